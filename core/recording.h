@@ -1,0 +1,46 @@
+// The shared file buffer in which every file is read or built, and the input
+// recording stream (".cor" files) with the recorded random numbers.
+//
+// A ".cor" file is a save state followed directly by the recorded bytes, in
+// the order in which the emulation asked for them. While recording, bytes are
+// appended to `rec_file`; while playing back, they are taken from the file
+// buffer at the cursor.
+#pragma once
+
+#include "cpu/cpu.h"
+
+#include <cstddef>
+#include <cstdio>
+
+constexpr u32 REC_IDLE = 1000000000;
+constexpr u32 REC_PLAYBACK = 1000000001;
+constexpr u32 REC_RECORDING = 1000000002;
+
+constexpr std::size_t FILE_NAME_SIZE = 513;
+
+extern u8* g_filebuf;          // the one shared file buffer, or nullptr
+extern u32 g_filebuf_cursor;   // read/write position in it
+extern u32 g_filebuf_size;     // bytes allocated
+extern u32 cart_size;          // bytes of the loaded file in the buffer
+extern char file_name_buffer[FILE_NAME_SIZE]; // path of the file being loaded or saved
+
+extern u32 g_recording_state; // REC_IDLE, REC_PLAYBACK or REC_RECORDING
+extern std::FILE* rec_file;   // open recording file while recording
+extern u32 rec_length;        // length of the loaded ".cor" file
+
+// Frees the current buffer and allocates `size` zeroed bytes as the new one;
+// the cursor goes to 0. Size 0 does nothing. False when the allocation failed
+// (the buffer is then absent).
+bool filebuf_alloc(u32 size);
+void filebuf_free();
+
+// The recorded byte at the cursor, which advances by one. At the end of the
+// recording (or of the buffer) it returns 0 and the cursor stays.
+u8 rec_read_byte();
+// Appends one byte to the recording file, if one is open.
+void rec_write_byte(u8 byte);
+
+// A random byte below `n` (0 when n is 0): the only random source of
+// guest-visible behaviour. Playback takes it from the recording instead of
+// the host generator; recording appends it.
+u8 rng_byte(u32 n);
