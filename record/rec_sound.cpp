@@ -1,0 +1,367 @@
+// Sound recording: the guest's voices re-synthesised into one temporary 8-bit
+// WAV file each (in the runtime folder), written span by span whenever a voice
+// starts, changes or stops, and mixed at the end into WAV, 8SVX and AIFF.
+// Spans are timed in guest clock periods (frames on the machines without a
+// processor).
+#include "record/recorder.h"
+
+#include "core/emu.h"
+#include "core/filekinds.h"
+#include "core/frame.h"
+#include "core/machine_table.h"
+#include "core/serial.h"
+#include "core/settings_vars.h"
+#include "core/ui_host.h"
+#include "cpu/cpu.h"
+#include "platform/paths.h"
+#include "sound/effects.h"
+#include "sound/sound_output.h"
+#include "sound/voice_update.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+constexpr u32 WAVE_MAX = 44100;
+constexpr u32 HEADER = 44;
+
+struct VoiceFile {
+    std::FILE* file = nullptr;
+    std::string path;
+    u32 stamp = 0;  // guest time of the last write
+    u32 length = 0; // sample bytes written
+};
+VoiceFile files[SND_VOICES];
+std::vector<u8> waves[SND_TONE_VOICES];
+u8 level_high = 255, level_low = 1;
+u16 noise_register = 0xF0;
+bool running = false;
+
+u32 rate() {
+    return snd_record_rate >= 22050 ? 22050 : 11025;
+}
+
+u32 now() {
+    return machine_traits().no_processor ? frame_counter : cpu_cycles;
+}
+
+// Guest time units per second.
+double units_per_second() {
+    const double p = machine_live_row().clocks_per_frame > 0 ? machine_live_row().clocks_per_frame : 1.0;
+    return p * ((emu_region & 1) ? 50.0 : 60.0);
+}
+
+void put_le(std::string& s, u32 v, int bytes) {
+    for (int i = 0; i < bytes; i++)
+        s.push_back(static_cast<char>(v >> (8 * i)));
+}
+void put_be(std::string& s, u32 v, int bytes) {
+    for (int i = bytes - 1; i >= 0; i--)
+        s.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void write_bytes(VoiceFile& vf, const u8* data, std::size_t n) {
+    if (std::fwrite(data, 1, n, vf.file) != n) vf.length = 0; // a short file mixes as silence
+}
+
+void write_fill(VoiceFile& vf, u8 value, std::size_t n) {
+    u8 block[1024];
+    std::memset(block, value, sizeof block);
+    while (n > 0) {
+        const std::size_t k = std::min<std::size_t>(n, sizeof block);
+        write_bytes(vf, block, k);
+        n -= k;
+    }
+}
+
+void close_all(bool remove) {
+    for (int v = 0; v < SND_VOICES; v++) {
+        VoiceFile& vf = files[v];
+        if (vf.file) std::fclose(vf.file);
+        if (remove && !vf.path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(vf.path, ec);
+        }
+        vf = VoiceFile{};
+    }
+}
+
+void feed_voice_start(int v, int volume, float f) {
+    if (v < 9)
+        snd_fill_channel_buffer(v, volume, f);
+    else if (v < SND_TONE_VOICES)
+        snd_fill_channel_buffer_b(v, volume, f);
+}
+} // namespace
+
+std::string snd_wav_header(u32 n, u32 r) {
+    std::string h = "RIFF";
+    put_le(h, n + 36, 4);
+    h += "WAVEfmt ";
+    put_le(h, 16, 4);
+    put_le(h, 1, 2);
+    put_le(h, 1, 2);
+    put_le(h, r, 4);
+    put_le(h, r, 4);
+    put_le(h, 1, 2);
+    put_le(h, 8, 2);
+    h += "data";
+    put_le(h, n, 4);
+    return h;
+}
+
+std::string snd_8svx_header(u32 n, u32 r) {
+    std::string h = "FORM";
+    put_be(h, n + 40 + (n & 1), 4);
+    h += "8SVXVHDR";
+    put_be(h, 20, 4);
+    put_be(h, n, 4);
+    put_be(h, 0, 4);
+    put_be(h, 0, 4);
+    put_be(h, r, 2);
+    h.push_back(1);
+    h.push_back(0);
+    put_be(h, 0x00010000, 4);
+    h += "BODY";
+    put_be(h, n, 4);
+    return h;
+}
+
+std::string snd_aiff_header(u32 n, u32 r) {
+    std::string h = "FORM";
+    put_be(h, n + 46 + (n & 1), 4);
+    h += "AIFFCOMM";
+    put_be(h, 18, 4);
+    put_be(h, 1, 2);
+    put_be(h, n, 4);
+    put_be(h, 8, 2);
+    // The rate as an 80-bit extended float.
+    int exponent = 0;
+    while ((r >> exponent) > 1) exponent++;
+    put_be(h, 16383 + exponent, 2);
+    const unsigned long long mantissa = static_cast<unsigned long long>(r) << (63 - exponent);
+    put_be(h, static_cast<u32>(mantissa >> 32), 4);
+    put_be(h, static_cast<u32>(mantissa), 4);
+    h += "SSND";
+    put_be(h, n + 8, 4);
+    put_be(h, 0, 4);
+    put_be(h, 0, 4);
+    return h;
+}
+
+void snd_set_levels(int volume) {
+    if (volume < 0) volume = 0;
+    const SoundLevel& l = snd_machine_has_pvi() ? snd_levels_16[std::min(volume, 15)]
+                                    : snd_levels_8[std::min(volume, 7)];
+    level_high = l.high;
+    level_low = l.low;
+}
+
+void snd_fill_channel_buffer(int v, int volume, float f) {
+    if (v < 0 || v >= SND_TONE_VOICES) return;
+    std::vector<u8>& w = waves[v];
+    w.clear();
+    if (!(f > 0.0f)) return;
+    snd_set_levels(volume);
+    const double h = rate() / (2.0 * f);
+    u32 at = 0;
+    for (int k = 1; k <= 64 && w.size() < WAVE_MAX; k++) {
+        u32 end = static_cast<u32>(std::floor(k * h));
+        if (end <= at) end = at + 1;
+        if (end > WAVE_MAX) end = WAVE_MAX;
+        w.insert(w.end(), end - at, (k & 1) ? level_high : level_low);
+        at = end;
+    }
+}
+
+void snd_fill_channel_buffer_b(int v, int volume, float f) {
+    if (v < 0 || v >= SND_TONE_VOICES) return;
+    std::vector<u8>& w = waves[v];
+    w.clear();
+    if (!(f > 0.0f)) return;
+    snd_set_levels(volume);
+    const double h = rate() / (2.0 * f);
+    u32 at = 0;
+    for (u32 k = 1; at < rate(); k++) {
+        const u8 sample = (noise_register & 1) ? level_high : level_low;
+        const u16 feedback = (noise_register ^ (noise_register >> 4)) & 1;
+        noise_register = static_cast<u16>((noise_register >> 1) | (feedback << 8));
+        u32 end = static_cast<u32>(std::floor(k * h));
+        if (end <= at) end = at + 1;
+        if (end > rate()) end = rate();
+        w.insert(w.end(), end - at, sample);
+        at = end;
+    }
+}
+
+void snd_record_channel(int v, int silence) {
+    if (!running || v < 0 || v >= SND_VOICES) return;
+    VoiceFile& vf = files[v];
+    if (!vf.file) return;
+    const u32 t = now();
+    const u32 elapsed = t - vf.stamp; // wraps like the clock
+    if (elapsed == 0 || static_cast<i32>(elapsed) < 0) return;
+    if (silence && snd_voice_active[v]) return;
+    const double per_sample = units_per_second() / rate();
+    const u32 n = static_cast<u32>(std::floor(elapsed / per_sample));
+    // The stamp advances by what the samples cover, so short spans add up.
+    vf.stamp += static_cast<u32>(std::llround(n * per_sample));
+    if (n == 0) return;
+    vf.length += n;
+    if (silence) {
+        write_fill(vf, 128, n);
+    } else if (v < SND_TONE_VOICES) {
+        const std::vector<u8>& w = waves[v];
+        if (w.empty()) {
+            write_fill(vf, 128, n);
+            return;
+        }
+        for (u32 k = n / w.size(); k > 0; k--)
+            write_bytes(vf, w.data(), w.size());
+        write_bytes(vf, w.data(), n % w.size());
+    } else {
+        // An effect from its start, at its own rate (22050 Hz repeats its samples).
+        const SoundSample& s = snd_effect_table[v - SND_FIRST_EFFECT];
+        const u32 effect_rate = s.rate ? s.rate : 11025;
+        const std::size_t e = s.data.size();
+        std::vector<u8> out(n, 128);
+        for (u32 i = 0; i < n && e > 0; i++) {
+            std::size_t src = static_cast<std::size_t>(static_cast<unsigned long long>(i) *
+                                                       effect_rate / rate());
+            if (src >= e) {
+                if (!snd_voice_loops[v]) break;
+                src %= e;
+            }
+            out[i] = static_cast<u8>(s.data[src]) ^ 0x80;
+        }
+        write_bytes(vf, out.data(), out.size());
+    }
+}
+
+void snd_rec_start() {
+    if (running) return;
+    const std::string dir = path_ram();
+    const u32 r = rate();
+    const std::string header = snd_wav_header(0, r);
+    for (int v = 0; v < SND_VOICES; v++) {
+        if (!memmap_desc().sounds[v]) continue;
+        VoiceFile& vf = files[v];
+        vf.path = dir + "/!" + std::to_string(v) + ".wav";
+        vf.file = std::fopen(vf.path.c_str(), "w+b");
+        if (!vf.file || std::fwrite(header.data(), 1, HEADER, vf.file) != HEADER) {
+            close_all(true);
+            ui_warning("Can't open temporary output file!");
+            return;
+        }
+        vf.stamp = now();
+        vf.length = 0;
+    }
+    running = true;
+    snd_record_hooks = {feed_voice_start, snd_record_channel};
+    // Every sounding voice is started again, so that its buffer is filled.
+    snd_update_voices(1);
+}
+
+bool snd_rec_running() {
+    return running;
+}
+
+void snd_mix(const u8* const* voices, int count, u32 n, signed char* out) {
+    for (u32 i = 0; i < n; i++) {
+        int sum = 0;
+        for (int k = 0; k < count; k++)
+            sum += voices[k][i] - 128;
+        out[i] = static_cast<signed char>(std::clamp(sum, -128, 127));
+    }
+}
+
+namespace {
+// Reads the first n samples of every voice file; false after a warning.
+bool read_voices(u32 n, std::vector<std::vector<u8>>* data) {
+    for (int v = 0; v < SND_VOICES; v++) {
+        if (files[v].path.empty()) continue;
+        std::FILE* f = std::fopen(files[v].path.c_str(), "rb");
+        char text[200];
+        if (!f) {
+            std::snprintf(text, sizeof text, "Can't reopen temporary file \"!%d.wav\"!", v);
+            ui_warning(text);
+            return false;
+        }
+        std::vector<u8> d(n);
+        const bool ok = std::fseek(f, HEADER, SEEK_SET) == 0 && std::fread(d.data(), 1, n, f) == n;
+        std::fclose(f);
+        if (!ok) {
+            std::snprintf(text, sizeof text,
+                          "Can't read %d bytes from temporary file \"!%d.wav\"!",
+                          static_cast<int>(n), v);
+            ui_warning(text);
+            return false;
+        }
+        data->push_back(std::move(d));
+    }
+    return true;
+}
+} // namespace
+
+void snd_rec_stop() {
+    if (!running) return;
+    snd_record_hooks = {};
+    // Every voice is written up to now: a sounding voice keeps its last span,
+    // and all files end together.
+    for (int v = 0; v < SND_VOICES; v++)
+        snd_record_channel(v, snd_voice_active[v] ? 0 : 1);
+    running = false;
+    u32 n = 0xFFFFFFFFu;
+    bool any = false;
+    for (int v = 0; v < SND_VOICES; v++) {
+        VoiceFile& vf = files[v];
+        if (!vf.file) continue;
+        vf.length &= ~1u;
+        const std::string header = snd_wav_header(vf.length, rate());
+        std::fseek(vf.file, 0, SEEK_SET);
+        std::fwrite(header.data(), 1, HEADER, vf.file);
+        std::fclose(vf.file);
+        vf.file = nullptr;
+        n = std::min(n, vf.length);
+        any = true;
+    }
+    std::vector<std::vector<u8>> data;
+    if (any && read_voices(n, &data)) {
+        std::vector<const u8*> voices;
+        for (const auto& d : data)
+            voices.push_back(d.data());
+        std::vector<signed char> mixed(n);
+        snd_mix(voices.data(), static_cast<int>(voices.size()), n, mixed.data());
+        struct Output {
+            u32 on;
+            int kind;
+            std::string (*header)(u32, u32);
+            bool is_unsigned;
+        };
+        const Output outputs[] = {{generate8svx, KIND_8SVX, snd_8svx_header, false},
+                                  {generateaiff, KIND_AIFF, snd_aiff_header, false},
+                                  {generatewav, KIND_WAV, snd_wav_header, true}};
+        for (const Output& o : outputs) {
+            if (!o.on) continue;
+            std::string file = o.header(n, rate());
+            for (signed char s : mixed)
+                file.push_back(static_cast<char>(o.is_unsigned ? static_cast<u8>(s + 128) : s));
+            if (!o.is_unsigned && (n & 1)) file.push_back('\0');
+            const std::string path = rec_generated_path(o.kind, "");
+            if (rec_write_file(path, file.data(), file.size())) file_write_icon(o.kind, path.c_str());
+        }
+    }
+    close_all(true);
+}
+
+void snd_rec_reset() {
+    snd_record_hooks = {};
+    running = false;
+    close_all(true);
+    for (auto& w : waves)
+        w.clear();
+    noise_register = 0xF0;
+}
