@@ -2,21 +2,31 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
-FileIdentity from_stat(int result, const struct stat& st) {
+std::int64_t nanoseconds(const struct statx_timestamp& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// statx with `flags` on `dirfd`/`path` (the open file itself with
+// AT_EMPTY_PATH and ""), following links as stat does.
+FileIdentity identity_statx(int dirfd, const char* path, int flags) {
+    struct statx st {};
     FileIdentity id;
-    if (result != 0) {
+    if (::statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
         id.error = errno;
         return id;
     }
     id.known = true;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = static_cast<std::uint64_t>(st.st_size);
-    id.written_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    id.inode = st.stx_ino;
+    id.size = st.stx_size;
+    id.written_ns = nanoseconds(st.stx_mtime);
+    if (st.stx_mask & STATX_BTIME) id.born_ns = nanoseconds(st.stx_btime);
     return id;
 }
 
@@ -27,19 +37,16 @@ std::string with_reason(const char* what, int error) {
 } // namespace
 
 FileIdentity file_identity_at(const std::string& host) {
-    struct stat st {};
-    const int result = ::stat(host.c_str(), &st);
-    return from_stat(result, st);
+    return identity_statx(AT_FDCWD, host.c_str(), 0);
 }
 
 FileIdentity file_identity_of(int fd) {
-    struct stat st {};
-    const int result = ::fstat(fd, &st);
-    return from_stat(result, st);
+    return identity_statx(fd, "", AT_EMPTY_PATH);
 }
 
 bool file_identity_same(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && a.device == b.device && a.inode == b.inode;
+    return a.known && b.known && a.device == b.device && a.inode == b.inode &&
+           (!a.born_ns || !b.born_ns || a.born_ns == b.born_ns);
 }
 
 FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
@@ -56,8 +63,12 @@ FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
                                                            : FileFate::unreachable;
     }
     if (!file_identity_same(now, held)) return FileFate::replaced;
-    if (compare_contents && (now.size != held.size || now.written_ns != held.written_ns))
-        return FileFate::changed;
+    const bool other_contents = now.size != held.size || now.written_ns != held.written_ns;
+    // Without the held birth time, a file that holds something else and was
+    // made after the held one was last written took its number.
+    if (other_contents && !held.born_ns && now.born_ns > held.written_ns)
+        return FileFate::replaced;
+    if (compare_contents && other_contents) return FileFate::changed;
     return FileFate::same;
 }
 

@@ -18,20 +18,28 @@ struct FileIdentity {
     int error = 0;
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t written_ns = 0; // the time it was last written, in nanoseconds
+    // When the file was made, in nanoseconds; 0 where the filesystem keeps no
+    // such time, and in an identity read back from a state or record, which
+    // holds none. A file made in place of a removed one can get its inode
+    // number: the birth time tells the two apart.
+    std::int64_t born_ns = 0;
 };
 
 // The identity of the file at the host path `host`, or of the open file `fd`.
 FileIdentity file_identity_at(const std::string& host);
 FileIdentity file_identity_of(int fd);
-// Whether `a` and `b` are one file (the same device and inode), whatever
-// names it was reached by: a link, a second hard link, "./" or "..". False
-// when either could not be taken.
+// Whether `a` and `b` are one file (the same device and inode, and the same
+// birth time where both know one), whatever names it was reached by: a link,
+// a second hard link, "./" or "..". False when either could not be taken.
 bool file_identity_same(const FileIdentity& a, const FileIdentity& b);
 
 // What became of the file at `host` since `held` was taken: still the same,
 // `held` never known, removed, out of reach (`*error` says why, as it does for
 // `held` unknown), replaced by another file, or (with `compare_contents`:
-// another size or time of writing) changed.
+// another size or time of writing) changed. A file at the held inode number
+// that holds something else and was made after the held file was last
+// written is another file, not the held one changed: its number was freed and
+// given again.
 enum class FileFate { same, unknown, removed, unreachable, replaced, changed };
 FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
                             bool compare_contents, int* error);
