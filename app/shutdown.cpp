@@ -153,7 +153,8 @@ bool app_exit_autosaves() {
 
 void app_autosave_keep_aside(const std::string& why) {
     autosave_kept_aside = why;
-    kept_aside_file = why.empty() ? FileIdentity{} : file_identity_at(path_to_host(autosave_path()));
+    kept_aside_file =
+        why.empty() ? FileIdentity{} : file_identity_at(path_to_host(autosave_path()));
 }
 
 // The autosave the next start resumes in place of the one due now, which
@@ -217,8 +218,9 @@ static void keep_printer_pages() {
     if (printer_unkept_count() == 0) return;
     pages_unkept = true;
     ui_report_failure("Printed pages not kept: no file to keep them for the next start can be "
-                      "written at \"" + pages_files_named("-").front() + "*\" or \"" +
-                      pages_files_named("-").back() + "*\".\n");
+                      "written at \"" +
+                      pages_files_named("-").front() + "*\" or \"" + pages_files_named("-").back() +
+                      "*\".\n");
 }
 
 // The autosave written once; false when it was due and could not be, said
@@ -400,7 +402,8 @@ static void exit_notice() {
     if (!unfinished.empty() && app_quit_attended && app_acquired.host_gui && ui_host.exit_notice &&
         !app_break_pending() && !app_display_gone) {
         step("notice");
-        const std::string text = "Not everything could be finished on the way out:\n\n" + unfinished;
+        const std::string text =
+            "Not everything could be finished on the way out:\n\n" + unfinished;
         ui_host.exit_notice(text.c_str());
     }
 }
@@ -444,7 +447,7 @@ static void exit_release() {
 }
 
 static void (*const exit_stages[])() = {exit_begin, exit_windows, exit_files, exit_notice,
-                                         exit_release};
+                                        exit_release};
 
 [[noreturn]] static void run_exit_stages() {
     for (; exit_stage < std::size(exit_stages); exit_stage++)

@@ -368,8 +368,7 @@ static std::vector<std::string> held_warnings;
 // Holds the warnings given while it lives.
 class HoldWarnings : public UiWarningsTo {
   public:
-    HoldWarnings()
-        : UiWarningsTo([](const std::string& text) { held_warnings.push_back(text); }) {}
+    HoldWarnings() : UiWarningsTo([](const std::string& text) { held_warnings.push_back(text); }) {}
 };
 
 // Gives the held warnings, in order.
@@ -686,7 +685,8 @@ void app_main(int argc, char** argv) {
     if (!games_drawer_note.empty()) gui_status_note(games_drawer_note.c_str());
     // A session quit paused starts paused; no frame has drawn its picture yet.
     app_draw_paused_picture();
-    if (startupupdates && update_check_available() && ui_host.main_window_open()) net_check_updates(1);
+    if (startupupdates && update_check_available() && ui_host.main_window_open())
+        net_check_updates(1);
     if (rexx_script_path[0])
         rexx_run_script(0, 1);
     else if (show_tips)

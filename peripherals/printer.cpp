@@ -132,7 +132,6 @@ void twin_paper_marks(int unit) {
     }
 }
 
-
 namespace {
 // A page on its way to its printout: everything it is, for good. Its dots
 // are deflated (a page is mostly paper), or as they are when that failed.
@@ -387,8 +386,12 @@ static bool save_one(int unit, const PrinterPage& page, SavedRuns* runs) {
         return false;
     }
     if (runs->empty() || runs->back().printout != page.printout || runs->back().unit != unit) {
-        runs->push_back({unit, page.printout, {},
-                         printout_picture_of(unit, page.printout, page.number), "", ""});
+        runs->push_back({unit,
+                         page.printout,
+                         {},
+                         printout_picture_of(unit, page.printout, page.number),
+                         "",
+                         ""});
     }
     SavedRun& run = runs->back();
     run.pages.push_back(page.number);
@@ -415,9 +418,9 @@ static bool save_queue(SavedRuns* runs) {
     }
     failing = !ok;
     for (Queued& q : queue) {
-        const bool moved = !q.file.empty() &&
-                           std::find(touched.begin(), touched.end(),
-                                     std::pair<int, u32>{q.unit, q.printout}) != touched.end();
+        const bool moved =
+            !q.file.empty() && std::find(touched.begin(), touched.end(),
+                                         std::pair<int, u32>{q.unit, q.printout}) != touched.end();
         if (failing || moved) keep(q, moved);
     }
     settle_origins();
@@ -449,7 +452,8 @@ static std::string saved_clause(const SavedRuns& runs, const char* when = "") {
 }
 
 static std::string capitalised(std::string text) {
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -561,7 +565,8 @@ std::string printer_pages_unsaved() {
     std::vector<std::pair<std::pair<int, u32>, std::vector<u32>>> runs;
     for (const Queued& q : queue) {
         const std::pair<int, u32> key{q.unit, q.printout};
-        auto run = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == key; });
+        auto run =
+            std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == key; });
         if (run == runs.end()) run = runs.insert(runs.end(), {key, {}});
         run->second.push_back(q.number);
     }
@@ -816,7 +821,6 @@ void printer_test_page() {
         twin_print_line();
     }
 }
-
 
 void printer_begin_printout() {
     end_pages(false);

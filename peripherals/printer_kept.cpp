@@ -152,10 +152,10 @@ struct Reader {
         const std::string packed = bytes(static_cast<u32>(compressBound(area)));
         page->dots.assign(area, PRINTER_PAPER);
         uLongf size = static_cast<uLongf>(area);
-        if (ok && (uncompress(page->dots.data(), &size,
-                              reinterpret_cast<const Bytef*>(packed.data()),
-                              static_cast<uLong>(packed.size())) != Z_OK ||
-                   size != area))
+        if (ok &&
+            (uncompress(page->dots.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                        static_cast<uLong>(packed.size())) != Z_OK ||
+             size != area))
             ok = false;
         page->text = bytes(PRINTER_TEXT_LINES * PRINTER_TEXT_WIDTH);
         return ok;

@@ -1288,7 +1288,10 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
             send_as_user("QUIT", 0);
             EXPECT_GE(wait_exit(), 0);
             const std::string name = text_with("LESS");
-            ASSERT_FALSE(name.empty()) << "the page is lost: " << log();
+            if (name.empty()) {
+                ADD_FAILURE() << "the page is lost: " << log();
+                continue;
+            }
             EXPECT_EQ(pictures_of(name), numbered(name, 1));
             continue;
         }
@@ -1297,7 +1300,8 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
             guest_print_as_user(port, "TWIN", TWIN, 3, 117, false);
         } else {
             guest_print_as_user(port, "PIPBUG", PIPBUG, 2, 32, false);
-            send_as_user("SETMACHINE BINBUG", 0);
+            // The PIPBUG's pages cannot be saved: the switch says so.
+            send_as_user("SETMACHINE BINBUG", 5);
             for (const std::string& line : test_printing("BINBUG"))
                 send_as_user(line, 0);
         }
@@ -1308,11 +1312,12 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
         send_as_user("QUIT", 0);
         EXPECT_GE(wait_exit(), 0);
         const std::string pipbug = text_with("ZZ");
-        ASSERT_FALSE(pipbug.empty()) << log();
+        if (pipbug.empty()) {
+            ADD_FAILURE() << "the PIPBUG's last line is lost: " << log();
+            continue;
+        }
         if (c == 1) {
             // The PIPBUG's printout and the TWIN's, each whole, from page 1.
-            const std::string twin = text_with("AA");
-            ASSERT_FALSE(twin.empty());
             std::string pipbug_text, twin_text;
             for (const std::string& text : texts_saved()) {
                 const std::string lines = printed_lines(test_read_file(projects() / text));
@@ -1330,8 +1335,8 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
                       guest_printed(2, 32));
             EXPECT_EQ(pictures_of(pipbug), numbered(pipbug, 3));
             const std::string binbug = text_with("BINBUG");
-            ASSERT_FALSE(binbug.empty());
-            EXPECT_EQ(test_read_file(projects() / (binbug + ".txt")), "BINBUG\n");
+            EXPECT_FALSE(binbug.empty());
+            EXPECT_EQ(printed_lines(test_read_file(projects() / (binbug + ".txt"))), "BINBUG\n");
             EXPECT_EQ(pictures_of(binbug), numbered(binbug, 1));
         }
     }

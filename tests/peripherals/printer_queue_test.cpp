@@ -234,7 +234,9 @@ TEST_P(PrinterQueueUnits, EveryPrintedLineReachesItsOwnPrintoutOnceOrIsKept) {
     // 65 pages, 64 of them saved while the guest prints, and failing.
     // (the line printer's 65 pages are the program tests' PrinterPagesFailing)
     for (const Fail fail : {Fail::none, Fail::pictures})
-        if (u.machine != TWIN) rows.push_back({Sheet::many, End::machine_switch, fail, false, Next::other_paper, false});
+        if (u.machine != TWIN)
+            rows.push_back(
+                {Sheet::many, End::machine_switch, fail, false, Next::other_paper, false});
     std::size_t done = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(machine_table[u.machine].keyword) + " unit " +

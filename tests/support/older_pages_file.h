@@ -12,9 +12,9 @@
 
 struct OlderUnitPages {
     int unit = 0;
-    std::string base;                // the printout's name, "Printer"
-    std::vector<PrinterPage> pages;  // the pages that filled
-    bool sheet = false;              // the last page is the sheet
+    std::string base;               // the printout's name, "Printer"
+    std::vector<PrinterPage> pages; // the pages that filled
+    bool sheet = false;             // the last page is the sheet
 };
 
 inline std::string test_older_pages_file(const std::vector<OlderUnitPages>& units,
@@ -52,7 +52,9 @@ inline std::string test_older_pages_file(const std::vector<OlderUnitPages>& unit
         put32(u.sheet ? 1 : 0);
         if (!u.sheet) continue;
         put_page(u.pages.back());
-        for (int f = 0; f < 7; f++)
+        // Its counters: the page number first, the rest as a fresh page's.
+        put32(u.pages.back().number);
+        for (int f = 1; f < 7; f++)
             put32(0);
         put_bytes(std::string(sizeof printer_units[0].text, 0));
     }
