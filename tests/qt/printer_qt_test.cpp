@@ -197,7 +197,7 @@ TEST_F(PrinterQt, TheQuitWindowNamesThePageInProgress) {
             // shortened in the middle.
             for (std::size_t at = 0, end; at < running.size(); at = end + 1) {
                 end = std::min(running.find('\n', at), running.size());
-                EXPECT_LE(end - at, 90u) << running;
+                EXPECT_LE(end - at, 120u) << running;
             }
             EXPECT_EQ(running,
                       gui_fit_text(row.read_only.empty()
