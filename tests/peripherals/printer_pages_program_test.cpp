@@ -1365,7 +1365,9 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
     const Row rows[] = {{"the file of an earlier version", 1, true},
                         {"a file of a version this one cannot read", 9, false},
                         {"pages this one kept, an earlier version run in between", 0, true}};
-    const char* earlier = "/work/old-02a973f5/build/brindlemox";
+    // Earlier builds, where they are at hand (not on every host).
+    const char* earlier_builds[] = {"/work/old-02a973f5/build/brindlemox",
+                                    "/work/bin-0f3fb7c7/brindlemox"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         prefix.clear();
@@ -1390,9 +1392,11 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
             EXPECT_GE(wait_exit(), 0);
             fs::permissions(screenshots(), fs::perms::owner_all);
-            if (!fs::exists(earlier)) {
-                std::printf("No earlier build at %s: its run in between is left out.\n", earlier);
-            } else {
+            for (const char* earlier : earlier_builds) {
+                if (!fs::exists(earlier)) {
+                    std::printf("No earlier build at %s: its run in between is left out.\n", earlier);
+                    continue;
+                }
                 // The earlier build starts on this home and quits.
                 int rc = -1;
                 std::thread run([&] {
@@ -1408,6 +1412,8 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
                 EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
                 run.join();
                 EXPECT_EQ(rc, 0) << test_read_file(home.path() / "earlier.log");
+                EXPECT_FALSE(test_kept_pages_in(home.path() / "Games").empty())
+                    << earlier << " removed the pages kept";
             }
         }
         prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
