@@ -163,7 +163,7 @@ std::string pages_lost() {
 }
 bool pages_beside_autosave() {
     return held_autosave_written() &&
-           app_printer_pages_file() == app_printer_pages_files().front();
+           app_printer_pages_file() == app_printer_pages_prefixes().front() + "*";
 }
 std::string pages_kept() {
     return app_printer_pages_kept() && pages_beside_autosave() ? printer_pages_unsaved() : "";

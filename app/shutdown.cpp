@@ -48,14 +48,9 @@ static bool autosave_failed = false;
 // and that file as it was then.
 static std::string autosave_kept_aside;
 static FileIdentity kept_aside_file;
-// The printers' unsaved pages could be written nowhere; where they went.
+// The printers' unsaved pages could be kept nowhere on this way out.
 static bool pages_unkept = false;
 static bool pages_taken = false;
-static std::string pages_file;
-// The newest generation of the files of kept pages seen or written; the files
-// the start could not take up, left as they are.
-static u64 pages_generation = 0;
-static std::vector<std::string> pages_left_alone;
 // True while the port's QUIT writes ahead: a display that goes away then
 // starts the exit path afresh, which finishes what was not done.
 static bool writing_ahead = false;
@@ -77,7 +72,6 @@ void app_exit_reset() {
     app_exit_steps.clear();
     autosave_taken = windows_closed = files_taken = outputs_finished = writing_ahead =
         unwritten_said = autosave_failed = pages_unkept = pages_taken = false;
-    pages_file.clear();
     autosave_kept_aside.clear();
     exit_stage = 0;
     ui_take_exit_reports();
@@ -159,7 +153,8 @@ bool app_exit_autosaves() {
 
 void app_autosave_keep_aside(const std::string& why) {
     autosave_kept_aside = why;
-    kept_aside_file = why.empty() ? FileIdentity{} : file_identity_at(path_to_host(autosave_path()));
+    kept_aside_file =
+        why.empty() ? FileIdentity{} : file_identity_at(path_to_host(autosave_path()));
 }
 
 // The autosave the next start resumes in place of the one due now, which
@@ -173,90 +168,59 @@ static std::string older_autosave() {
 }
 
 bool app_printer_pages_kept() {
-    return !pages_unkept && session_writes();
+    return !pages_unkept && session_writes() && printer_unkept_count() == 0;
 }
 
-std::vector<std::string> app_printer_pages_files() {
-    const std::string beside = path_to_host(autosave_pages_path());
-    return {beside, path_to_host("PROGDIR:Configs/" +
-                                 std::filesystem::path(beside).filename().string())};
+// The places' files, as autosave_pages_path names the earlier versions' one.
+static std::vector<std::string> pages_files_named(const std::string& suffix) {
+    const std::string older = path_to_host(autosave_pages_path());
+    const std::string name = std::filesystem::path(older).filename().string();
+    const std::string stem = name.substr(0, name.size() - 1); // "AUTOSAVE.PAGE"
+    return {std::filesystem::path(older).replace_filename(stem + suffix).string(),
+            path_to_host("PROGDIR:Configs/" + stem + suffix)};
+}
+
+std::vector<std::string> app_printer_pages_prefixes() {
+    return pages_files_named("-");
+}
+
+std::vector<std::string> app_printer_pages_places() {
+    if (!session_writes()) return {};
+    return app_printer_pages_prefixes();
+}
+
+std::vector<std::string> app_printer_pages_older() {
+    return pages_files_named("S");
 }
 
 std::string app_printer_pages_file() {
-    return pages_file.empty() ? app_printer_pages_files().front() : pages_file;
+    std::string where;
+    for (const std::string& place : printer_pages_kept_where())
+        where += (where.empty() ? "" : "\" and \"") + place;
+    return where.empty() ? pages_files_named("-").front() + "*" : where;
 }
 
 std::string app_printer_pages_place() {
-    if (!app_printer_pages_kept()) return "";
-    for (const std::string& path : app_printer_pages_files())
-        if (std::find(pages_left_alone.begin(), pages_left_alone.end(), path) ==
-                pages_left_alone.end() &&
-            path_unwritable_folder(path).empty())
-            return path;
+    for (const std::string& prefix : app_printer_pages_places())
+        if (path_unwritable_folder(prefix).empty()) return prefix + "*";
     return "";
-}
-
-void app_printer_pages_seen(u64 generation, const std::string& left_alone) {
-    pages_generation = std::max(pages_generation, generation);
-    if (!left_alone.empty()) pages_left_alone.push_back(left_alone);
-}
-
-std::string app_printer_pages_put(std::string* written) {
-    std::vector<std::string> files;
-    for (const std::string& path : app_printer_pages_files())
-        if (std::find(pages_left_alone.begin(), pages_left_alone.end(), path) ==
-            pages_left_alone.end())
-            files.push_back(path);
-    std::vector<u8> bytes = printer_kept_bytes(pages_generation + 1);
-    const bool pages = !bytes.empty();
-    std::error_code ec;
-    if (!pages) {
-        // Once their pages are saved the files go; one that cannot be
-        // removed would bring them back, so a newer file that keeps none
-        // outranks it.
-        bool stays = false;
-        for (const std::string& path : files)
-            if (std::filesystem::is_regular_file(path, ec)) {
-                std::filesystem::remove(path, ec);
-                stays = stays || std::filesystem::is_regular_file(path, ec);
-            }
-        if (!stays) return "";
-        bytes = printer_kept_none(pages_generation + 1);
-    }
-    std::string why;
-    for (const std::string& path : files) {
-        std::string error;
-        if (file_write_replace(path, bytes.data(), bytes.size(), &error)) {
-            pages_generation++;
-            if (written && pages) *written = path;
-            // An older file elsewhere holds nothing this one does not: it
-            // goes, or this one outranks it.
-            for (const std::string& other : files)
-                if (other != path && std::filesystem::is_regular_file(other, ec))
-                    std::filesystem::remove(other, ec);
-            return "";
-        }
-        why += file_failure_text("Can't write", path, error) + "\n";
-    }
-    if (!pages) {
-        why += "The printed pages kept for the next start are saved, but their file cannot be "
-               "removed, nor a newer one written beside it: the next start saves them again.\n";
-    }
-    return why;
 }
 
 // What the printers could not save is kept for the next start whatever
 // becomes of the autosave (a way out stopped mid-frame, the autosave off or
-// not written): beside it, else in the settings' folder. With nothing unsaved
-// an earlier such file goes, its pages saved since. Once a way out.
+// not written): each page is kept in a file of its own as soon as its
+// saving fails; a page no place took then is tried again here. Once a way
+// out.
 static void keep_printer_pages() {
     if (pages_taken) return;
     pages_taken = true;
-    const bool pages = !printer_kept_bytes().empty();
-    const std::string why = app_printer_pages_put(&pages_file);
-    if (why.empty()) return;
-    if (pages) pages_unkept = true;
-    ui_report_failure(why);
+    printer_keep_unkept();
+    if (printer_unkept_count() == 0) return;
+    pages_unkept = true;
+    ui_report_failure("Printed pages not kept: no file to keep them for the next start can be "
+                      "written at \"" +
+                      pages_files_named("-").front() + "*\" or \"" + pages_files_named("-").back() +
+                      "*\".\n");
 }
 
 // The autosave written once; false when it was due and could not be, said
@@ -292,8 +256,8 @@ static std::string keep_held() {
     app_exiting = writing_ahead = true;
     held_finish_first();
     if (session_writes()) keep_printer_pages();
-    std::string why = pages_unkept ? "Printed pages not kept: \"" + app_printer_pages_file() +
-                                         "\" cannot be written."
+    std::string why = pages_unkept ? "Printed pages not kept: no file to keep them for the next "
+                                     "start can be written."
                                    : "";
     if (!held_kept().empty()) {
         std::string unwritten;
@@ -317,6 +281,7 @@ void app_install_keeper() {
     held_set_autosave_check(app_exit_autosaves);
     held_set_older_autosave(older_autosave);
     held_set_keeper(keep_held, forget_kept);
+    printer_keep_places = app_printer_pages_places;
 }
 
 // Closing the windows keeps their places for the settings; on a display
@@ -437,7 +402,8 @@ static void exit_notice() {
     if (!unfinished.empty() && app_quit_attended && app_acquired.host_gui && ui_host.exit_notice &&
         !app_break_pending() && !app_display_gone) {
         step("notice");
-        const std::string text = "Not everything could be finished on the way out:\n\n" + unfinished;
+        const std::string text =
+            "Not everything could be finished on the way out:\n\n" + unfinished;
         ui_host.exit_notice(text.c_str());
     }
 }
@@ -481,7 +447,7 @@ static void exit_release() {
 }
 
 static void (*const exit_stages[])() = {exit_begin, exit_windows, exit_files, exit_notice,
-                                         exit_release};
+                                        exit_release};
 
 [[noreturn]] static void run_exit_stages() {
     for (; exit_stage < std::size(exit_stages); exit_stage++)

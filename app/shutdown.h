@@ -40,28 +40,25 @@ bool app_exit_autosaves();
 // bring back. Its way out says so in place of writing it.
 void app_autosave_keep_aside(const std::string& why);
 // Whether what the printers could not save is kept for the next start,
-// whatever becomes of the autosave: false once it could be written nowhere
-// on this way out.
+// whatever becomes of the autosave: every page the queue of pages holds is
+// in a file of its own (and this run writes the session's files).
 bool app_printer_pages_kept();
-// Where it is kept: beside the autosave ("AUTOSAVE.PAGES"), or, where that
-// folder cannot be written, in the settings' folder under the same name; the
-// first of these until it is written. The next start looks in both.
+// Where pages are kept, each a prefix a page's sequence number completes:
+// beside the autosave ("…/Games/AUTOSAVE.PAGE-"), else in the settings'
+// folder; none while this run writes none of the session's files.
+std::vector<std::string> app_printer_pages_places();
+// Those places whether this run writes or not (where a start looks).
+std::vector<std::string> app_printer_pages_prefixes();
+// The one file of kept pages earlier versions wrote, in both places.
+std::vector<std::string> app_printer_pages_older();
+// Where the pages the queue holds are kept ("…/Games/AUTOSAVE.PAGE-*", and
+// the second place after " and " when some are there); the first place
+// while none is kept.
 std::string app_printer_pages_file();
-std::vector<std::string> app_printer_pages_files();
-// What the printers hold unsaved written as the one file of kept pages the
-// next start takes up, in the first of app_printer_pages_files that takes it
-// (its path in `*written`), the others removed, or, where one cannot be,
-// outranked by it; with nothing unsaved they are removed (outranked by a
-// file that keeps none where one cannot be). "" when done, else why not.
-std::string app_printer_pages_put(std::string* written = nullptr);
 // Where a way out taken now would keep what the printers cannot save: the
-// first of app_printer_pages_files whose folder can be written, "" when none
-// can (or this run writes nothing).
+// first place whose folder can be written, "" when none can (or this run
+// writes nothing).
 std::string app_printer_pages_place();
-// The start read a file of kept pages of `generation` (the next one written
-// outranks it), or could not take one up: `left_alone` is neither written
-// over nor removed.
-void app_printer_pages_seen(u64 generation, const std::string& left_alone = "");
 // Installs app_exit_autosaves and the autosave's writing ahead of a way out
 // that says it keeps something (held_set_keeper).
 void app_install_keeper();

@@ -282,77 +282,20 @@ static void keep_autosave_aside() {
                  "and leaves it as it is for the next start that does.");
 }
 
-// The pages the printers could not save at the last way out, kept in
-// `host` (beside the autosave, or in the settings' folder) as `data`: put
-// back on the units, each in the printout it was printed in. A file that
-// cannot be read stays as it is, and is named. Whether they are back.
-static bool restore_printer_pages_from(const std::string& host, const std::string& data,
-                                       bool read) {
-    std::string why = read ? "" : "it cannot be read";
-    if (why.empty() &&
-        !printer_kept_restore(reinterpret_cast<const u8*>(data.data()), data.size(), &why) &&
-        why.empty())
-        why = "it is not whole";
-    if (!why.empty()) {
-        say_at_start("The printed pages kept in \"" + host + "\" are not back (" + why +
-                     "): the file stays as it is.");
-        app_printer_pages_seen(0, host);
-        return false;
-    }
-    // A file that keeps none only outranks an older one.
-    if (data.size() > printer_kept_none(0).size())
-        con_printf("The printed pages the last quit kept are back from \"%s\".\n", host.c_str());
-    return true;
-}
-
-// The pages kept by the last way out saved now, or, where they still cannot
-// be, kept on the units (the sheet back on its paper) and in their file. Of
-// several such files the newest holds what is kept: an older one (which a
-// way out could not remove) holds pages saved or kept since, and is not
-// taken up again.
+// The pages the printers could not save before, kept a file each (and the
+// one file of an earlier version): taken up into the queue of pages and
+// saved now, each into its own printout; what still cannot be saved stays
+// kept. A file that cannot be read stays as it is, and is named.
 static void restore_printer_pages() {
     if (app_acquired.home_shared) return;
-    struct Found {
-        std::string host, data;
-        bool read = false;
-        u64 generation = 0;
-    };
-    std::vector<Found> found;
-    u64 newest = 0;
-    std::error_code ec;
-    for (const std::string& host : app_printer_pages_files()) {
-        if (!std::filesystem::exists(std::filesystem::symlink_status(host, ec))) continue;
-        Found f;
-        f.host = host;
-        f.read = file_read_whole(host, &f.data, std::size_t{1} << 30);
-        if (f.read)
-            f.generation =
-                printer_kept_generation(reinterpret_cast<const u8*>(f.data.data()), f.data.size());
-        newest = std::max(newest, f.generation);
-        found.push_back(std::move(f));
-    }
-    if (found.empty()) return;
-    app_printer_pages_seen(newest);
-    bool back = false, outranked = false;
-    for (const Found& f : found) {
-        if (f.read && f.generation < newest) {
-            outranked = true;
-            continue;
-        }
-        back = restore_printer_pages_from(f.host, f.data, f.read) || back;
-    }
-    if (!back && !outranked) return;
-    printer_finish_pages();
-    const std::vector<u8> left = printer_kept_bytes(newest);
-    // Nothing to write while the one file taken up holds what is left.
-    if (!outranked && found.size() == 1 && !left.empty() &&
-        left.size() == found.front().data.size() &&
-        std::memcmp(left.data(), found.front().data.data(), left.size()) == 0)
-        return;
-    if (const std::string why = app_printer_pages_put(); !why.empty())
-        say_at_start(why.substr(0, why.size() - 1));
-    // What the guest prints next is a printout of its own.
-    if (back && left.empty()) printer_begin_printout();
+    for (const std::string& line :
+         printer_kept_take_up(app_printer_pages_prefixes(), app_printer_pages_older()))
+        if (line.find(" are back (") != std::string::npos)
+            con_printf("%s\n", line.c_str());
+        else
+            say_at_start(line);
+    if (printer_kept_count(0) + printer_kept_count(1) == 0) return;
+    if (const std::string why = printer_pages_save_now(); !why.empty()) say_at_start(why);
 }
 
 // The console during a batch disassembly: what goes to the listing file is
@@ -425,8 +368,7 @@ static std::vector<std::string> held_warnings;
 // Holds the warnings given while it lives.
 class HoldWarnings : public UiWarningsTo {
   public:
-    HoldWarnings()
-        : UiWarningsTo([](const std::string& text) { held_warnings.push_back(text); }) {}
+    HoldWarnings() : UiWarningsTo([](const std::string& text) { held_warnings.push_back(text); }) {}
 };
 
 // Gives the held warnings, in order.
@@ -743,7 +685,8 @@ void app_main(int argc, char** argv) {
     if (!games_drawer_note.empty()) gui_status_note(games_drawer_note.c_str());
     // A session quit paused starts paused; no frame has drawn its picture yet.
     app_draw_paused_picture();
-    if (startupupdates && update_check_available() && ui_host.main_window_open()) net_check_updates(1);
+    if (startupupdates && update_check_available() && ui_host.main_window_open())
+        net_check_updates(1);
     if (rexx_script_path[0])
         rexx_run_script(0, 1);
     else if (show_tips)

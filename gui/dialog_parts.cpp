@@ -1,5 +1,7 @@
 #include "gui/dialog_parts.h"
 
+#include <algorithm>
+
 #include "display/host.h"
 #include "gui/images.h"
 #include "input/keys.h"
@@ -101,4 +103,49 @@ void gui_legend_paint(int win, const std::vector<LegendRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); i++)
         gui_set_background(win, GID_LEGEND_FIRST + static_cast<int>(i),
                            static_cast<int>(display_extra_pen_rgb(rows[i].pen)));
+}
+
+std::string gui_fit_text(const std::string& text, std::size_t columns) {
+    // The quoted paths shortened in the middle; "…" is one character shown.
+    const std::size_t longest = std::max<std::size_t>(columns / 2, 8);
+    std::string shortened;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('"', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+        if (close == std::string::npos) {
+            shortened += text.substr(at);
+            break;
+        }
+        std::string quoted = text.substr(open + 1, close - open - 1);
+        if (quoted.size() > longest && quoted.find('/') != std::string::npos) {
+            const std::size_t head = longest / 3, tail = longest - head - 1;
+            quoted = quoted.substr(0, head) + "\u2026" + quoted.substr(quoted.size() - tail);
+        }
+        shortened += text.substr(at, open - at) + "\"" + quoted + "\"";
+        at = close + 1;
+    }
+    // Each line broken at its last space that keeps it within `columns`
+    // (counted in bytes: the shown characters are fewer).
+    std::string fitted, line;
+    const auto flush = [&](bool last) {
+        while (line.size() > columns) {
+            std::size_t cut = line.rfind(' ', columns);
+            if (cut == std::string::npos || cut == 0) cut = line.find(' ', columns);
+            if (cut == std::string::npos) break;
+            fitted += line.substr(0, cut) + "\n";
+            line.erase(0, cut + 1);
+        }
+        fitted += line + (last ? "" : "\n");
+        line.clear();
+    };
+    for (const char c : shortened) {
+        if (c == '\n') {
+            flush(false);
+            continue;
+        }
+        line += c;
+    }
+    flush(true);
+    return fitted;
 }

@@ -11,6 +11,10 @@ GuiNode gui_node(GuiKind kind, int gid = 0);
 // A node with its text (a button, a field, a label).
 GuiNode gui_node(GuiKind kind, int gid, std::string text);
 GuiNode gui_label(const std::string& text);
+// `text` made to fit a window on the smallest screen: a quoted path longer
+// than half of `columns` shortened in the middle ("/home/…/Games/x.ilbm",
+// its end kept), and each line broken at spaces to at most `columns`.
+std::string gui_fit_text(const std::string& text, std::size_t columns = 120);
 // A framed group with a title ("" for a plain group).
 GuiNode gui_group(GuiKind kind, const std::string& title = "");
 // A group of `children`, framed with `frame` as its title when one is given.

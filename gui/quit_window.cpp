@@ -65,7 +65,7 @@ std::string lost_text() {
         text = lines(text, clause + "; " + held_kept_words + ".");
     for (const std::string& clause : held_kept_apart())
         text = lines(text, clause + ".");
-    return text;
+    return gui_fit_text(text);
 }
 
 // What quitting finishes (held_running), "" when nothing runs.
@@ -73,7 +73,7 @@ std::string running_text() {
     std::string list;
     for (const std::string& clause : held_running())
         list += (list.empty() ? "" : ", ") + clause;
-    return list.empty() ? "" : "Still running: " + list + "; quitting finishes them.";
+    return list.empty() ? "" : gui_fit_text("Still running: " + list + "; quitting finishes them.");
 }
 
 enum class Answer { NONE, YES, NO };

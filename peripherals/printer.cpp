@@ -5,11 +5,17 @@
 #include "core/ui_host.h"
 #include "peripherals/device_link.h"
 #include "peripherals/printer_export.h"
+#include "peripherals/printer_kept.h"
 #include "sound/effects.h"
 #include "sound/voice_update.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <zlib.h>
 
@@ -20,10 +26,6 @@ u32 printer_printout;
 u32 printer_scroll_x, printer_scroll_y;
 // Whether the paper on the units is the line printer's (printer_geometry's kind).
 static bool paper_line_printer;
-// A unit whose saving failed is tried again by printer_finish_pages only
-// once it printed since, or when a way out or a set-up finishes everything
-// (printer_finish_all): one warning for each.
-static bool retry_due[PRINTER_UNITS];
 
 constexpr int EFFECT_PRINTER = 4;
 constexpr u8 LF = 10;
@@ -86,7 +88,6 @@ static void end_text_line(PrinterUnit& p) {
 // Keeps the current text line terminated after a character went into it.
 static void put_text(PrinterUnit& p, u8 code) {
     p.unsaved = 1;
-    retry_due[&p - printer_units] = true;
     if (p.column + 3 >= PRINTER_TEXT_WIDTH) return;
     u8* line = p.text[p.text_line];
     line[p.column++] = code;
@@ -132,16 +133,34 @@ void twin_paper_marks(int unit) {
 }
 
 namespace {
-// A page that filled and is not saved yet: its dots deflated (a page is
-// mostly paper), or as they are when deflating failed.
-struct KeptPage {
-    u32 printout; // the printout it was printed in
-    u32 number, width, height;
-    bool line_printer, packed;
+// A page on its way to its printout: everything it is, for good. Its dots
+// are deflated (a page is mostly paper), or as they are when that failed.
+struct Queued {
+    int unit = 0;
+    u32 printout = 0; // the printout it was printed in (printout_id)
+    u32 number = 0, width = 0, height = 0;
+    bool line_printer = false, packed = false;
     std::vector<u8> dots;
     std::string text;
+    std::string file;   // where it is kept for the next start; "" nowhere yet
+    std::string origin; // the file of an earlier version it came from
 };
-std::vector<KeptPage> kept[PRINTER_UNITS];
+// Every page that left the paper and is not saved yet, of every machine and
+// unit, in the order it left.
+std::deque<Queued> queue;
+// Why the last saving failed ("" when it did not): the pages wait for the
+// next page end, printout end or way out, kept for the next start.
+bool failing = false;
+// Pages queued since the queue last tried to save; whether anything came
+// (or printing was done) since.
+std::size_t untried = 0;
+bool news = false;
+// The token of each printout that has pages kept for the next start, which
+// groups them again there.
+std::map<u32, u64> tokens;
+// The files of an earlier version whose pages are taken up: each goes once
+// every page it held is saved or kept in a file of its own.
+std::vector<std::string> origins;
 
 bool unit_ok(int unit) {
     return unit >= 0 && unit < PRINTER_UNITS;
@@ -150,14 +169,96 @@ bool unit_ok(int unit) {
 // A run of pages of one printout that one saving saved, and where their
 // pictures and text went.
 struct SavedRun {
+    int unit = 0;
     u32 printout = 0;
     std::vector<u32> pages;
     std::string first_picture, last_picture, text;
 };
 using SavedRuns = std::vector<SavedRun>;
-// The pages each unit saved while the guest printed (at once, or with
-// "eachpage" on) that no finishing named yet.
-SavedRuns saved_in_run[PRINTER_UNITS];
+// The pages saved while the guest printed (at once, or with "eachpage" on)
+// that no finishing named yet.
+SavedRuns saved_in_run;
+
+Queued packed_page(int unit, const PrinterPage& page) {
+    Queued q;
+    q.unit = unit;
+    q.printout = page.printout ? page.printout : printout_id(unit);
+    q.number = page.number;
+    q.width = page.width;
+    q.height = page.height;
+    q.line_printer = page.line_printer;
+    q.text = page.text;
+    q.packed = true;
+    uLongf size = compressBound(static_cast<uLong>(page.dots.size()));
+    q.dots.resize(size);
+    if (compress2(q.dots.data(), &size, page.dots.data(), static_cast<uLong>(page.dots.size()),
+                  Z_BEST_SPEED) == Z_OK) {
+        q.dots.resize(size);
+    } else {
+        q.packed = false;
+        q.dots = page.dots;
+    }
+    q.dots.shrink_to_fit();
+    return q;
+}
+
+PrinterPage page_of(const Queued& q) {
+    PrinterPage page;
+    page.printout = q.printout;
+    page.number = q.number;
+    page.width = q.width;
+    page.height = q.height;
+    page.line_printer = q.line_printer;
+    page.text = q.text;
+    if (!q.packed) {
+        page.dots = q.dots;
+        return page;
+    }
+    page.dots.assign(static_cast<std::size_t>(q.width) * q.height, PRINTER_PAPER);
+    uLongf size = static_cast<uLongf>(page.dots.size());
+    uncompress(page.dots.data(), &size, q.dots.data(), static_cast<uLong>(q.dots.size()));
+    return page;
+}
+
+u64 token_of(u32 printout) {
+    u64& token = tokens[printout];
+    if (token == 0) {
+        std::random_device random;
+        token = (static_cast<u64>(random()) << 32 | random()) | 1;
+    }
+    return token;
+}
+
+// Keeps `q` for the next start in a file of its own (again, in place of its
+// file, when `again`: what its printout's files are has changed); false when
+// no file could be written.
+bool keep(Queued& q, bool again = false) {
+    if (!q.file.empty() && !again) return true;
+    std::string why;
+    const std::string file = printer_page_keep(q.unit, page_of(q), token_of(q.printout),
+                                               printout_record(q.unit, q.printout), q.file, &why);
+    if (file.empty()) return false;
+    q.file = file;
+    return true;
+}
+
+// An earlier version's file goes once none of its pages is left unkept.
+void settle_origins() {
+    std::erase_if(origins, [](const std::string& origin) {
+        for (const Queued& q : queue)
+            if (q.origin == origin && q.file.empty()) return false;
+        printer_older_file_taken(origin);
+        return true;
+    });
+}
+
+void enqueue(Queued q) {
+    queue.push_back(std::move(q));
+    untried++;
+    news = true;
+    // Behind a page that could not be saved it cannot be either: kept at once.
+    if (failing) keep(queue.back());
+}
 } // namespace
 
 PrinterPage printer_sheet_page(int unit, int page_only) {
@@ -174,82 +275,105 @@ PrinterPage printer_sheet_page(int unit, int page_only) {
     return page;
 }
 
-void printer_keep_page(int unit, const PrinterPage& page) {
-    if (!unit_ok(unit)) return;
-    KeptPage k{page.printout ? page.printout : printout_id(unit),
-               page.number,
-               page.width,
-               page.height,
-               page.line_printer,
-               true,
-               {},
-               page.text};
-    uLongf size = compressBound(static_cast<uLong>(page.dots.size()));
-    k.dots.resize(size);
-    if (compress2(k.dots.data(), &size, page.dots.data(), static_cast<uLong>(page.dots.size()),
-                  Z_BEST_SPEED) == Z_OK) {
-        k.dots.resize(size);
-    } else {
-        k.packed = false;
-        k.dots = page.dots;
-    }
-    k.dots.shrink_to_fit();
-    kept[unit].push_back(std::move(k));
-}
-
 std::size_t printer_kept_count(int unit) {
-    return unit_ok(unit) ? kept[unit].size() : 0;
+    std::size_t n = 0;
+    for (const Queued& q : queue)
+        n += q.unit == unit;
+    return n;
 }
 
-// One field of each page kept on `unit`, in order.
-static std::vector<u32> kept_field(int unit, u32 KeptPage::*field) {
+// One field of each page queued of `unit`, in order.
+static std::vector<u32> queued_field(int unit, u32 Queued::*field) {
     std::vector<u32> values;
-    if (unit_ok(unit))
-        for (const KeptPage& k : kept[unit])
-            values.push_back(k.*field);
+    for (const Queued& q : queue)
+        if (q.unit == unit) values.push_back(q.*field);
     return values;
 }
 
 std::vector<u32> printer_kept_numbers(int unit) {
-    return kept_field(unit, &KeptPage::number);
+    return queued_field(unit, &Queued::number);
 }
 
 std::vector<u32> printer_kept_printouts(int unit) {
-    return kept_field(unit, &KeptPage::printout);
+    return queued_field(unit, &Queued::printout);
 }
 
 PrinterPage printer_kept_page(int unit, std::size_t i) {
-    const KeptPage& k = kept[unit][i];
-    PrinterPage page;
-    page.printout = k.printout;
-    page.number = k.number;
-    page.width = k.width;
-    page.height = k.height;
-    page.line_printer = k.line_printer;
-    page.text = k.text;
-    if (!k.packed) {
-        page.dots = k.dots;
-        return page;
-    }
-    page.dots.assign(static_cast<std::size_t>(k.width) * k.height, PRINTER_PAPER);
-    uLongf size = static_cast<uLongf>(page.dots.size());
-    uncompress(page.dots.data(), &size, k.dots.data(), static_cast<uLong>(k.dots.size()));
-    return page;
+    for (const Queued& q : queue)
+        if (q.unit == unit && i-- == 0) return page_of(q);
+    return {};
+}
+
+void printer_keep_page(int unit, const PrinterPage& page) {
+    if (unit_ok(unit)) enqueue(packed_page(unit, page));
+}
+
+void printer_queue_take_up(int unit, const PrinterPage& page, u64 token, const std::string& file,
+                           const std::string& origin) {
+    if (!unit_ok(unit)) return;
+    Queued q = packed_page(unit, page);
+    q.file = file;
+    q.origin = origin;
+    if (token) tokens[q.printout] = token;
+    if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end())
+        origins.push_back(origin);
+    enqueue(std::move(q));
+}
+
+std::vector<std::string> printer_kept_files() {
+    std::vector<std::string> files;
+    for (const Queued& q : queue)
+        if (!q.file.empty()) files.push_back(q.file);
+    return files;
+}
+
+std::size_t printer_unkept_count() {
+    std::size_t n = 0;
+    for (const Queued& q : queue)
+        n += q.file.empty();
+    return n;
+}
+
+void printer_keep_unkept() {
+    for (Queued& q : queue)
+        keep(q);
+    settle_origins();
 }
 
 void printer_kept_clear() {
-    for (auto& list : kept)
-        list.clear();
+    queue.clear();
+    tokens.clear();
+    origins.clear();
+    saved_in_run.clear();
+    failing = news = false;
+    untried = 0;
+}
+
+// Whether the sheet of `unit` holds what leaving the paper queues: printing
+// in no page yet, or with "eachpage" on a page begun, whatever it holds, on
+// a unit the machine has; `wherever`: printing on any unit (the paper goes,
+// whichever machine is there now).
+static bool sheet_holds(int unit, bool wherever = false) {
+    const PrinterUnit& p = printer_units[unit];
+    const bool here = unit < device_link.printer_units;
+    return (p.unsaved && (here || wherever)) ||
+           (eachpage && here && (p.column != 0 || p.lines_fed != 0));
 }
 
 bool printer_sheet_pending(int unit) {
-    if (!unit_ok(unit) || unit >= device_link.printer_units) return false;
-    const PrinterUnit& p = printer_units[unit];
-    return p.unsaved || (eachpage && (p.column != 0 || p.lines_fed != 0));
+    return unit_ok(unit) && sheet_holds(unit);
 }
 
 bool printer_page_pending(int unit) {
-    return (unit_ok(unit) && !kept[unit].empty()) || printer_sheet_pending(unit);
+    return printer_kept_count(unit) > 0 || printer_sheet_pending(unit);
+}
+
+// What is printed on the sheet of `unit` goes into the queue as a page of
+// the printout it was printed in.
+static void sheet_to_queue(int unit) {
+    if (!sheet_holds(unit, true)) return;
+    enqueue(packed_page(unit, printer_sheet_page(unit, 1)));
+    printer_units[unit].unsaved = 0;
 }
 
 // Saves `page` of `unit` whole, its picture and its text, or nothing of it:
@@ -261,9 +385,13 @@ static bool save_one(int unit, const PrinterPage& page, SavedRuns* runs) {
         printout_take_back_picture(unit, page);
         return false;
     }
-    if (runs->empty() || runs->back().printout != page.printout) {
-        runs->push_back({page.printout, {}, printout_picture_of(unit, page.printout, page.number),
-                         "", ""});
+    if (runs->empty() || runs->back().printout != page.printout || runs->back().unit != unit) {
+        runs->push_back({unit,
+                         page.printout,
+                         {},
+                         printout_picture_of(unit, page.printout, page.number),
+                         "",
+                         ""});
     }
     SavedRun& run = runs->back();
     run.pages.push_back(page.number);
@@ -272,32 +400,31 @@ static bool save_one(int unit, const PrinterPage& page, SavedRuns* runs) {
     return true;
 }
 
-// Saves what `unit` holds unsaved, in order: its kept pages, then the page
-// on its sheet (unless `kept_only`). From the first that could not be saved
-// on, everything stays as it is, to be saved later in the same order, and the
-// unit is marked.
-static bool flush_unit(int unit, SavedRuns* run, bool kept_only = false) {
-    PrinterUnit& p = printer_units[unit];
-    auto& list = kept[unit];
-    std::size_t done = 0;
+// Saves the queue in order. From the first page that could not be saved on,
+// every page waits, kept for the next start; a kept page whose printout
+// saved pages meanwhile is kept again, as its printout's files now are.
+static bool save_queue(SavedRuns* runs) {
+    news = false;
+    untried = 0;
+    std::vector<std::pair<int, u32>> touched;
     bool ok = true;
-    while (ok && done < list.size()) {
-        ok = save_one(unit, printer_kept_page(unit, done), run);
-        if (ok) done++;
+    while (ok && !queue.empty()) {
+        Queued& q = queue.front();
+        ok = save_one(q.unit, page_of(q), runs);
+        if (!ok) break;
+        touched.push_back({q.unit, q.printout});
+        if (!q.file.empty()) printer_page_unkeep(q.file);
+        queue.pop_front();
     }
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(done));
-    if (ok && !kept_only && printer_sheet_pending(unit)) {
-        ok = save_one(unit, printer_sheet_page(unit, 1), run);
-        if (ok) p.unsaved = 0;
+    failing = !ok;
+    for (Queued& q : queue) {
+        const bool moved =
+            !q.file.empty() && std::find(touched.begin(), touched.end(),
+                                         std::pair<int, u32>{q.unit, q.printout}) != touched.end();
+        if (failing || moved) keep(q, moved);
     }
-    p.save_failed = ok ? 0 : 1;
-    retry_due[unit] = ok;
+    settle_origins();
     return ok;
-}
-
-void printer_flush(int unit) {
-    SavedRuns run;
-    if (printer_page_pending(unit)) flush_unit(unit, &run);
 }
 
 static std::string pages_finished;
@@ -309,14 +436,15 @@ const std::string& printer_pages_finished() {
 // "page 1 of the printer saved as \"/…/Printer-1.ilbm\" and \"/…/Printer.txt\"",
 // or of several pages "pages 1 to 3 … as \"…-1.ilbm\" to \"…-3.ilbm\" and …",
 // one clause for each printout; `when` (" while it printed") follows "saved".
-static std::string saved_clause(int unit, const SavedRuns& runs, const char* when = "") {
+static std::string saved_clause(const SavedRuns& runs, const char* when = "") {
     std::string said;
     for (const SavedRun& run : runs) {
         if (run.pages.empty() || run.first_picture.empty() || run.last_picture.empty() ||
             run.text.empty())
             continue;
-        said += (said.empty() ? "" : "; ") + printout_pages_words(unit, run.printout, run.pages) +
-                " saved" + when + " as \"" + run.first_picture + "\"" +
+        said += (said.empty() ? "" : "; ") +
+                printout_pages_words(run.unit, run.printout, run.pages) + " saved" + when +
+                " as \"" + run.first_picture + "\"" +
                 (run.pages.size() > 1 ? " to \"" + run.last_picture + "\"" : "") + " and \"" +
                 run.text + "\"";
     }
@@ -324,98 +452,138 @@ static std::string saved_clause(int unit, const SavedRuns& runs, const char* whe
 }
 
 static std::string capitalised(std::string text) {
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
-// Saves the pages waiting on `unit` while the guest prints: what is saved and
-// what fails is said where the user is, never in a window (a script may be
-// waiting on the port).
-static void save_in_run(int unit) {
+// What the queue holds after a saving failed, and what becomes of it.
+static std::string waiting_words() {
+    std::string where;
+    for (const std::string& place : printer_pages_kept_where())
+        where += (where.empty() ? "" : " and ") + ("\"" + place + "\"");
+    return printer_pages_unsaved() +
+           "; they wait to be saved with the next pages or on the way out" +
+           (printer_unkept_count() == 0
+                ? ", kept meanwhile in " + where + "."
+                : ": no file to keep them for the next start can be written.");
+}
+
+// Saves the queue while the guest prints: what is saved and what fails is
+// said where the user is, never in a window (a script may be waiting on the
+// port).
+static void save_in_run() {
     SavedRuns runs;
     bool ok;
     {
         const UiRunReports quietly;
-        ok = flush_unit(unit, &runs, true);
+        ok = save_queue(&runs);
     }
-    if (const std::string saved = saved_clause(unit, runs); !saved.empty()) {
+    if (const std::string saved = saved_clause(runs); !saved.empty()) {
         const std::string line = capitalised(saved) + ".";
         con_printf("%s\n", line.c_str());
         ui_status_text(line.c_str());
-        auto& named = saved_in_run[unit];
-        named.insert(named.end(), runs.begin(), runs.end());
+        saved_in_run.insert(saved_in_run.end(), runs.begin(), runs.end());
     }
-    if (!ok)
-        ui_report_in_run("Printed pages not saved: " + printer_pages_held(unit) +
-                         "; they wait on the printer, to be saved with its next pages or on "
-                         "the way out.");
+    if (!ok) ui_report_in_run(waiting_words());
 }
-void printer_finish_pages() {
+
+// Saves the queue, the console naming where each page went; a failure is
+// said once, with why and what waits. Where the way out says what its
+// pages come to, only the writers' reasons are said.
+static void save_said(bool way_out) {
+    SavedRuns runs;
+    bool ok;
+    std::string why;
+    {
+        std::optional<UiWarningsGathered> gathered;
+        if (!way_out) gathered.emplace();
+        ok = save_queue(&runs);
+        if (gathered) why = gathered->take();
+    }
+    if (const std::string saved = saved_clause(runs); !saved.empty()) {
+        con_printf("%s.\n", capitalised(saved).c_str());
+        pages_finished += (pages_finished.empty() ? "" : "; ") + saved;
+    }
+    if (!ok && !way_out) ui_warning((why + waiting_words()).c_str());
+}
+
+std::string printer_pages_save_now() {
+    SavedRuns runs;
+    UiWarningsGathered gathered;
+    const bool ok = save_queue(&runs);
+    if (const std::string saved = saved_clause(runs); !saved.empty())
+        con_printf("%s.\n", capitalised(saved).c_str());
+    return ok ? "" : gathered.take() + waiting_words();
+}
+
+void printer_flush(int unit) {
+    if (!unit_ok(unit)) return;
+    // A copy of the page as it stands: the sheet stays on the paper, and a
+    // saving of it later takes the place of this one.
+    if (sheet_holds(unit)) {
+        enqueue(packed_page(unit, printer_sheet_page(unit, 1)));
+        printer_units[unit].unsaved = 0;
+    }
+    if (!queue.empty()) save_said(false);
+}
+
+// Every sheet leaves the paper into the queue, which then saves when it
+// holds pages it has not tried (every time on a way out).
+static void end_pages(bool way_out) {
     pages_finished.clear();
+    // The pages saved while the guest printed are named with the rest.
+    if (const std::string saved = saved_clause(saved_in_run, " while it printed"); !saved.empty())
+        pages_finished = saved;
+    saved_in_run.clear();
     for (int u = 0; u < PRINTER_UNITS; u++) {
-        // The pages saved while the guest printed are named with the rest.
-        if (const std::string saved = saved_clause(u, saved_in_run[u], " while it printed");
-            !saved.empty())
-            pages_finished += (pages_finished.empty() ? "" : "; ") + saved;
-        saved_in_run[u].clear();
         PrinterUnit& p = printer_units[u];
-        // A sheet that holds printing saved nowhere keeps its lines, also on
-        // a unit the machine now has not (kept with its paper as that goes).
-        if (p.save_failed && !retry_due[u] && (printer_page_pending(u) || p.unsaved)) continue;
-        if (!printer_page_pending(u) && p.unsaved) continue;
-        if (printer_page_pending(u)) {
-            const bool sheet = printer_sheet_pending(u);
-            SavedRuns runs;
-            const bool ok = flush_unit(u, &runs);
-            const std::string saved = saved_clause(u, runs);
-            if (!saved.empty()) {
-                con_printf("%s.\n", capitalised(saved).c_str());
-                pages_finished += (pages_finished.empty() ? "" : "; ") + saved;
-            }
-            // What could not be saved stays whole: the sheet goes on as it is.
-            if (!ok) continue;
-            if (sheet) p.page_number++;
+        if (sheet_holds(u, true)) {
+            sheet_to_queue(u);
+            p.page_number++;
         }
         p.lines_fed = p.column = p.page_lines = 0;
     }
+    if (!queue.empty() && (news || way_out)) save_said(way_out);
+}
+
+void printer_finish_pages() {
+    end_pages(false);
 }
 
 void printer_finish_all() {
-    for (bool& due : retry_due)
-        due = true;
-    printer_finish_pages();
+    end_pages(true);
 }
 
 void printer_finish_leaving() {
-    UiWarningsGathered gathered;
-    printer_finish_all();
-    bool failed = false;
-    for (int u = 0; u < PRINTER_UNITS; u++)
-        failed = failed || (printer_units[u].save_failed && printer_page_pending(u));
-    if (!failed) return;
-    // Why the saving failed and what it leaves, said once.
-    const std::string said = gathered.take() + printer_pages_unsaved() +
-                             "; they wait on the printer, to be saved with its next pages or on "
-                             "the way out.";
-    ui_warning(said.c_str());
+    end_pages(false);
 }
 
 std::string printer_pages_unsaved() {
-    std::string list;
-    for (int u = 0; u < PRINTER_UNITS; u++) {
-        const PrinterUnit& p = printer_units[u];
-        if (!p.save_failed || !printer_page_pending(u)) continue;
-        list += (list.empty() ? "" : ", ") + printer_pages_held(u);
+    if (!failing || queue.empty()) return "";
+    // The pages of each printout of each unit, in the order they were printed.
+    std::vector<std::pair<std::pair<int, u32>, std::vector<u32>>> runs;
+    for (const Queued& q : queue) {
+        const std::pair<int, u32> key{q.unit, q.printout};
+        auto run =
+            std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == key; });
+        if (run == runs.end()) run = runs.insert(runs.end(), {key, {}});
+        run->second.push_back(q.number);
     }
-    return list.empty() ? "" : "Printed pages not saved: " + list;
+    std::string list;
+    for (const auto& [key, pages] : runs)
+        list += (list.empty() ? "" : ", ") + printout_pages_words(key.first, key.second, pages);
+    return "Printed pages not saved: " + list;
 }
 
-// The sheet of a unit whose saving failed, kept as a page with the paper
-// it was printed on, before that paper goes.
-static void keep_sheet(int unit) {
-    if (!printer_units[unit].unsaved) return;
-    printer_keep_page(unit, printer_sheet_page(unit, 1));
-    printer_units[unit].unsaved = 0;
+std::vector<std::string> printer_pages_kept_where() {
+    std::vector<std::string> places;
+    for (const Queued& q : queue) {
+        if (q.file.empty()) continue;
+        const std::string place = printer_kept_pattern(q.file);
+        if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+    }
+    return places;
 }
 
 static void clear_text(PrinterUnit& p) {
@@ -425,7 +593,7 @@ static void clear_text(PrinterUnit& p) {
     }
 }
 
-// Fresh paper on `unit` under the next page number, what was on it saved or kept.
+// Fresh paper on `unit` under the next page number, what was on it queued.
 static void fresh_sheet(int unit) {
     const PrinterGeometry& g = printer_geometry;
     PrinterUnit& p = printer_units[unit];
@@ -449,10 +617,9 @@ static void fresh_sheet(int unit) {
 }
 
 void printer_new_page(int unit) {
-    if (unit < 0 || unit >= PRINTER_UNITS) return;
-    printer_flush(unit);
-    // A sheet that could not be saved goes with the kept pages, not lost.
-    if (printer_units[unit].save_failed) keep_sheet(unit);
+    if (!unit_ok(unit)) return;
+    sheet_to_queue(unit);
+    if (!queue.empty()) save_said(false);
     fresh_sheet(unit);
 }
 
@@ -461,16 +628,12 @@ void printer_line_feed() {
     const PrinterGeometry& g = printer_geometry;
     PrinterUnit& p = printer_units[unit];
     if (p.lines_fed == g.lines_per_page - 1) {
-        // The page filled: it is kept as it stands before the paper moves on,
-        // and saved at once with "eachpage" on (or once enough wait), else
-        // when the pages are finished.
-        printer_keep_page(unit, printer_sheet_page(unit, 1));
+        // The page filled: it goes into the queue as it stands before the
+        // paper moves on, saved at once with "eachpage" on, else once
+        // enough wait (then, after a failure, once as many more wait).
+        enqueue(packed_page(unit, printer_sheet_page(unit, 1)));
         p.unsaved = 0;
-        // A unit whose saving failed tries again once as many more wait.
-        const std::size_t waiting = kept[unit].size();
-        if ((eachpage && !p.save_failed) ||
-            (waiting >= PRINTER_KEPT_AT_ONCE && waiting % PRINTER_KEPT_AT_ONCE == 0))
-            save_in_run(unit);
+        if ((eachpage && !failing) || untried >= PRINTER_KEPT_AT_ONCE) save_in_run();
         p.page_lines = 0;
         p.page_number++;
         p.lines_fed = 0;
@@ -660,35 +823,27 @@ void printer_test_page() {
 }
 
 void printer_begin_printout() {
-    printer_finish_pages();
+    end_pages(false);
     printer_printout++;
     std::vector<u32> waiting;
-    for (int u = 0; u < PRINTER_UNITS; u++) {
-        const std::vector<u32> ids = printer_kept_printouts(u);
-        waiting.insert(waiting.end(), ids.begin(), ids.end());
-    }
+    for (const Queued& q : queue)
+        waiting.push_back(q.printout);
     printout_begin(waiting);
+    std::erase_if(tokens, [&](const auto& t) {
+        return std::find(waiting.begin(), waiting.end(), t.first) == waiting.end();
+    });
+    // Whatever was printed is in the queue: fresh paper on every unit.
     for (int u = 0; u < PRINTER_UNITS; u++) {
-        // A sheet that could not be saved is the only copy of its printing.
-        if (printer_units[u].save_failed && printer_sheet_pending(u)) continue;
         printer_units[u].page_number = printer_units[u].line_buffer_count = 0;
-        // The finishing above tried every unit that was due: one that failed
-        // is not tried again (and warned again) for the fresh paper.
         fresh_sheet(u);
     }
 }
 
 void printer_setup_geometry() {
-    // A page in progress goes under its own number, on the paper it was printed on.
-    printer_finish_pages();
-    const PrinterGeometry& paper = device_link.line_printer ? TWIN_GEOMETRY : EA_GEOMETRY;
-    // A sheet that could not be saved cannot stay on paper of another size:
-    // it is kept as a page of its own paper.
-    if (paper.page_width != printer_geometry.page_width ||
-        paper.page_height != printer_geometry.page_height)
-        for (int u = 0; u < PRINTER_UNITS; u++)
-            if (printer_units[u].save_failed) keep_sheet(u);
-    printer_geometry = paper;
+    // The pages printed go under their own printout, on the paper they were
+    // printed on, before the paper changes.
+    end_pages(false);
+    printer_geometry = device_link.line_printer ? TWIN_GEOMETRY : EA_GEOMETRY;
     paper_line_printer = device_link.line_printer;
     printer_scroll_x = 0;
     printer_scroll_y = printer_geometry.view_top;

@@ -45,12 +45,9 @@ struct PrinterUnit {
     // before it finished or filled while pages are saved as they fill): the
     // lines a saving of the page takes.
     u32 page_lines;
-    // Set by every character printed, cleared once the page is saved: the
-    // sheet holds printing that is saved nowhere.
+    // Set by every character printed, cleared once the page went into the
+    // queue of pages: the sheet holds printing that is in no page yet.
     u32 unsaved;
-    // Set when the page's last saving failed (the warning said why): the
-    // sheet stays on the paper, its only copy, until it is ejected.
-    u32 save_failed;
     u8 text[PRINTER_TEXT_LINES][PRINTER_TEXT_WIDTH]; // each line ends in LF and a zero
     u8 line_buffer[PRINTER_LINE_BUFFER];
     u8 page[PRINTER_MAX_WIDTH * PRINTER_MAX_HEIGHT]; // dot x, y at x + y * page_width
@@ -96,66 +93,86 @@ struct PrinterPage {
 // of the page alone, else every line on the sheet).
 PrinterPage printer_sheet_page(int unit, int page_only);
 
-// A page that filled is kept, compressed, until it is saved: at once with
-// "eachpage" on, else when the pages are finished, flushed or ejected, and
-// once PRINTER_KEPT_AT_ONCE of them wait. A unit whose saving failed keeps
-// them all, in order, with its sheet, each page with its printout. What is
-// saved while the guest prints is named on the console and the status line,
-// and what fails then too and in the port's next answer: never in a window.
+// Every page that leaves the paper goes into one queue of pages, of every
+// machine and unit, each page carrying for good its printout, unit, number,
+// paper and text; the paper gets a fresh sheet. A page leaves the paper when
+// it fills, at Eject, and at every end of a printout (a set-up of the paper,
+// a switch, Reinitialize, a load) and way out. The queue alone writes the
+// pictures and texts: in order, at once with "eachpage" on, else once
+// PRINTER_KEPT_AT_ONCE pages wait, and at every printout end and way out.
+// When a saving fails, the reason is said once and every page left waits,
+// kept at once for the next start in a file of its own (printer_page_keep),
+// which goes when its page is saved; the queue tries again at the next page
+// end (after a failure: once as many more wait), printout end or way out.
+// What is saved while the guest prints is named on the console and the
+// status line, and what fails too and in the port's next answer: never in
+// a window.
 constexpr std::size_t PRINTER_KEPT_AT_ONCE = 64;
+// The pages of `unit` in the queue, in order: how many, their numbers, the
+// printouts they were printed in, and page `i` whole.
 std::size_t printer_kept_count(int unit);
-// The page numbers of the kept pages of `unit`, in order.
 std::vector<u32> printer_kept_numbers(int unit);
-// The printouts the kept pages of `unit` were printed in, in order.
 std::vector<u32> printer_kept_printouts(int unit);
-// Kept page `i` of `unit` as a page.
 PrinterPage printer_kept_page(int unit, std::size_t i);
-// Puts `page` after the kept pages of `unit` (one a start brings back).
+// Puts `page` of `unit` at the end of the queue.
 void printer_keep_page(int unit, const PrinterPage& page);
-// Test support: forgets every kept page, as a fresh process starts (the
-// tests reset the printers between cases; the program never drops a page).
+// A page an earlier start kept (in `file`, of its printout's `token`) or an
+// earlier version (in `origin`, which goes once all its pages are saved or
+// kept in files of their own) put at the end of the queue.
+void printer_queue_take_up(int unit, const PrinterPage& page, u64 token, const std::string& file,
+                           const std::string& origin);
+// The files the queued pages are kept in, and how many pages no file keeps.
+std::vector<std::string> printer_kept_files();
+std::size_t printer_unkept_count();
+// Keeps every queued page no file keeps yet (a way out).
+void printer_keep_unkept();
+// Where the queued pages are kept, as printer_kept_pattern names each place.
+std::vector<std::string> printer_pages_kept_where();
+// Test support: forgets the queue, as a fresh process starts (the tests
+// reset the printers between cases; the program never drops a page).
 void printer_kept_clear();
 
 // A byte from the guest: seven_bit 0 = EA printer, 1 = 7-bit printer.
 void printer_write_byte(u8 byte, int seven_bit);
 // Feeds the current unit (twin_printerunit) by one line.
 void printer_line_feed();
-// Ejects and starts a fresh page (the page number rises).
+// Eject: the sheet of `unit` into the queue, which saves, and fresh paper.
 void printer_new_page(int unit);
-// Saves the page as picture and text when the machine has that unit and the
-// page holds anything: with "eachpage" on a page begun, whatever it holds; with
-// it off, printing that is saved nowhere (the sheet is then its only copy).
+// Saves a copy of the page of `unit` as it stands (with "eachpage" on a page
+// begun, whatever it holds; else printing in no page yet), the sheet staying
+// on the paper ("eachpage" switched off): a saving of it later takes its
+// place.
 void printer_flush(int unit);
-// Whether unit `unit` has a page that printer_flush would save: a kept page,
-// or the sheet.
+// Whether unit `unit` has a page in the queue, or printing on its sheet.
 bool printer_page_pending(int unit);
-// Whether the sheet of `unit` itself holds what printer_flush would save.
+// Whether the sheet of `unit` itself holds what leaving the paper queues.
 bool printer_sheet_pending(int unit);
-// What the units hold whose saving failed (their kept pages and sheet), one
-// clause ("Printed pages not saved: pages 1 to 3 of the printer"); "" when
-// nothing.
+// After a failed saving, what the queue holds, each printout's pages
+// counted apart, in the order printed ("Printed pages not saved: pages 1 to
+// 3 of the printer (printout \"Printer\"), page 1 of printer unit 1"); ""
+// when nothing waits after a failure.
 std::string printer_pages_unsaved();
-// Flushes both units and leaves each page saved as ejected (the next line
-// starts the next page number), so that a page is saved once, under its own
-// number, before a load or a machine set-up starts afresh or the program
-// ends; the console names where each went (printer_pages_finished).
+// The sheets into the queue (each page saved as ejected: the next line
+// starts the next page number), which saves when it holds a page it has not
+// tried yet; a failure is said once, with why and what waits. Before a
+// printout ends (a load, a set-up) and as the machine goes.
 void printer_finish_pages();
-// printer_finish_pages with every unit whose saving failed tried again (a
-// unit that failed is otherwise tried again only once it printed since): the
-// held things' "printer pages" finish, at every way out and set-up.
-void printer_finish_all();
-// printer_finish_all as the machine goes (a switch, Reinitialize, a load):
-// a unit that could not save is named with its pages, once, after why.
 void printer_finish_leaving();
-// Where the pages the last printer_finish_pages saved went, one clause
+// The same on a way out (the held things' "printer pages", finished first):
+// the queue is tried again whatever it holds, and the way out says what is
+// kept.
+void printer_finish_all();
+// The queue saved now (at a start, what an earlier one kept): the console
+// names where; what fails, why and what waits, "" when all is saved.
+std::string printer_pages_save_now();
+// Where the pages the last finishing saved went, one clause
 // ("page 1 of the printer saved as \"/…/Printer-1.ilbm\" and \"/…/Printer.txt\""),
 // "" when it saved none.
 const std::string& printer_pages_finished();
-// Begins a new printout on both units: the pages in progress finished under
-// the printout they belong to, then fresh paper from page 1, the new printout
+// Ends the printout on both units: their sheets into the queue under the
+// printout they belong to, then fresh paper from page 1, a new printout
 // named after what runs now. Every set-up of the paper and every load that
-// finishes the pages (the loader) begins one. A sheet whose saving failed
-// (the warning said why) stays on the paper, the only copy of it.
+// finishes the pages (the loader) begins one.
 void printer_begin_printout();
 // The paper of the attached machine on both units, with a new printout.
 void printer_setup_geometry();

@@ -640,10 +640,13 @@ static std::vector<std::pair<u32, std::vector<u32>>> pending_runs(int unit) {
         if (runs.empty() || runs.back().first != id) runs.push_back({id, {}});
         runs.back().second.push_back(number);
     };
+    // Pages whose saving failed are named as such (printer_pages_unsaved),
+    // not again as in progress.
     const std::vector<u32> numbers = printer_kept_numbers(unit);
     const std::vector<u32> ids = printer_kept_printouts(unit);
-    for (std::size_t i = 0; i < numbers.size(); i++)
-        add(ids[i], numbers[i]);
+    if (printer_pages_unsaved().empty())
+        for (std::size_t i = 0; i < numbers.size(); i++)
+            add(ids[i], numbers[i]);
     if (printer_sheet_pending(unit)) add(printout_id(unit), printer_units[unit].page_number);
     return runs;
 }

@@ -4,33 +4,36 @@
 #include "peripherals/printer.h"
 #include "peripherals/printer_export.h"
 
+#include "core/message.h"
+#include "core/serial.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
+// The one file of kept pages of earlier versions ("AUTOSAVE.PAGES"): 1, one
+// printout a unit, named; 2, each page with its printout, the printouts with
+// their numbers and files; 3, as 2 after the file's generation.
 constexpr char MAGIC[8] = {'B', 'M', 'X', 'P', 'A', 'G', 'E', 'S'};
-// 1: one printout a unit, named; 2: each page with its printout, the
-// printouts with their numbers and files; 3: as 2, after the file's
-// generation (the newest of several such files holds what is kept).
-constexpr u32 VERSION = 3, VERSION_UNRANKED = 2, VERSION_ONE_PRINTOUT = 1;
+constexpr u32 VERSION_RANKED = 3, VERSION_UNRANKED = 2, VERSION_ONE_PRINTOUT = 1;
+// A page kept in a file of its own: its unit, its printout's token and
+// record, the page.
+constexpr char PAGE_MAGIC[8] = {'B', 'M', 'X', 'P', 'A', 'G', 'E', '1'};
+constexpr u32 PAGE_VERSION = 1;
 constexpr u32 MAX_NAME = 4096;
 constexpr u32 MAX_PAGES = 1u << 20;
 
-// The counters of a unit's sheet, in the order they are written.
-u32* const sheet_fields[] = {
-    &printer_units[0].page_number, &printer_units[0].column,      &printer_units[0].text_line,
-    &printer_units[0].lines_fed,   &printer_units[0].empty_lines, &printer_units[0].carriage,
-    &printer_units[0].page_lines,
-};
-constexpr std::size_t SHEET_FIELDS = sizeof sheet_fields / sizeof sheet_fields[0];
-
-u32* sheet_field(int unit, std::size_t i) {
-    const auto offset = reinterpret_cast<u8*>(sheet_fields[i]) -
-                        reinterpret_cast<u8*>(&printer_units[0]);
-    return reinterpret_cast<u32*>(reinterpret_cast<u8*>(&printer_units[unit]) + offset);
-}
+// The counters of a unit's sheet an earlier version wrote after it.
+constexpr std::size_t SHEET_FIELDS = 7;
 
 void put32(std::vector<u8>& o, u32 v) {
     for (int s = 24; s >= 0; s -= 8)
@@ -149,92 +152,29 @@ struct Reader {
         const std::string packed = bytes(static_cast<u32>(compressBound(area)));
         page->dots.assign(area, PRINTER_PAPER);
         uLongf size = static_cast<uLongf>(area);
-        if (ok && (uncompress(page->dots.data(), &size,
-                              reinterpret_cast<const Bytef*>(packed.data()),
-                              static_cast<uLong>(packed.size())) != Z_OK ||
-                   size != area))
+        if (ok &&
+            (uncompress(page->dots.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                        static_cast<uLong>(packed.size())) != Z_OK ||
+             size != area))
             ok = false;
         page->text = bytes(PRINTER_TEXT_LINES * PRINTER_TEXT_WIDTH);
         return ok;
     }
 };
 
-// What one unit brings back: its printouts (one, named, from the first
-// version) and its pages, each with the index of its printout.
+// What one unit brings back from an earlier version's file: its printouts
+// (one, named, from the first version) and its pages, the sheet last, each
+// with the index of its printout.
 struct UnitKept {
     int unit = -1;
     std::string base;
     std::vector<PrintoutRecord> printouts;
     std::vector<u32> page_printout;
-    u32 sheet_printout = 0;
     std::vector<PrinterPage> pages;
-    bool has_sheet = false;
-    PrinterPage sheet;
-    u32 fields[SHEET_FIELDS] = {};
-    std::string text; // the sheet's text lines, as the unit holds them
 };
 
-} // namespace
-
-std::vector<u8> printer_kept_none(u64 generation) {
-    std::vector<u8> o;
-    for (const char c : MAGIC)
-        o.push_back(static_cast<u8>(c));
-    put32(o, VERSION);
-    put64(o, generation);
-    return o;
-}
-
-u64 printer_kept_generation(const u8* data, std::size_t size) {
-    Reader r{data, data + size};
-    if (size < sizeof MAGIC + 4 || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) return 0;
-    r.at += sizeof MAGIC;
-    if (r.get32() != VERSION) return 0;
-    const u64 generation = r.get64();
-    return r.ok ? generation : 0;
-}
-
-std::vector<u8> printer_kept_bytes(u64 generation) {
-    std::vector<u8> o;
-    for (int u = 0; u < PRINTER_UNITS; u++) {
-        const PrinterUnit& p = printer_units[u];
-        const bool sheet = p.unsaved != 0;
-        if (printer_kept_count(u) == 0 && !sheet) continue;
-        if (o.empty()) o = printer_kept_none(generation);
-        put32(o, static_cast<u32>(u));
-        // The printouts of its pages and sheet, each once, in order.
-        std::vector<u32> ids = printer_kept_printouts(u);
-        const u32 sheet_id = printout_id(u);
-        if (sheet) ids.push_back(sheet_id);
-        std::vector<u32> printouts;
-        for (const u32 id : ids)
-            if (std::find(printouts.begin(), printouts.end(), id) == printouts.end())
-                printouts.push_back(id);
-        const auto index_of = [&](u32 id) {
-            return static_cast<u32>(std::find(printouts.begin(), printouts.end(), id) -
-                                    printouts.begin());
-        };
-        put32(o, static_cast<u32>(printouts.size()));
-        for (const u32 id : printouts)
-            put_printout(o, printout_record(u, id));
-        put32(o, static_cast<u32>(printer_kept_count(u)));
-        for (std::size_t i = 0; i < printer_kept_count(u); i++) {
-            const PrinterPage page = printer_kept_page(u, i);
-            put32(o, index_of(page.printout));
-            put_page(o, page);
-        }
-        put32(o, sheet ? 1 : 0);
-        if (!sheet) continue;
-        put32(o, index_of(sheet_id));
-        put_page(o, printer_sheet_page(u, 1));
-        for (std::size_t i = 0; i < SHEET_FIELDS; i++)
-            put32(o, *sheet_field(u, i));
-        put_bytes(o, p.text, sizeof p.text);
-    }
-    return o;
-}
-
-bool printer_kept_restore(const u8* data, std::size_t size, std::string* why) {
+// The pages of an earlier version's file, or false with `*why`.
+bool read_older(const u8* data, std::size_t size, std::vector<UnitKept>* units, std::string* why) {
     Reader r{data, data + size};
     if (size < sizeof MAGIC + 4 || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) {
         *why = "not a file of kept printer pages";
@@ -242,12 +182,12 @@ bool printer_kept_restore(const u8* data, std::size_t size, std::string* why) {
     }
     r.at += sizeof MAGIC;
     const u32 version = r.get32();
-    if (version != VERSION && version != VERSION_UNRANKED && version != VERSION_ONE_PRINTOUT) {
+    if (version != VERSION_RANKED && version != VERSION_UNRANKED &&
+        version != VERSION_ONE_PRINTOUT) {
         *why = "made by another version of Brindlemox";
         return false;
     }
-    if (version == VERSION) r.get64(); // its generation
-    std::vector<UnitKept> units;
+    if (version == VERSION_RANKED) r.get64(); // its generation
     while (r.ok && r.at < r.end) {
         UnitKept k;
         const u32 unit = r.get32();
@@ -270,74 +210,264 @@ bool printer_kept_restore(const u8* data, std::size_t size, std::string* why) {
         };
         const u32 count = r.get32();
         if (count > MAX_PAGES) r.ok = false;
-        for (u32 i = 0; r.ok && i < count; i++) {
+        for (u32 i = 0; r.ok && i <= count; i++) {
+            // The pages, then the sheet when there is one.
+            if (i == count) {
+                const u32 sheet = r.get32();
+                if (sheet > 1) r.ok = false;
+                if (!r.ok || sheet == 0) break;
+            }
             const u32 index = printout_index();
             PrinterPage page;
-            if (r.page(&page)) {
-                k.pages.push_back(std::move(page));
-                k.page_printout.push_back(index);
-            }
+            if (!r.page(&page)) break;
+            k.pages.push_back(std::move(page));
+            k.page_printout.push_back(index);
         }
-        const u32 sheet = r.get32();
-        if (sheet > 1) r.ok = false;
-        k.has_sheet = r.ok && sheet == 1;
-        if (k.has_sheet) {
-            k.sheet_printout = printout_index();
-            r.page(&k.sheet);
-            for (u32& f : k.fields)
-                f = r.get32();
-            k.text = r.bytes(sizeof printer_units[0].text);
-            if (k.text.size() != sizeof printer_units[0].text) r.ok = false;
+        if (r.ok && k.pages.size() > count) {
+            // The sheet's counters and lines as its unit held them.
+            for (std::size_t f = 0; f < SHEET_FIELDS; f++)
+                r.get32();
+            if (r.bytes(sizeof printer_units[0].text).size() != sizeof printer_units[0].text)
+                r.ok = false;
         }
-        if (r.ok) units.push_back(std::move(k));
+        if (r.ok) units->push_back(std::move(k));
     }
     if (!r.ok) {
         *why = "it is not whole";
         return false;
     }
-    const PrinterGeometry& g = printer_geometry;
-    for (UnitKept& k : units) {
-        printer_units[k.unit].save_failed = 0; // tried again by the next finishing
-        // The sheet goes back on paper of its own size, as it was, unless
-        // the paper there holds printing saved nowhere: then with the pages.
-        const bool fits = k.has_sheet && k.sheet.width == g.page_width &&
-                          k.sheet.height == g.page_height &&
-                          k.sheet.line_printer == device_link.line_printer &&
-                          k.unit < device_link.printer_units && !printer_sheet_pending(k.unit);
-        // Each page goes to the printout it was printed in; the one of a
-        // sheet back on the paper goes on as the unit's own.
-        std::vector<u32> ids;
-        if (version == VERSION_ONE_PRINTOUT) {
-            printout_resume(k.unit, k.base);
-            ids.push_back(printout_id(k.unit));
+    return true;
+}
+
+std::size_t next_sequence = 1;
+constexpr int SEQUENCE_DIGITS = 8;
+
+// The sequence number of a kept page's file named `name` at `prefix`, 0
+// when it is not one.
+std::size_t sequence_of(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + SEQUENCE_DIGITS || name.compare(0, prefix.size(), prefix))
+        return 0;
+    std::size_t n = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); i++) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + static_cast<std::size_t>(name[i] - '0');
+    }
+    return n;
+}
+
+std::string named(const std::string& prefix, std::size_t n) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%0*zu", SEQUENCE_DIGITS, n);
+    return prefix + digits;
+}
+
+// `bytes` written whole under a temporary name beside `prefix`: its name,
+// "" with `*why`.
+std::string write_temporary(const std::string& prefix, const std::vector<u8>& bytes,
+                            std::string* why) {
+    std::string temp = prefix + "tmp-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return "";
+    }
+    fchmod(fd, 0644);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const int error = done < bytes.size() ? (errno ? errno : ENOSPC) : fsync(fd) ? errno : 0;
+    if (::close(fd) != 0 || error) {
+        *why = std::strerror(error ? error : errno);
+        ::unlink(temp.c_str());
+        return "";
+    }
+    return temp;
+}
+
+std::vector<std::string> no_places() {
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> (*printer_keep_places)() = no_places;
+
+std::vector<u8> printer_page_file_bytes(int unit, const PrinterPage& page, u64 token,
+                                        const PrintoutRecord& record) {
+    std::vector<u8> o(PAGE_MAGIC, PAGE_MAGIC + sizeof PAGE_MAGIC);
+    put32(o, PAGE_VERSION);
+    put32(o, static_cast<u32>(unit));
+    put64(o, token);
+    put_printout(o, record);
+    put_page(o, page);
+    return o;
+}
+
+std::string printer_page_keep(int unit, const PrinterPage& page, u64 token,
+                              const PrintoutRecord& record, const std::string& file,
+                              std::string* why) {
+    const std::vector<u8> bytes = printer_page_file_bytes(unit, page, token, record);
+    if (!file.empty()) {
+        // Kept again as its printout's files are now: in place of itself.
+        const std::string prefix = file.substr(0, file.size() - SEQUENCE_DIGITS);
+        const std::string temp = write_temporary(prefix, bytes, why);
+        if (!temp.empty() && std::rename(temp.c_str(), file.c_str()) == 0) return file;
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return file; // the file as it was still keeps the page
+    }
+    for (const std::string& prefix : printer_keep_places()) {
+        const std::string temp = write_temporary(prefix, bytes, why);
+        if (temp.empty()) continue;
+        // A name nothing is at: never another file's.
+        for (std::size_t n = next_sequence; n < next_sequence + 100000; n++) {
+            const std::string path = named(prefix, n);
+            if (::link(temp.c_str(), path.c_str()) == 0) {
+                ::unlink(temp.c_str());
+                next_sequence = n + 1;
+                return path;
+            }
+            if (errno != EEXIST) {
+                *why = std::strerror(errno);
+                break;
+            }
         }
-        for (std::size_t i = 0; i < k.printouts.size(); i++)
-            ids.push_back(printout_restore(k.unit, k.printouts[i], fits && i == k.sheet_printout));
-        for (std::size_t i = 0; i < k.pages.size(); i++) {
-            k.pages[i].printout = ids[k.page_printout[i]];
-            printer_keep_page(k.unit, k.pages[i]);
+        ::unlink(temp.c_str());
+    }
+    return "";
+}
+
+void printer_page_unkeep(const std::string& file) {
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) return;
+    // Its folder cannot be written: emptied, which the next start takes as
+    // a page saved and removes.
+    if (::truncate(file.c_str(), 0) != 0)
+        con_printf("Can't remove \"%s\" (%s): the next start saves its page again.\n", file.c_str(),
+                   std::strerror(errno));
+}
+
+void printer_older_file_taken(const std::string& file) {
+    std::error_code error;
+    if (!std::filesystem::remove(file, error) && error)
+        con_printf("Can't remove \"%s\" (%s): its pages are saved or kept in files of their own, "
+                   "and the next start takes them up again.\n",
+                   file.c_str(), error.message().c_str());
+}
+
+std::string printer_kept_pattern(const std::string& file) {
+    return file.size() > SEQUENCE_DIGITS ? file.substr(0, file.size() - SEQUENCE_DIGITS) + "*"
+                                         : file;
+}
+
+std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& prefixes,
+                                              const std::vector<std::string>& older) {
+    std::vector<std::string> said;
+    // The pages kept a file each, in the order they were kept.
+    struct Found {
+        std::size_t sequence;
+        std::string path;
+    };
+    std::vector<Found> found;
+    namespace fs = std::filesystem;
+    for (const std::string& prefix : prefixes) {
+        const fs::path folder = fs::path(prefix).parent_path();
+        const std::string stem = fs::path(prefix).filename().string();
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::size_t n = sequence_of(it->path().filename().string(), stem);
+            if (n == 0) continue;
+            found.push_back({n, it->path().string()});
+            next_sequence = std::max(next_sequence, n + 1);
         }
-        if (!k.has_sheet) continue;
-        PrinterUnit& p = printer_units[k.unit];
-        if (!fits) {
-            k.sheet.printout = ids[k.sheet_printout];
-            printer_keep_page(k.unit, k.sheet);
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.sequence != b.sequence ? a.sequence < b.sequence : a.path < b.path;
+    });
+    // The pages of one printout come back to one printout, its record as
+    // its earliest page kept it.
+    std::map<std::pair<u32, u64>, u32> printouts;
+    std::size_t back = 0;
+    for (const Found& f : found) {
+        std::string data;
+        if (!file_read_whole(f.path, &data, std::size_t{1} << 26)) {
+            said.push_back("The printed page kept in \"" + f.path +
+                           "\" is not back (it cannot be read): the file stays as it is.");
             continue;
         }
-        std::memcpy(p.page, k.sheet.dots.data(), k.sheet.dots.size());
-        for (std::size_t i = 0; i < SHEET_FIELDS; i++)
-            *sheet_field(k.unit, i) = k.fields[i];
-        std::memcpy(p.text, k.text.data(), sizeof p.text);
-        for (auto& line : p.text)
-            line[PRINTER_TEXT_WIDTH - 1] = 0;
-        if (p.text_line >= PRINTER_TEXT_LINES) p.text_line = PRINTER_TEXT_LINES - 1;
-        if (p.empty_lines >= PRINTER_TEXT_LINES) p.empty_lines = PRINTER_TEXT_LINES - 1;
-        if (p.column + 3 > PRINTER_TEXT_WIDTH) p.column = 0;
-        if (p.lines_fed >= g.lines_per_page) p.lines_fed = 0;
-        if (p.page_lines >= g.lines_per_page) p.page_lines = g.lines_per_page - 1;
-        if (p.carriage >= g.page_width) p.carriage = g.carriage_start;
-        p.unsaved = 1;
-        printer_view_serial++;
+        if (data.empty()) { // its page was saved; its folder could not be written then
+            printer_page_unkeep(f.path);
+            continue;
+        }
+        Reader r{reinterpret_cast<const u8*>(data.data()),
+                 reinterpret_cast<const u8*>(data.data()) + data.size()};
+        std::string why;
+        if (data.size() < sizeof PAGE_MAGIC + 4 ||
+            std::memcmp(data.data(), PAGE_MAGIC, sizeof PAGE_MAGIC) != 0)
+            why = "not a file of a kept printer page";
+        r.at += sizeof PAGE_MAGIC;
+        if (why.empty() && r.get32() != PAGE_VERSION) why = "made by another version of Brindlemox";
+        const u32 unit = why.empty() ? r.get32() : 0;
+        const u64 token = r.get64();
+        const PrintoutRecord record = why.empty() ? r.printout() : PrintoutRecord{};
+        PrinterPage page;
+        if (why.empty() && (!r.page(&page) || unit >= PRINTER_UNITS || r.at != r.end))
+            why = "it is not whole";
+        if (!why.empty()) {
+            said.push_back("The printed page kept in \"" + f.path + "\" is not back (" + why +
+                           "): the file stays as it is.");
+            continue;
+        }
+        const auto key = std::make_pair(unit, token);
+        auto at = printouts.find(key);
+        if (at == printouts.end())
+            at = printouts.emplace(key, printout_restore(static_cast<int>(unit), record, false))
+                     .first;
+        page.printout = at->second;
+        printer_queue_take_up(static_cast<int>(unit), page, token, f.path, "");
+        back++;
     }
-    return true;
+    if (back > 0)
+        said.push_back("The printed pages kept for this start are back (" + std::to_string(back) +
+                       (back == 1 ? " page" : " pages") + ").");
+    // An earlier version's one file: taken up once, and removed only once
+    // its pages are saved or kept in files of their own.
+    for (const std::string& path : older) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error))) continue;
+        std::string data, why;
+        std::vector<UnitKept> units;
+        if (!file_read_whole(path, &data, std::size_t{1} << 30))
+            why = "it cannot be read";
+        else if (!read_older(reinterpret_cast<const u8*>(data.data()), data.size(), &units, &why) &&
+                 why.empty())
+            why = "it is not whole";
+        if (!why.empty()) {
+            said.push_back("The printed pages kept in \"" + path + "\" are not back (" + why +
+                           "): the file stays as it is.");
+            continue;
+        }
+        std::size_t pages = 0;
+        for (UnitKept& k : units) {
+            std::vector<u32> ids;
+            if (k.printouts.empty()) {
+                PrintoutRecord r;
+                r.base = k.base;
+                k.printouts.push_back(r);
+            }
+            for (const PrintoutRecord& r : k.printouts)
+                ids.push_back(printout_restore(k.unit, r, false));
+            for (std::size_t i = 0; i < k.pages.size(); i++) {
+                k.pages[i].printout = ids[k.page_printout[i]];
+                printer_queue_take_up(k.unit, k.pages[i], 0, "", path);
+                pages++;
+            }
+        }
+        if (pages == 0) printer_older_file_taken(path);
+        said.push_back("The printed pages an earlier version kept in \"" + path + "\" are back (" +
+                       std::to_string(pages) + (pages == 1 ? " page" : " pages") + ").");
+    }
+    return said;
 }

@@ -1,30 +1,47 @@
-// What the printers hold unsaved (the pages a unit could not save and its
-// sheet), in a file of its own beside the autosave, for the next start to
-// save: the autosave state itself stays as every version reads it.
+// The printed pages kept for the next start: each page the queue of pages
+// could not save in a file of its own, written whole under a temporary name
+// and then given a name of its own (the place's prefix and a sequence
+// number: "…/Games/AUTOSAVE.PAGE-00000001"), which no earlier version reads
+// or removes; the file goes when its page is saved. The next start takes
+// them up in order, each page into its own printout, and the one file of
+// kept pages earlier versions wrote ("AUTOSAVE.PAGES"), which goes once its
+// pages are saved or kept in files of their own. A file this one cannot
+// read stays as it is.
 //
-//   std::vector<u8> bytes = printer_kept_bytes();        // empty: nothing unsaved
-//   printer_kept_restore(bytes.data(), bytes.size(), &why);
+//   printer_keep_places = places;                   // where pages may be kept
+//   for (const std::string& line : printer_kept_take_up(older)) say(line);
 #pragma once
 
 #include "core/types.h"
+#include "peripherals/printer.h"
+#include "peripherals/printer_export.h"
 
 #include <string>
 #include <vector>
 
-// Every unit's unsaved pages and sheet with the name of its printout;
-// nothing when no unit holds anything unsaved. `generation` ranks the file
-// among such files: each way out writes a newer one, which holds all that
-// is kept, and the next start takes up the newest only (an older one that
-// could not be removed holds pages saved or kept since).
-std::vector<u8> printer_kept_bytes(u64 generation = 0);
-// A file that keeps no page, of `generation`: it outranks an older file that
-// could not be removed, whose pages were saved since.
-std::vector<u8> printer_kept_none(u64 generation);
-// The generation of a file of kept pages; 0 for an earlier version's (which
-// wrote none) or anything else.
-u64 printer_kept_generation(const u8* data, std::size_t size);
-// Puts what `data` holds back on the units: each unit's pages after its kept
-// ones, under the printout they were printed in, its sheet on the paper when
-// the paper is of its size (else with the pages). False, with `*why`, for
-// data that is not whole or not of this kind; nothing is changed then.
-bool printer_kept_restore(const u8* data, std::size_t size, std::string* why);
+// The places a page may be kept, in order: each a path prefix to which a
+// sequence number is added. None while this run may write no such file (the
+// application sets it).
+extern std::vector<std::string> (*printer_keep_places)();
+// Keeps `page` of `unit` (its printout `record`, whose pages `token` groups)
+// in a new file at the first place that takes it, or in place of `file`
+// when given (its printout's files changed): the file's path, "" when none
+// could be written (`*why`).
+std::string printer_page_keep(int unit, const PrinterPage& page, u64 token,
+                              const PrintoutRecord& record, const std::string& file,
+                              std::string* why);
+// What such a file holds.
+std::vector<u8> printer_page_file_bytes(int unit, const PrinterPage& page, u64 token,
+                                        const PrintoutRecord& record);
+// The file of a page that is saved goes (emptied when its folder cannot be
+// written: the next start removes it unsaved).
+void printer_page_unkeep(const std::string& file);
+// An earlier version's file whose pages are all saved or kept goes.
+void printer_older_file_taken(const std::string& file);
+// The place of a kept page's file as the messages name it ("…/AUTOSAVE.PAGE-*").
+std::string printer_kept_pattern(const std::string& file);
+// Takes up into the queue the pages kept at the places `prefixes`, then
+// those of the earlier versions' files `older`: what to say of them, a
+// sentence each.
+std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& prefixes,
+                                              const std::vector<std::string>& older);

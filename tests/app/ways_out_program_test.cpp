@@ -8,6 +8,7 @@
 #include "core/held_things.h"
 #include "tests/record/tools.h"
 #include "tests/support/count_of.h"
+#include "tests/support/printout_rows.h"
 #include "tests/support/program_test.h"
 #include "tests/support/row_name.h"
 
@@ -87,7 +88,7 @@ class WaysOut : public ProgramTest {
              [this] {
                  // An earlier row's way out kept its unsaved page for this
                  // start, which would bring it back first.
-                 fs::remove(home.path() / "Games" / "AUTOSAVE.PAGES");
+                 test_clear_kept_pages(home.path());
                  switch_on("eachpage");
                  begin("PIPBUG");
                  for (const char* byte : {"4C", "0A", "4C"})

@@ -10,6 +10,7 @@
 #include "peripherals/printer.h"
 #include "tests/record/tools.h"
 #include "tests/support/blank_disks.h"
+#include "tests/support/older_pages_file.h"
 #include "tests/support/port_client.h"
 #include "tests/support/printout_rows.h"
 #include "tests/support/program_test.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -659,14 +661,14 @@ TEST_F(PrinterPagesProgram, WhatAWayOutCannotSaveIsKeptForTheNextStart) {
         const char* said; // after what is not saved
         bool back;        // the next start saves it
     };
-    const std::string pages_file = (home.path() / "Games" / "AUTOSAVE.PAGES").string();
+    const std::string pages_file = (home.path() / "Games" / "AUTOSAVE.PAGE-*").string();
     const std::string kept_apart = "; kept in \"" + pages_file + "\" for the next start.";
     for (const Row& row : {Row{"true", "; the autosave keeps them for the next start.", true},
                            Row{"false", kept_apart.c_str(), true}}) {
         SCOPED_TRACE(std::string("autosave=") + row.autosave);
         prefix.clear();
-        for (const char* kept : {"AUTOSAVE.COS", "AUTOSAVE.PAGES"})
-            fs::remove(home.path() / "Games" / kept);
+        fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+        test_clear_kept_pages(home.path());
         start_session();
         quit();
         set_setting("autosave", row.autosave);
@@ -709,7 +711,7 @@ TEST_F(PrinterPagesProgram, WhatAWayOutCannotSaveIsKeptForTheNextStart) {
         EXPECT_GE(wait_exit(), 0);
         if (row.back) {
             ASSERT_NO_FATAL_FAILURE(expect_two_pages("KEPT", "228x384"));
-            EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.PAGES"))
+            EXPECT_TRUE(test_kept_pages_in(home.path() / "Games").empty())
                 << "once saved, they are not kept again";
         } else {
             EXPECT_TRUE(texts_saved().empty());
@@ -757,6 +759,79 @@ std::pair<std::vector<u8>, u32> guest_printing(u32 machine, u32 pages, u32 lines
     const u32 done = guest_origin(machine) + static_cast<u32>(code.size()) + 7;
     code.insert(code.end(), {0x04, 0x5A, 0xCC, u8(done >> 8), u8(done), 0x1B, 0x7E}); // STRA; wait
     return {code, done};
+}
+
+// The guest of `machine` (set up by `keyword`) prints `pages` pages of
+// `lines` lines (guest_printing), driven through the port `port` as an
+// ordinary user: the answers from the start of its run to its end.
+std::string guest_print_as_user(const std::string& port, const std::string& keyword, u32 machine,
+                                u32 pages, u32 lines, bool stop_at_end) {
+    const auto as_user = [&](const std::vector<std::string>& batch) {
+        return test_port_send_all_as_nobody(port, batch);
+    };
+    const auto [code, done] = guest_printing(machine, pages, lines);
+    // The guest waits in a loop of its own with interrupts off (PPSU II;
+    // BCTR,UN $) while the program is written: running at full speed, the
+    // port answers at once, where paused it answers at the pause's pace.
+    const u32 wait = guest_origin(machine) - 4;
+    std::vector<std::string> load = {"SETMACHINE " + keyword, "PAUSE"};
+    char line[64];
+    const u8 waiting[] = {0x76, 0x20, 0x1B, 0x7E};
+    for (u32 i = 0; i < 4; i++) {
+        std::snprintf(line, sizeof line, "DEBUGGER \"E $%X $%02X\"", wait + i, waiting[i]);
+        load.push_back(line);
+    }
+    std::snprintf(line, sizeof line, "DEBUGGER \"J %X\"", wait);
+    load.push_back(line);
+    load.push_back("TURBO ON");
+    load.push_back("DEBUGGER G");
+    for (std::size_t i = 0; i < code.size(); i++) {
+        std::snprintf(line, sizeof line, "DEBUGGER \"E $%zX $%02X\"", guest_origin(machine) + i,
+                      code[i]);
+        load.push_back(line);
+    }
+    std::snprintf(line, sizeof line, "DEBUGGER \"E $%X 0\"", done);
+    load.push_back(line);
+    if (stop_at_end) {
+        std::snprintf(line, sizeof line, "DEBUGGER \"BP %X\"", done - 2);
+        load.push_back(line);
+    }
+    const std::size_t set_up = load.size();
+    std::snprintf(line, sizeof line, "DEBUGGER \"J %X\"", guest_origin(machine));
+    load.push_back(line);
+    // The port answers once a frame: a batch of looks at the byte spans
+    // a few frames, and more follow until the guest set it.
+    const std::vector<std::string> looks(40, "PEEK " + std::to_string(done));
+    load.insert(load.end(), looks.begin(), looks.end());
+    std::string answers;
+    bool finished = false, held = false;
+    // What of the load is not answered yet goes again first (a client
+    // cut off on a busy host answers only part of its batch), then the looks.
+    std::size_t next = 0; // the first line of the load not answered yet
+    for (int batches = 0; batches < 200 && !finished && !held; batches++) {
+        const auto replies = as_user(
+            next < load.size() ? std::vector<std::string>(load.begin() + next, load.end()) : looks);
+        for (const auto& [rc, said] : replies) {
+            if (next < load.size()) {
+                const std::size_t line = next++;
+                if (line < set_up) {
+                    EXPECT_LE(rc, line == 0 ? 5 : 0) << load[line] << ": " << said; // a missing ROM
+                    continue;
+                }
+            }
+            answers += std::to_string(rc) + " " + said + "\n";
+            finished =
+                finished || (said.size() >= 2 && said.compare(said.size() - 2, 2, "90") == 0);
+            held = held || said == "A requester is open.\n";
+        }
+    }
+    if (!held) {
+        EXPECT_NE(answers.find("90\n"), std::string::npos)
+            << "the guest did not finish printing; of the load " << next << " of " << load.size()
+            << " lines were answered; the last answers:\n"
+            << answers.substr(answers.size() > 300 ? answers.size() - 300 : 0);
+    }
+    return answers;
 }
 
 // The text lines guest_printing prints, one printout's worth.
@@ -828,9 +903,6 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
     const std::vector<PrinterRow> rows = printer_rows();
     ASSERT_GE(rows.size(), 5u);
     const std::string port = (home.path() / "brindlemox" / "E2E").string();
-    const auto as_user = [&](const std::vector<std::string>& lines) {
-        return test_port_send_all_as_nobody(port, lines);
-    };
     const auto start_as_user = [&] {
         prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
@@ -840,73 +912,9 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
         fs::permissions(home.path() / folder,
                         yes ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
     };
-    // The guest of `machine` (set up by `keyword`) prints: the answers from
-    // the start of its run to its end.
     const auto print = [&](const std::string& keyword, u32 machine, u32 pages, u32 lines,
                            bool stop_at_end) {
-        const auto [code, done] = guest_printing(machine, pages, lines);
-        // The guest waits in a loop of its own with interrupts off (PPSU II;
-        // BCTR,UN $) while the program is written: running at full speed, the
-        // port answers at once, where paused it answers at the pause's pace.
-        const u32 wait = guest_origin(machine) - 4;
-        std::vector<std::string> load = {"SETMACHINE " + keyword, "PAUSE"};
-        char line[64];
-        const u8 waiting[] = {0x76, 0x20, 0x1B, 0x7E};
-        for (u32 i = 0; i < 4; i++) {
-            std::snprintf(line, sizeof line, "DEBUGGER \"E $%X $%02X\"", wait + i, waiting[i]);
-            load.push_back(line);
-        }
-        std::snprintf(line, sizeof line, "DEBUGGER \"J %X\"", wait);
-        load.push_back(line);
-        load.push_back("TURBO ON");
-        load.push_back("DEBUGGER G");
-        for (std::size_t i = 0; i < code.size(); i++) {
-            std::snprintf(line, sizeof line, "DEBUGGER \"E $%zX $%02X\"", guest_origin(machine) + i,
-                          code[i]);
-            load.push_back(line);
-        }
-        std::snprintf(line, sizeof line, "DEBUGGER \"E $%X 0\"", done);
-        load.push_back(line);
-        if (stop_at_end) {
-            std::snprintf(line, sizeof line, "DEBUGGER \"BP %X\"", done - 2);
-            load.push_back(line);
-        }
-        const std::size_t set_up = load.size();
-        std::snprintf(line, sizeof line, "DEBUGGER \"J %X\"", guest_origin(machine));
-        load.push_back(line);
-        // The port answers once a frame: a batch of looks at the byte spans
-        // a few frames, and more follow until the guest set it.
-        const std::vector<std::string> looks(40, "PEEK " + std::to_string(done));
-        load.insert(load.end(), looks.begin(), looks.end());
-        std::string answers;
-        bool finished = false, held = false;
-        // What of the load is not answered yet goes again first (a client
-        // cut off on a busy host answers only part of its batch), then the looks.
-        std::size_t next = 0; // the first line of the load not answered yet
-        for (int batches = 0; batches < 200 && !finished && !held; batches++) {
-            const auto replies = as_user(
-                next < load.size() ? std::vector<std::string>(load.begin() + next, load.end()) : looks);
-            for (const auto& [rc, said] : replies) {
-                if (next < load.size()) {
-                    const std::size_t line = next++;
-                    if (line < set_up) {
-                        EXPECT_LE(rc, line == 0 ? 5 : 0) << load[line] << ": " << said; // a missing ROM
-                        continue;
-                    }
-                }
-                answers += std::to_string(rc) + " " + said + "\n";
-                finished =
-                    finished || (said.size() >= 2 && said.compare(said.size() - 2, 2, "90") == 0);
-                held = held || said == "A requester is open.\n";
-            }
-        }
-        if (!held) {
-            EXPECT_NE(answers.find("90\n"), std::string::npos)
-                << "the guest did not finish printing; of the load " << next << " of " << load.size()
-                << " lines were answered; the last answers:\n"
-                << answers.substr(answers.size() > 300 ? answers.size() - 300 : 0);
-        }
-        return answers;
+        return guest_print_as_user(port, keyword, machine, pages, lines, stop_at_end);
     };
 
     const Failure& f = failures[GetParam()];
@@ -914,10 +922,8 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
         {
             SCOPED_TRACE(row.keyword + " unit " + std::to_string(row.unit) + ", " + f.what);
             prefix.clear();
-            for (const fs::path& kept :
-                 {home.path() / "Games" / "AUTOSAVE.COS", home.path() / "Games" / "AUTOSAVE.PAGES",
-                  home.path() / "Configs" / "AUTOSAVE.PAGES"})
-                fs::remove(kept);
+            fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+            test_clear_kept_pages(home.path());
             if (!fs::exists(home.path() / "Configs" / "Brindlemox.ini")) {
                 start_session();
                 quit();
@@ -950,7 +956,7 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             if (f.pages > 64 && f.read_only[0]) {
                 EXPECT_NE(run.find("5 Can't write to"), std::string::npos) << run;
                 EXPECT_NE(run.find("Printed pages not saved: pages 1 to 64" + words +
-                                   "; they wait on the printer"),
+                                   "; they wait to be saved"),
                           std::string::npos)
                     << run;
             }
@@ -977,9 +983,8 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
             EXPECT_GE(wait_exit(), 0);
             const std::string last = std::to_string(f.pages + 1);
-            const std::string kept_in = f.fails == Fails::games
-                                            ? (home.path() / "Configs" / "AUTOSAVE.PAGES").string()
-                                            : (home.path() / "Games" / "AUTOSAVE.PAGES").string();
+            const fs::path kept_folder = home.path() / (f.fails == Fails::games ? "Configs" : "Games");
+            const std::string kept_in = (kept_folder / "AUTOSAVE.PAGE-*").string();
             std::string unsaved = "Printed pages not saved: pages " +
                                   std::string(f.fails == Fails::at_64 ? "65" : "1") + " to " +
                                   last + words;
@@ -987,9 +992,7 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
                 // Each printout's pages counted apart, named as its printer names them.
                 const std::string mine = "pages 1 to 3" + words + " (printout \"" + base + "\")";
                 const std::string theirs = "pages 1 to 3" + other_words;
-                unsaved = "Printed pages not saved: " + (row.machine == TWIN && row.unit == 1
-                                                             ? theirs + ", " + mine
-                                                             : mine + ", " + theirs);
+                unsaved = "Printed pages not saved: " + mine + ", " + theirs;
             }
             const bool autosave_kept = f.fails != Fails::autosave_off && f.fails != Fails::games &&
                                        f.fails != Fails::breakpoint;
@@ -1004,7 +1007,7 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
                           std::string::npos)
                     << said;
             }
-            EXPECT_TRUE(fs::exists(kept_in));
+            EXPECT_FALSE(test_kept_pages_in(kept_folder).empty());
 
             // The next start saves them, each printout whole and in order.
             for (const char* folder : {"Screenshots", "Projects", "Games"})
@@ -1013,7 +1016,7 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
             EXPECT_GE(wait_exit(), 0);
             prefix.clear();
-            EXPECT_FALSE(fs::exists(kept_in)) << "once saved, they are not kept again";
+            EXPECT_TRUE(test_kept_pages_in(kept_folder).empty()) << "once saved, they are not kept again";
             std::set<std::string> texts, pictures;
             const auto expect_printout = [&](const std::string& name, u32 pages, u32 lines) {
                 texts.insert(name + ".txt");
@@ -1084,8 +1087,8 @@ TEST_F(PrinterPagesProgram, AMachineThatGoesTriesItsPagesOnceAndCountsThem) {
              {"SETMACHINE " + other, std::string("MENU PROJECT.REINITIALIZE")}) {
             SCOPED_TRACE(row.keyword + " unit " + std::to_string(row.unit) + ", " + goes);
             prefix.clear();
-            for (const char* kept : {"AUTOSAVE.COS", "AUTOSAVE.PAGES"})
-                fs::remove(home.path() / "Games" / kept);
+            fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+            test_clear_kept_pages(home.path());
             set_setting("twin_printerunit", std::to_string(row.unit));
             test_clear_printouts(projects(), screenshots());
             ASSERT_EQ(
@@ -1108,7 +1111,7 @@ TEST_F(PrinterPagesProgram, AMachineThatGoesTriesItsPagesOnceAndCountsThem) {
                                           ? " of printer unit " + std::to_string(row.unit + 1)
                                           : std::string(" of the printer");
             EXPECT_EQ(count_of(said, "Printed pages not saved: page 1" + words +
-                                         "; they wait on the printer"),
+                                         "; they wait to be saved"),
                       1u)
                 << said;
             fs::permissions(screenshots(), fs::perms::owner_all);
@@ -1155,9 +1158,7 @@ TEST_F(PrinterPagesProgram, PagesKeptInTwoPlacesComeBackOnce) {
     quit();
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
-        for (const fs::path& kept :
-             {home.path() / "Games" / "AUTOSAVE.PAGES", home.path() / "Configs" / "AUTOSAVE.PAGES"})
-            fs::remove(kept);
+        test_clear_kept_pages(home.path());
         test_clear_printouts(projects(), screenshots());
         ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()),
                   0);
@@ -1201,7 +1202,243 @@ TEST_F(PrinterPagesProgram, PagesKeptInTwoPlacesComeBackOnce) {
             if (!word.empty()) {
                 EXPECT_EQ(count_of(printed, word + "\n"), 1u) << word << ": " << printed;
             }
-        EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.PAGES"));
-        EXPECT_FALSE(fs::exists(home.path() / "Configs" / "AUTOSAVE.PAGES"));
+        EXPECT_TRUE(test_kept_pages_in(home.path() / "Games").empty());
+        EXPECT_TRUE(test_kept_pages_in(home.path() / "Configs").empty());
+    }
+}
+
+// No page outlives its printout on the paper: whatever a machine printed
+// goes into its own printout when the machine goes, whether its saving
+// failed or not. As an ordinary user with the picture and text folders
+// read-only: a page in progress when the machine goes is saved on the way
+// out once they can be written; with "eachpage" on, the TWIN's pages after
+// the PIPBUG's go whole into the TWIN's printout, its pictures numbered from
+// 1; the PIPBUG's last line stays in the PIPBUG's printout, not the BINBUG's
+// that follows.
+TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
+    if (!can_run_as_user())
+        GTEST_SKIP() << "only the superuser can run the program as an ordinary user";
+    const std::string port = (home.path() / "brindlemox" / "E2E").string();
+    const auto writable = [&](bool yes) {
+        for (const char* folder : {"Screenshots", "Projects"})
+            fs::permissions(home.path() / folder, yes ? fs::perms::owner_all
+                                                      : fs::perms::owner_read |
+                                                            fs::perms::owner_exec);
+    };
+    const auto start_as_user = [&] {
+        prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    };
+    const auto send_as_user = [&](const std::string& line, int rc) {
+        std::string said;
+        EXPECT_EQ(test_port_send_as_nobody(port, line, &said), rc) << line << ": " << said;
+        return said;
+    };
+    const auto text_with = [&](const std::string& line) {
+        for (const std::string& text : texts_saved())
+            if (test_read_file(projects() / text).find(line + "\n") != std::string::npos)
+                return fs::path(text).stem().string();
+        return std::string();
+    };
+    const auto pictures_of = [&](const std::string& name) {
+        std::set<std::string> pictures;
+        const std::string first = test_first_picture(name);
+        for (const std::string& picture : test_names_in(screenshots()))
+            if (picture.size() == first.size() &&
+                picture.compare(0, first.rfind("-1") + 1, first, 0, first.rfind("-1") + 1) == 0)
+                pictures.insert(picture);
+        return pictures;
+    };
+    const auto numbered = [&](const std::string& name, u32 pages) {
+        std::set<std::string> pictures;
+        const std::string first = test_first_picture(name);
+        for (u32 page = 1; page <= pages; page++)
+            pictures.insert(std::string(first).replace(first.rfind("-1"), 2, "-" + std::to_string(page)));
+        return pictures;
+    };
+    struct Case {
+        const char* what;
+        bool eachpage;
+    };
+    const Case cases[] = {{"less than a page, then the ELEKTOR", false},
+                          {"3 pages each page, then the TWIN's 3", true},
+                          {"2 pages and a line, then the BINBUG's", false}};
+    start_session();
+    quit();
+    for (std::size_t c = 0; c < std::size(cases); c++) {
+        SCOPED_TRACE(cases[c].what);
+        prefix.clear();
+        fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+        test_clear_kept_pages(home.path());
+        set_setting("eachpage", cases[c].eachpage ? "true" : "false");
+        set_setting("twin_printerunit", "0");
+        test_clear_printouts(projects(), screenshots());
+        ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+        writable(false);
+        ASSERT_NO_FATAL_FAILURE(start_as_user());
+        if (c == 0) {
+            send_as_user("SETMACHINE PIPBUG", 0);
+            for (const std::string& line : test_printing("LESS"))
+                send_as_user(line, 0);
+            const std::string said = send_as_user("SETMACHINE ELEKTOR", 5);
+            EXPECT_NE(said.find("Printed pages not saved: page 1 of the printer"), std::string::npos)
+                << said;
+            writable(true);
+            send_as_user("QUIT", 0);
+            EXPECT_GE(wait_exit(), 0);
+            const std::string name = text_with("LESS");
+            if (name.empty()) {
+                ADD_FAILURE() << "the page is lost: " << log();
+                continue;
+            }
+            EXPECT_EQ(pictures_of(name), numbered(name, 1));
+            continue;
+        }
+        if (c == 1) {
+            guest_print_as_user(port, "PIPBUG", PIPBUG, 3, 32, false);
+            guest_print_as_user(port, "TWIN", TWIN, 3, 117, false);
+        } else {
+            guest_print_as_user(port, "PIPBUG", PIPBUG, 2, 32, false);
+            // The PIPBUG's pages cannot be saved: the switch says so.
+            send_as_user("SETMACHINE BINBUG", 5);
+            for (const std::string& line : test_printing("BINBUG"))
+                send_as_user(line, 0);
+        }
+        send_as_user("QUIT", 5);
+        EXPECT_GE(wait_exit(), 0);
+        writable(true);
+        ASSERT_NO_FATAL_FAILURE(start_as_user());
+        send_as_user("QUIT", 0);
+        EXPECT_GE(wait_exit(), 0);
+        const std::string pipbug = text_with("ZZ");
+        if (pipbug.empty()) {
+            ADD_FAILURE() << "the PIPBUG's last line is lost: " << log();
+            continue;
+        }
+        if (c == 1) {
+            // The PIPBUG's printout and the TWIN's, each whole, from page 1.
+            std::string pipbug_text, twin_text;
+            for (const std::string& text : texts_saved()) {
+                const std::string lines = printed_lines(test_read_file(projects() / text));
+                (lines.find("\nZZ\n") != std::string::npos && lines.size() < 600 ? pipbug_text
+                                                                                  : twin_text) += lines;
+            }
+            EXPECT_EQ(pipbug_text, guest_printed(3, 32));
+            EXPECT_EQ(twin_text, guest_printed(3, 117));
+            std::set<std::string> all = numbered("Printer", 4);
+            const std::set<std::string> lpt = numbered("LPT1", 4);
+            all.insert(lpt.begin(), lpt.end());
+            EXPECT_EQ(test_names_in(screenshots()), all);
+        } else {
+            EXPECT_EQ(printed_lines(test_read_file(projects() / (pipbug + ".txt"))),
+                      guest_printed(2, 32));
+            EXPECT_EQ(pictures_of(pipbug), numbered(pipbug, 3));
+            const std::string binbug = text_with("BINBUG");
+            EXPECT_FALSE(binbug.empty());
+            EXPECT_EQ(printed_lines(test_read_file(projects() / (binbug + ".txt"))), "BINBUG\n");
+            EXPECT_EQ(pictures_of(binbug), numbered(binbug, 1));
+        }
+    }
+    prefix.clear();
+}
+
+// What an earlier version kept survives this one, and what this one keeps
+// survives an earlier version run in between: the earlier versions' one file
+// ("AUTOSAVE.PAGES") is taken up once, its pages saved into their printouts,
+// and removed only then; one this version cannot read stays as it is; the
+// pages this version keeps are in files of their own, which an earlier
+// version neither reads nor removes (its build is run between two starts of
+// this one where it is at hand).
+TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
+    if (!can_run_as_user())
+        GTEST_SKIP() << "only the superuser can run the program as an ordinary user";
+    const std::string port = (home.path() / "brindlemox" / "E2E").string();
+    const fs::path older_file = home.path() / "Games" / "AUTOSAVE.PAGES";
+    start_session();
+    quit();
+    struct Row {
+        const char* what;
+        unsigned version; // of the earlier version's file; 0: none, this one keeps pages
+        bool back;
+    };
+    const Row rows[] = {{"the file of an earlier version", 1, true},
+                        {"a file of a version this one cannot read", 9, false},
+                        {"pages this one kept, an earlier version run in between", 0, true}};
+    // Earlier builds, where they are at hand (not on every host).
+    const char* earlier_builds[] = {"/work/old-02a973f5/build/brindlemox",
+                                    "/work/bin-0f3fb7c7/brindlemox"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        prefix.clear();
+        test_clear_printouts(projects(), screenshots());
+        fs::remove(older_file);
+        std::string older;
+        if (row.version) {
+            older = test_older_pages_file(
+                {{0, "Printer", {test_older_page(1, "OLDER1\n"), test_older_page(2, "OLDER2\n")}, true}},
+                row.version);
+            test_write_file(older_file, older);
+        }
+        ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+        std::string said;
+        if (!row.version) {
+            // Two pages the picture folder cannot take.
+            fs::permissions(screenshots(), fs::perms::owner_read | fs::perms::owner_exec);
+            prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+            ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+            ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+            guest_print_as_user(port, "PIPBUG", PIPBUG, 1, 32, false);
+            EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
+            EXPECT_GE(wait_exit(), 0);
+            fs::permissions(screenshots(), fs::perms::owner_all);
+            for (const char* earlier : earlier_builds) {
+                if (!fs::exists(earlier)) {
+                    std::printf("No earlier build at %s: its run in between is left out.\n", earlier);
+                    continue;
+                }
+                // The earlier build starts on this home and quits.
+                int rc = -1;
+                std::thread run([&] {
+                    rc = std::system(("BRINDLEMOX_HOME='" + home.path().string() +
+                                      "' XDG_RUNTIME_DIR='" + home.path().string() +
+                                      "' QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy setpriv "
+                                      "--reuid=nobody --regid=nogroup --clear-groups " +
+                                      earlier + " PORTNAME E2E >'" +
+                                      (home.path() / "earlier.log").string() + "' 2>&1")
+                                         .c_str());
+                });
+                EXPECT_TRUE(wait_until([&] { return fs::exists(port); }));
+                EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
+                run.join();
+                EXPECT_EQ(rc, 0) << test_read_file(home.path() / "earlier.log");
+                EXPECT_FALSE(test_kept_pages_in(home.path() / "Games").empty())
+                    << earlier << " removed the pages kept";
+            }
+        }
+        prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+        EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
+        EXPECT_GE(wait_exit(), 0);
+        prefix.clear();
+        std::string printed;
+        for (const std::string& text : texts_saved())
+            printed += test_read_file(projects() / text);
+        if (row.version == 1) {
+            EXPECT_EQ(printed, "OLDER1\nOLDER2\n") << log();
+            EXPECT_EQ(test_names_in(screenshots()), (std::set<std::string>{"Printer-1.ilbm", "Printer-2.ilbm"}));
+            EXPECT_FALSE(fs::exists(older_file)) << "taken up once";
+        } else if (row.version) {
+            EXPECT_TRUE(printed.empty());
+            EXPECT_EQ(test_read_file(older_file), older) << "a file it did not read stays as it is";
+            EXPECT_NE(log().find("are not back (made by another version of Brindlemox)"),
+                      std::string::npos)
+                << log();
+        } else {
+            EXPECT_EQ(printed_lines(printed), guest_printed(1, 32));
+        }
+        for (const std::string& name : test_names_in(home.path() / "Games"))
+            EXPECT_EQ(name.find("AUTOSAVE.PAGE-"), std::string::npos) << name << " left behind";
     }
 }

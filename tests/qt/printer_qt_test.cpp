@@ -10,6 +10,7 @@
 #include "gui/tool_windows.h"
 #include "peripherals/printer.h"
 #include "platform/paths.h"
+#include "gui/dialog_parts.h"
 #include "gui/main_window.h"
 #include "platform/qt/gui_qt.h"
 #include "tests/support/printout_rows.h"
@@ -161,7 +162,7 @@ TEST_F(PrinterQt, TheQuitWindowNamesThePageInProgress) {
         bool ready;
         ~Back() { app_acquired.machine_ready = ready; }
     } back{ready};
-    const std::string kept = app_printer_pages_files().front();
+    const std::string kept = app_printer_pages_prefixes().front() + "*";
     struct Row {
         const char* what;
         fs::path read_only; // mounted read-only while the window asks
@@ -192,15 +193,21 @@ TEST_F(PrinterQt, TheQuitWindowNamesThePageInProgress) {
                     },
                     [] { EXPECT_EQ(gui_confirm_quit(), 0); });
             }
+            // The window fits the screen: its lines broken, long paths
+            // shortened in the middle.
+            for (std::size_t at = 0, end; at < running.size(); at = end + 1) {
+                end = std::min(running.find('\n', at), running.size());
+                EXPECT_LE(end - at, 120u) << running;
+            }
             EXPECT_EQ(running,
-                      row.read_only.empty()
+                      gui_fit_text(row.read_only.empty()
                           ? "Still running: page 1 of the printer (saved as \"Printer-1.ilbm\" and "
                             "\"Printer.txt\"); quitting finishes them."
                           : "Still running: page 1 of the printer (not to be saved: \"" +
                                 row.read_only.string() +
                                 "\" cannot be written; kept for the next "
                                 "start in \"" +
-                                kept + "\"); quitting finishes them.");
+                                kept + "\"); quitting finishes them."));
             ASSERT_EQ(command("MENU PROJECT.REINITIALIZE"), 0);
             test_clear_printouts(projects, screenshots);
         }

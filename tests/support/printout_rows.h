@@ -77,3 +77,23 @@ inline void test_clear_printouts(const std::filesystem::path& projects,
     std::filesystem::remove_all(screenshots);
     std::filesystem::create_directories(screenshots);
 }
+
+// The printed pages kept a file each in `folder` ("AUTOSAVE.PAGE-00000001"...).
+inline std::set<std::string> test_kept_pages_in(const std::filesystem::path& folder) {
+    std::set<std::string> kept;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder, error))
+        if (e.path().filename().string().rfind("AUTOSAVE.PAGE-", 0) == 0)
+            kept.insert(e.path().filename().string());
+    return kept;
+}
+
+// Every file of kept printed pages gone from the home's games and settings
+// folders, this version's and the earlier versions' one.
+inline void test_clear_kept_pages(const std::filesystem::path& home) {
+    for (const char* folder : {"Games", "Configs"}) {
+        for (const std::string& name : test_kept_pages_in(home / folder))
+            std::filesystem::remove(home / folder / name);
+        std::filesystem::remove(home / folder / "AUTOSAVE.PAGES");
+    }
+}
