@@ -244,7 +244,7 @@ void app_install_hooks() {
     held_things_add({"recorders", nullptr, recorders_running, rec_stop_all, true});
     held_things_add({"printer pages", pages_lost, pages_half_printed, printer_finish_all, true,
                      pages_kept, pages_finished, nullptr, true, pages_kept_apart,
-                     printer_finish_leaving});
+                     printer_finish_pages});
     held_things_add({"cassette", nullptr, cassette_recording, cassette_finish, false});
     held_things_add({"papertapes", papertapes_held_back, papertapes_punching,
                      papertapes_write_back, false});

@@ -555,10 +555,6 @@ void printer_finish_all() {
     end_pages(true);
 }
 
-void printer_finish_leaving() {
-    end_pages(false);
-}
-
 std::string printer_pages_unsaved() {
     if (!failing || queue.empty()) return "";
     // The pages of each printout of each unit, in the order they were printed.

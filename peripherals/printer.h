@@ -157,7 +157,6 @@ std::string printer_pages_unsaved();
 // tried yet; a failure is said once, with why and what waits. Before a
 // printout ends (a load, a set-up) and as the machine goes.
 void printer_finish_pages();
-void printer_finish_leaving();
 // The same on a way out (the held things' "printer pages", finished first):
 // the queue is tried again whatever it holds, and the way out says what is
 // kept.

@@ -274,15 +274,15 @@ TEST_P(PrinterQueueUnits, EveryPrintedLineReachesItsOwnPrintoutOnceOrIsKept) {
             break;
         case End::machine_switch:
             next = other_machine(u.machine, row.next);
-            printer_finish_leaving();
+            printer_finish_pages();
             switch_to(next, true);
             break;
         case End::reinitialize:
-            printer_finish_leaving();
+            printer_finish_pages();
             switch_to(u.machine, true);
             break;
         case End::load:
-            printer_finish_leaving();
+            printer_finish_pages();
             printer_begin_printout();
             break;
         case End::load_fails:
