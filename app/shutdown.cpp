@@ -132,13 +132,15 @@ static void say_unwritten() {
 }
 
 // Why the autosave there stays as it is, judged by the file as it is at the
-// way out: one a newer version wrote is left for it; the one this start left
-// aside stays while it is still that file. "" when it is written as usual: a
-// state of this version saved over it made it this version's autosave again.
+// way out: one another version wrote that this one cannot read (a newer one,
+// or an earlier one whose states this one no longer takes) is left for it;
+// the one this start left aside stays while it is still that file. "" when
+// it is written as usual: a state of this version saved over it made it this
+// version's autosave again.
 static std::string autosave_aside() {
     const std::string path = autosave_path();
-    if (state_file_is_newer(path))
-        return "it was made by a newer version of Brindlemox, which this one cannot read";
+    if (const std::string other = state_file_other_version(path); !other.empty())
+        return "it was made by " + state_version_words(other) + ", which this one cannot read";
     if (autosave_kept_aside.empty()) return "";
     int error = 0;
     return file_identity_fate(path_to_host(path), kept_aside_file, true, &error) == FileFate::same

@@ -260,18 +260,19 @@ static void say_at_start(const std::string& text) {
 // The autosave that this start does not bring back stays as it is while it
 // keeps changed disks of an earlier run: the next start that resumes it
 // brings them back.
-// One a later version of the program wrote (the user went back a version)
+// One another version of the program wrote that this one cannot read (the
+// user went back a version, or runs an earlier one between starts of this)
 // is that version's to resume, with whatever it keeps.
 static void keep_autosave_aside() {
     const std::string host = path_to_host(autosave_path());
-    if (autosave && state_file_is_newer(autosave_path())) {
-        app_autosave_keep_aside("it was made by a newer version of Brindlemox, which this one "
-                                "cannot read");
-        say_at_start("The autosave \"" + host +
-                     "\" was made by a newer version of Brindlemox: this one leaves it as it is "
-                     "for that version to resume, and writes no autosave over it. Saving a state "
-                     "over it (Save state as...) makes it this version's autosave again; "
-                     "switching the autosave off ends this.");
+    if (const std::string other = state_file_other_version(autosave_path());
+        autosave && !other.empty()) {
+        const std::string made_by = state_version_words(other);
+        app_autosave_keep_aside("it was made by " + made_by + ", which this one cannot read");
+        say_at_start("The autosave \"" + host + "\" was made by " + made_by +
+                     ": this one leaves it as it is for that version to resume, and writes no "
+                     "autosave over it. Saving a state over it (Save state as...) makes it this "
+                     "version's autosave again; switching the autosave off ends this.");
         return;
     }
     if (!media_changed_in_state(autosave_path())) return;

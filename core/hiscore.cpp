@@ -417,12 +417,11 @@ std::string autosave_on_exit(const std::string& kept_aside) {
             // file as it is now.
             const std::string host = path_to_host(path);
             unsaved = "Autosave not written (" + why + "): ";
-            if (state_file_is_newer(path))
-                unsaved += "\"" + host +
-                           "\" stays as it is for the newer version that made it, and the next "
-                           "start of this one resumes no state. Saving a state over it (Save "
-                           "state as...) makes it this version's autosave again; switching the "
-                           "autosave off ends this.";
+            if (const std::string other = state_file_other_version(path); !other.empty())
+                unsaved += "\"" + host + "\" stays as it is for the " + other +
+                           " version that made it, and the next start of this one resumes no "
+                           "state. Saving a state over it (Save state as...) makes it this "
+                           "version's autosave again; switching the autosave off ends this.";
             else if (state_file_reads(path))
                 unsaved += "the next start resumes the older \"" + host + "\".";
             else

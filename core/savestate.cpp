@@ -336,13 +336,20 @@ static bool header_is_newer(const u8* data) {
     return map >= MEMMAPS || (!memmap_is_empty(map) && data[1] > state_version_of(machine_of(map)));
 }
 
-bool state_file_is_newer(const std::string& path) {
+std::string state_file_other_version(const std::string& path) {
     u8 header[STATE_HEADER_SIZE];
     std::FILE* f = std::fopen(path_to_host(path).c_str(), "rb");
-    if (!f) return false;
+    if (!f) return "";
     const bool whole = std::fread(header, 1, sizeof header, f) == sizeof header;
     std::fclose(f);
-    return whole && header[0] == STATE_MAGIC && header_is_newer(header);
+    if (!whole || header[0] != STATE_MAGIC) return "";
+    if (header_is_newer(header)) return "newer";
+    const u32 map = header[3];
+    return !memmap_is_empty(map) && !state_version_accepted(map, header[1]) ? "earlier" : "";
+}
+
+std::string state_version_words(const std::string& other) {
+    return (other == "earlier" ? "an " : "a ") + other + " version of Brindlemox";
 }
 
 bool state_file_reads(const std::string& path) {

@@ -77,9 +77,13 @@ void state_put_back(const MachineCopy& copy);
 // `size` bytes at `data` without changing anything. On refusal the message is
 // returned in *error (empty when accepted).
 bool state_check(const u8* data, u32 size, std::string* error);
-// Whether the state file at `path` was written by a later version of the
-// program (a machine or a state version this one does not know).
-bool state_file_is_newer(const std::string& path);
+// Which other version of the program wrote the state file at `path`, when
+// this one cannot read it for its version: "newer" (a machine or a state
+// version this one does not know), "earlier" (a machine it knows, of a version
+// older than any it still takes); "" for any other file.
+std::string state_file_other_version(const std::string& path);
+// That version in words: "a newer version of Brindlemox", "an earlier ...".
+std::string state_version_words(const std::string& other);
 // Whether the file at `path` is a whole state this version loads.
 bool state_file_reads(const std::string& path);
 // Loads a state that state_check accepted: switches to the state's machine and

@@ -10,6 +10,7 @@
 #include "tests/support/blank_disks.h"
 #include "tests/support/program_test.h"
 #include "tests/support/row_name.h"
+#include "core/machine_ops.h"
 #include "core/machine_table.h"
 #include "peripherals/floppy.h"
 
@@ -329,53 +330,101 @@ TEST_F(MediaStates, AStateOfANewerVersionIsRefusedByName) {
         }
     }
     quit(&said, 0);
-    // Such a state as the autosave (the user went back a version) is left for
-    // the version that wrote it, however the start begins, and every quit says
-    // what becomes of it and how that ends, judged by the file at that quit: a
-    // state saved over it is this version's autosave again, written at the
-    // quit and resumed by the next start; the autosave switched off leaves it.
+}
+
+// An autosave that another version wrote and this one cannot read (the user
+// went back a version; or an earlier version, whose states this one no longer
+// takes, ran between two starts of this one, its changed disk in its
+// autosave) is left for the version that wrote it, however the start begins,
+// and every quit says what becomes of it and how that ends, judged by the
+// file at that quit: a state saved over it is this version's autosave again,
+// written at the quit and resumed by the next start; the autosave switched
+// off leaves it.
+TEST_F(MediaStates, AnAutosaveOfAVersionThisOneCannotReadIsLeftForIt) {
+    const fs::path state = home.path() / "s.cos", plain = home.path() / "plain.cos",
+                   disk = home.path() / "work.raw";
     const fs::path autosave = home.path() / "Games" / "AUTOSAVE.COS";
-    const std::string theirs = test_read_file(newer);
-    const std::string left = "stays as it is for the newer version that made it, and the next "
-                             "start of this one resumes no state. Saving a state over it";
+    const DiskMachine binbug = disk_machines()[0];
+    ASSERT_EQ(binbug.name, "BINBUG");
+    test_write_file(home.path() / "Projects" / "note.txt", "a note\n");
+    test_write_file(disk, test_blank_binbug_disk());
+    restart();
+    fine("SETMACHINE BINBUG");
+    fine("OPEN " + disk.string());
+    fine("DEBUGGER \"DRIVE 0\"");
+    fine("DEBUGGER \"INJECT note.txt\"");
+    fine("SAVEAS " + state.string());
+    fine("EJECTDISK 0");
+    fine("SAVEAS " + plain.string());
+    std::string said;
+    quit(&said, 0);
+    const std::string ours = test_read_file(state);
+    ASSERT_GT(ours.size(), 4u);
+    u32 machine = MACHINES;
+    for (u32 m = 0; m < MACHINES; m++)
+        if (binbug.name == machine_table[m].keyword) machine = m;
+    ASSERT_LT(machine, MACHINES);
+    const int first_taken = machine_ops(machine).old_states_first;
+    ASSERT_GT(first_taken, 1) << "the BINBUG takes states of earlier versions from one on";
+    // The state with its changed disk, of a version this one does not know,
+    // and of one it no longer takes.
+    const struct {
+        const char* version;
+        const char* made_by;
+        int byte; // the state's version byte
+    } versions[] = {{"newer", "a newer version", static_cast<unsigned char>(ours[1]) + 1},
+                    {"earlier", "an earlier version", first_taken - 1}};
     const struct {
         const char* name;
         std::vector<std::string> args;
         const char* during; // sent before the quit ("" nothing)
-        bool left_there;    // the quit leaves the newer file
+        bool left_there;    // the quit leaves the other version's file
     } ways[] = {
         {"a plain start", {}, "", true},
-        {"a start given a file", {state.string()}, "", true},
+        {"a start given a file", {plain.string()}, "", true},
         {"a state saved over it", {}, "SAVEAS", false},
-        {"the autosave switched off", {}, "MENU SETTINGS.EMULATOR.AUTOSAVE", true}, // last
+        {"the autosave switched off", {}, "MENU SETTINGS.EMULATOR.AUTOSAVE", true},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.name);
-        test_write_file(autosave, theirs);
-        restart(way.args);
-        EXPECT_TRUE(has(log(), "was made by a newer version of Brindlemox: this one leaves it"))
-            << log();
-        EXPECT_TRUE(has(log(), "Saving a state over it (Save state as...) makes it this version's "
-                               "autosave again; switching the autosave off ends this."))
-            << log();
-        const std::string during = way.during;
-        if (during == "SAVEAS") {
-            fine("SETMACHINE " + disk_machines()[0].name);
-            fine("SAVEAS " + autosave.string());
-            fine("SETMACHINE PIPBUG"); // what the quit's autosave holds
-        } else if (!during.empty()) {
-            fine(during);
-        }
-        const bool off = during.rfind("MENU", 0) == 0;
-        quit(&said, way.left_there && !off ? 5 : 0);
-        EXPECT_EQ(has(said, left), way.left_there && !off) << said;
-        EXPECT_FALSE(has(said, "resumes the older")) << said;
-        EXPECT_EQ(test_read_file(autosave) == theirs, way.left_there) << "the autosave";
-        if (!way.left_there) {
-            restart(); // this version's autosave, resumed as usual
-            EXPECT_EQ(fine("GETMACHINE"), "PIPBUG");
-            EXPECT_FALSE(has(log(), "made by a newer version")) << log();
-            quit(&said, 0);
+    for (const auto& version : versions) {
+        std::string theirs = ours;
+        theirs[1] = static_cast<char>(version.byte);
+        const std::string left = std::string("stays as it is for the ") + version.version +
+                                 " version that made it, and the next start of this one resumes "
+                                 "no state. Saving a state over it";
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(version.version) + ", " + way.name);
+            test_write_file(autosave, theirs);
+            restart(way.args);
+            EXPECT_TRUE(has(log(), std::string("was made by ") + version.made_by +
+                                       " of Brindlemox: this one leaves it"))
+                << log();
+            EXPECT_TRUE(has(log(), "Saving a state over it (Save state as...) makes it this "
+                                   "version's autosave again; switching the autosave off ends "
+                                   "this."))
+                << log();
+            const std::string during = way.during;
+            if (during == "SAVEAS") {
+                fine("SAVEAS " + autosave.string());
+                fine("SETMACHINE PIPBUG"); // what the quit's autosave holds
+            } else if (!during.empty()) {
+                fine(during);
+            }
+            const bool off = during.rfind("MENU", 0) == 0;
+            quit(&said, way.left_there && !off ? 5 : 0);
+            EXPECT_EQ(has(said, left), way.left_there && !off) << said;
+            EXPECT_FALSE(has(said, "resumes the older")) << said;
+            EXPECT_EQ(test_read_file(autosave) == theirs, way.left_there) << "the autosave";
+            if (!way.left_there) {
+                restart(); // this version's autosave, resumed as usual
+                EXPECT_EQ(fine("GETMACHINE"), "PIPBUG");
+                EXPECT_FALSE(has(log(), "version of Brindlemox: this one leaves it")) << log();
+                quit(&said, 0);
+            }
+            if (off) {
+                restart(); // the autosave on again
+                fine("MENU SETTINGS.EMULATOR.AUTOSAVE");
+                quit(&said, 5);
+            }
         }
     }
 }
