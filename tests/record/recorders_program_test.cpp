@@ -5,6 +5,7 @@
 #include "tests/record/tools.h"
 #include "tests/support/child_wait.h"
 #include "tests/support/gif_frames.h"
+#include "tests/support/held_file.h"
 #include "tests/support/indexed_png.h"
 #include "tests/support/program_test.h"
 #include "tests/support/small_disk.h"
@@ -537,10 +538,6 @@ TEST_F(RecordersProgram, APlaybackReplacesOnlyItsOwnEarlierOutputs) {
     const fs::path gif = dir / "take.gif", wav = dir / "take.wav", aside = home.path() / "aside.gif";
     start_with_a_take(dir);
     toggle({"MACRO.GENERATE", "MACRO.ANIMS.GIF", "MACRO.SOUNDS.WAV"});
-    const auto inode = [](const fs::path& p) {
-        struct stat st{};
-        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-    };
     const auto play = [&](const std::function<void()>& meanwhile = {}) {
         std::string said;
         ASSERT_EQ(ask("OPEN " + take.string(), &said), 0) << said;
@@ -549,19 +546,20 @@ TEST_F(RecordersProgram, APlaybackReplacesOnlyItsOwnEarlierOutputs) {
         ASSERT_EQ(ask("MENU MACRO.STOP", &said), 0) << said;
     };
     play();
-    ino_t gif_was = inode(gif), wav_was = inode(wav);
-    ASSERT_NE(gif_was, 0u);
-    ASSERT_NE(wav_was, 0u);
+    // Held, the earlier outputs keep their numbers: a new file cannot get one.
+    HeldFile gif_was(gif), wav_was(wav);
+    ASSERT_TRUE(gif_was.held());
+    ASSERT_TRUE(wav_was.held());
     play();
-    EXPECT_NE(inode(gif), gif_was) << "the GIF was not generated anew";
-    EXPECT_NE(inode(wav), wav_was) << "the WAV was not generated anew";
+    EXPECT_FALSE(gif_was.at(gif)) << "the GIF was not generated anew";
+    EXPECT_FALSE(wav_was.at(wav)) << "the WAV was not generated anew";
     EXPECT_TRUE(test_read_file(gif).rfind("GIF89a", 0) == 0);
 
     // The earlier GIF moved away, then put back while the next playback runs.
     fs::rename(gif, aside);
-    gif_was = inode(aside);
+    gif_was = HeldFile(aside);
     play([&] { fs::rename(aside, gif); });
-    EXPECT_NE(inode(gif), gif_was) << "the GIF put back was kept";
+    EXPECT_FALSE(gif_was.at(gif)) << "the GIF put back was kept";
 
     std::string said;
     const std::string changed = test_read_file(gif) + "the user's";
