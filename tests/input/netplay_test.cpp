@@ -56,7 +56,7 @@ class Netplay : public ::testing::Test {
         ASSERT_GE(listener, 0);
         net_client_connect("127.0.0.1", test_bound_port(listener));
         ASSERT_EQ(net_mode, NET_CLIENT);
-        ASSERT_EQ(net_wait_readable(listener, 2000), NET_READY);
+        ASSERT_EQ(net_wait_readable(listener, TEST_HANG_SECONDS * 1000), NET_READY);
         std::uint32_t from = 0;
         peer = net_accept_one(listener, &from);
         net_close(listener);
