@@ -378,16 +378,22 @@ TEST_F(RecordersProgram, AnimationsFollowNoLinkAndLeaveNothingWhenKilled) {
     };
     generate();
     const std::string voices = "brindlemox-" + std::to_string(pid) + "-voice";
+    // The killed run's id is handed to another process (here this test's,
+    // which holds none of its files): they go all the same.
+    const std::string reused = "brindlemox-" + std::to_string(getpid()) + "-voice";
     const auto voice_files = [&] {
         int n = 0;
         for (const std::string& name : names_in(home.path())) // the runtime folder
-            n += name.rfind(voices, 0) == 0;
+            n += name.rfind(voices, 0) == 0 || name.rfind(reused, 0) == 0;
         return n;
     };
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
     EXPECT_GT(voice_files(), 0);
+    for (const std::string& name : names_in(home.path()))
+        if (name.rfind(voices, 0) == 0)
+            fs::rename(home.path() / name, home.path() / (reused + name.substr(voices.size())));
     close(fd);
     fd = -1;
     EXPECT_EQ(names_in(dir), planted);
