@@ -15,11 +15,13 @@
 #include "platform/file_identity.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 u8 audit_due = 1; // nothing audited yet: the first opening with the list audits
 char game_hint_texts[GAMES_MAX][GAME_HINT_SIZE];
@@ -74,8 +76,18 @@ void games_audit_drawer(int report) {
         ui_warning("Can't lock directory!");
         return;
     }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::directory_entry& d = *it;
+    // Taken in the order of their names, not the order the folder lists them
+    // in (which is the filesystem's): rows alike (copies of one game, names
+    // that differ only in case) keep one order, and a drawer of more files
+    // than the list holds lists the same ones, on every host.
+    std::vector<fs::directory_entry> entries;
+    for (; it != fs::directory_iterator(); it.increment(ec))
+        entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                  return a.path().filename().native() < b.path().filename().native();
+              });
+    for (const fs::directory_entry& d : entries) {
         const std::string name = d.path().filename().string();
         std::error_code kind_ec;
         if (d.is_directory(kind_ec)) {

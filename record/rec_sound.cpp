@@ -32,6 +32,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -268,8 +269,31 @@ bool create_voice_file(const std::string& dir, int v, VoiceFile& vf) {
     return vf.file != nullptr;
 }
 
+// Whether process `id` holds the file `file` open: false when the process is
+// gone, or when the id went to another process since (ids are handed out
+// again), which does not hold it. A process whose files this one may not
+// look into is taken to hold it.
+bool held_by(pid_t id, const struct stat& file) {
+    if (::kill(id, 0) != 0 && errno == ESRCH) return false;
+    const std::string fds = "/proc/" + std::to_string(id) + "/fd";
+    DIR* d = opendir(fds.c_str());
+    if (!d) return true;
+    bool held = false;
+    while (const dirent* e = readdir(d)) {
+        struct stat open_file {};
+        if (e->d_name[0] != '.' && fstatat(dirfd(d), e->d_name, &open_file, 0) == 0 &&
+            open_file.st_dev == file.st_dev && open_file.st_ino == file.st_ino) {
+            held = true;
+            break;
+        }
+    }
+    closedir(d);
+    return held;
+}
+
 // The voice files of runs that were killed while recording ("brindlemox-",
-// the id of a process that is gone, "-voice") are removed.
+// the id of the process that made it, "-voice"), which that process no
+// longer holds open, are removed.
 void remove_orphaned_voice_files(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
@@ -278,7 +302,10 @@ void remove_orphaned_voice_files(const std::string& dir) {
         if (std::strncmp(e->d_name, "brindlemox-", 11) != 0) continue;
         const long id = std::strtol(e->d_name + 11, &end, 10);
         if (end == e->d_name + 11 || std::strncmp(end, "-voice", 6) != 0 || id <= 0) continue;
-        if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) unlinkat(dirfd(d), e->d_name, 0);
+        struct stat file {};
+        if (fstatat(dirfd(d), e->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(file.st_mode) && !held_by(static_cast<pid_t>(id), file))
+            unlinkat(dirfd(d), e->d_name, 0);
     }
     closedir(d);
 }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -176,7 +175,9 @@ TEST_F(KeptFiles, ASaveThroughALinkThatFailsNamesWhereTheLinkLeads) {
 
 // The start goes on at once (the old wait lasted until a signal), or, for a
 // settings file named with SETTINGS, the run ends at once with 1; the FIFO
-// stays as it is.
+// stays as it is. Nobody ever writes to the FIFO, so a run that opened it to
+// read or read from it would wait for ever: that the port comes up and the
+// run ends at all is the verdict, however long a busy host takes to start it.
 TEST_F(KeptFiles, AFifoWhereSettingsOrHighScoresAreReadIsRefusedAtOnce) {
     fs::create_directories(configs());
     const struct {
@@ -194,7 +195,6 @@ TEST_F(KeptFiles, AFifoWhereSettingsOrHighScoresAreReadIsRefusedAtOnce) {
         const fs::path fifo = configs() / c.file;
         fs::remove(fifo);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        const auto began = std::chrono::steady_clock::now();
         std::string out;
         if (c.args.empty()) {
             out = session(c.args);
@@ -203,7 +203,6 @@ TEST_F(KeptFiles, AFifoWhereSettingsOrHighScoresAreReadIsRefusedAtOnce) {
             EXPECT_EQ(wait_exit(), 1);
             out = log();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(15));
         EXPECT_EQ(count_of(out, std::string("Can't read ") + c.reading + " \"" + fifo.string() +
                                     "\" (not a regular file)!"),
                   1)

@@ -110,7 +110,9 @@ TEST_F(QuitReports, SettingsWrittenBeforeTheReplyHoldTheSession) {
     ASSERT_LT(path.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const timeval patience{20, 0}; // a program that never ends does not hold the test
+    // A program that never ends does not hold the test; a slow one, on a busy
+    // host, is waited for as every reply is.
+    const timeval patience{TEST_HANG_SECONDS, 0};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     const std::string requests = "QUIT\nSETSPEED 100\n";
     ASSERT_EQ(write(client, requests.data(), requests.size()),

@@ -3,6 +3,7 @@
 // saves to: every save of the port refuses with rc 10 and leaves them as they
 // were; the settings and high scores written at exit pass over them, and an
 // exit autosave that cannot be written is named.
+#include "tests/support/held_file.h"
 #include "tests/support/port_client.h"
 #include "tests/support/program_test.h"
 
@@ -24,22 +25,20 @@ constexpr fs::perms READ_ONLY = fs::perms::owner_read | fs::perms::group_read | 
 
 class WriteProtected : public ProgramTest {
   protected:
-    // The file as the user left it: its bytes and which file it is.
+    // The file as the user left it: its bytes and which file it is (held, so
+    // that a file that replaced it cannot have its number).
     struct Kept {
         std::string bytes;
-        ino_t inode = 0;
+        HeldFile file;
     };
     static Kept protect(const fs::path& file, const std::string& bytes) {
         test_write_file(file, bytes);
         fs::permissions(file, READ_ONLY);
-        struct stat st {};
-        stat(file.c_str(), &st);
-        return {bytes, st.st_ino};
+        return {bytes, HeldFile(file)};
     }
     static void expect_kept(const fs::path& file, const Kept& kept) {
-        struct stat st {};
-        ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
-        EXPECT_EQ(st.st_ino, kept.inode) << file << " was replaced";
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_TRUE(kept.file.at(file)) << file << " was replaced";
         EXPECT_EQ(test_read_file(file), kept.bytes) << file;
         EXPECT_EQ(fs::status(file).permissions(), READ_ONLY) << file;
     }

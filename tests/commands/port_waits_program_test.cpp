@@ -2,10 +2,9 @@
 // server's "Listening...", the host-name prompt, the file requester of
 // REQUESTFILE and of OPEN without a name) and a start whose games
 // drawer is gone: none of them holds the scripting port.
-#include "platform/net.h"
 #include "platform/rexx_port.h"
-#include "tests/support/bound_port.h"
 #include "tests/support/program_test.h"
+#include "tests/support/reserved_port.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +26,11 @@ TEST_F(PortWaits, AWaitAnswersOtherClientsAndEndsWhenItsAskerLeaves) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
     std::string result;
-    int stage = 0;
-    const int probe = net_listen_on(0, &stage);
-    const unsigned free_port = test_bound_port(probe);
-    net_close(probe);
+    // The server listens on a port nobody else is given while the test runs.
+    const ReservedPort listened;
+    ASSERT_NE(listened.number(), 0) << "no port could be reserved";
     ASSERT_EQ(send("SETMACHINE ARCADIA", &result), 0) << result;
-    ASSERT_EQ(send("SETPORT " + std::to_string(free_port), &result), 0) << result;
+    ASSERT_EQ(send("SETPORT " + std::to_string(listened.number()), &result), 0) << result;
     for (const char* line :
          {"SERVER", "MENU TOOLS.SERVER", "CLIENT \"\"", "CLIENT", "REQUESTFILE", "OPEN", "OPEN \"\""}) {
         int asker = -1, other = -1;

@@ -15,6 +15,7 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 #include <filesystem>
@@ -344,6 +345,43 @@ TEST_F(GameList, SortByNameKeepsNavigationFirst) {
     for (int i = 0; i < games_count; i++)
         order += std::string(games_found[games_sort_index[i]].label).substr(0, 2) + " ";
     EXPECT_EQ(order, ":  /  ap Ma ze "); // by name, ignoring case
+}
+
+// Rows alike (copies of one game under other names, states whose names
+// differ only in case) are in the order of their file names whatever order
+// the folder lists them in: a folder made in the opposite order lists alike,
+// sorted by name or by machine.
+TEST_F(GameList, RowsAlikeAreInTheOrderOfTheirNamesWhateverTheFolderLists) {
+    std::vector<u8> state(64, 0);
+    state[3] = 7; // Arcadia type "H"
+    const std::vector<std::string> names = {"S.cos",  "b1.bin", "b2.bin", "b3.bin",
+                                            "b4.bin", "b5.bin", "s.cos"};
+    const std::vector<std::string> listed_wanted = {"b1.bin", "b2.bin", "b3.bin", "b4.bin",
+                                                    "b5.bin", "S.cos",  "s.cos"};
+    for (const bool backwards : {false, true}) {
+        const fs::path folder = drawer / (backwards ? "backwards" : "forwards");
+        std::vector<std::string> made = names;
+        if (backwards) std::reverse(made.begin(), made.end());
+        fs::create_directories(folder);
+        for (const std::string& name : made)
+            loading_test::write_file(folder / name,
+                                     name.size() > 4 && name.substr(name.size() - 4) == ".bin"
+                                         ? forge_row(1)
+                                         : state);
+        std::snprintf(games_path, sizeof games_path, "%s", folder.c_str());
+        for (const int by : {0, 1}) {
+            SCOPED_TRACE(std::string(backwards ? "made backwards" : "made forwards") +
+                         (by ? ", by machine" : ", by name"));
+            games_sort_by = by;
+            games_audit_drawer(0);
+            std::vector<std::string> listed;
+            for (int i = 0; i < games_count; i++)
+                if (games_found[games_sort_index[i]].entry_machine >= 0)
+                    listed.push_back(fs::path(games_found[games_sort_index[i]].path).filename());
+            EXPECT_EQ(listed, listed_wanted);
+        }
+    }
+    games_sort_by = 0;
 }
 
 TEST(GameListPaths, ParentPartsAndSplit) {

@@ -228,13 +228,16 @@ class OwnOutputsProgram : public ProgramTest {
         std::function<void(const fs::path& dir, const std::string& stem, int v)> make;
         std::function<int(const fs::path& dir, const std::string& stem, std::string* said)> write;
     };
-    // The files of `dir` named `stem` that `w` wrote (all but its thing).
+    // The files of `dir` named `stem` that `w` wrote (all but its thing), in
+    // the order of their names, whatever order the directory lists them in:
+    // the output a row moves or changes alone is the same on every host.
     static std::vector<fs::path> outputs_of(const Writer& w, const fs::path& dir,
                                             const std::string& stem) {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(dir))
             if (entry.path().stem() == stem && (!w.thing || entry.path().extension() != w.thing))
                 found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
         return found;
     }
     // `w`'s outputs made, then moved, renamed or copied as the move `m` says,
@@ -287,9 +290,10 @@ void OwnOutputsProgram::try_move(const Writer& w, int m) {
         break;
     case Move::renamed:
         stem = "b";
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().stem() == "a")
-                fs::rename(entry.path(), dir / ("b" + entry.path().extension().string()));
+        // Each renamed after all are listed: a folder renamed in while it is
+        // listed may list a name twice, or leave one out.
+        for (const fs::path& a : outputs_of(Writer{}, dir, "a"))
+            fs::rename(a, dir / ("b" + a.extension().string()));
         ASSERT_NO_FATAL_FAILURE(another_write());
         break;
     case Move::copied_written_first:

@@ -27,12 +27,16 @@ class ObjectSaversProgram : public ProgramTest {
         return result;
     }
     // The file of the Projects drawer whose name starts with `stem` ("" when
-    // there is none).
+    // there is none; the first by name when there are more).
     std::string written(const std::string& stem) const {
-        for (const auto& entry : std::filesystem::directory_iterator(home.path() / "Projects"))
-            if (entry.path().filename().string().rfind(stem + ".", 0) == 0)
-                return entry.path().string();
-        return "";
+        std::string first;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path() / "Projects")) {
+            const std::string name = entry.path().string();
+            if (entry.path().filename().string().rfind(stem + ".", 0) == 0 &&
+                (first.empty() || name < first))
+                first = name;
+        }
+        return first;
     }
 };
 

@@ -380,7 +380,10 @@ TEST_F(DesktopProgram, SavingOverTheLoadedStateKeepsItsSuffix) {
     ASSERT_EQ(ask("QUIT"), 0); // writes Games/AUTOSAVE.COS
     ASSERT_EQ(wait_exit(), 0) << log();
     const fs::path autosave = home.path() / "Games" / "AUTOSAVE.COS";
-    const auto written = fs::last_write_time(autosave);
+    // Dated a day back, a write now shows in its time whatever the steps of
+    // the filesystem's clock.
+    const auto written = fs::last_write_time(autosave) - std::chrono::hours(24);
+    fs::last_write_time(autosave, written);
     ASSERT_FALSE(start_on_display().name.empty()) << log();
     focus_main();
     keys("ctrl+s");

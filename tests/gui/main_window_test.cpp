@@ -28,7 +28,7 @@
 #include "platform/headless/fake_clock.h"
 #include "platform/headless/gui_headless.h"
 #include "platform/net.h"
-#include "tests/support/bound_port.h"
+#include "tests/support/reserved_port.h"
 #include "commands/command_table.h"
 #include "tests/core/home_fixture.h"
 #include "tests/support/indexed_png.h"
@@ -940,10 +940,9 @@ TEST_F(MainWindow, OpeningAMenuStopsTheRumble) {
 // over the picture; the listening wait that the command opens takes it away.
 TEST_F(MainWindow, TheListeningWaitTakesTheMagnifierAway) {
     app_acquired.host_gui = true;
-    int stage = 0;
-    const int probe = net_listen_on(0, &stage);
-    net_port = test_bound_port(probe);
-    net_close(probe);
+    const ReservedPort listened; // nobody else's: the server's listen cannot fail
+    ASSERT_NE(listened.number(), 0) << "no port could be reserved";
+    net_port = listened.number();
     gui_open_main_window(0);
     GuiEvent move = event(GE_MOUSEMOVE, GID_DISPLAY);
     move.x = display_rect[0] + 20;

@@ -9,6 +9,7 @@
 #include "platform/net.h"
 #include "tests/support/bound_port.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/reserved_port.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -152,11 +153,11 @@ TEST_F(UpdateCheck, NetworkFailuresAreWarnedAboutInTime) {
               std::vector<std::string>{warning + "Can't receive response from server!|OK"});
     // The quiet run warns too; a stream that ends at once is no valid answer.
     EXPECT_EQ(check("", 1), std::vector<std::string>{warning + "Invalid response from server!|OK"});
-    // Nobody listens: the name does not resolve, the fallback refuses.
-    int stage = 0;
-    const int probe = net_listen_on(0, &stage);
-    update_server.port = test_bound_port(probe);
-    net_close(probe);
+    // Nobody listens (on a port nobody else is given while the test runs):
+    // the name does not resolve, the fallback refuses.
+    const ReservedPort unheard;
+    ASSERT_NE(unheard.number(), 0) << "no port could be reserved";
+    update_server.port = unheard.number();
     update_server.host = ""; // resolves to nothing (and asks nobody)
     update_server.fallback = "127.0.0.1";
     net_check_updates(0);

@@ -4,11 +4,11 @@
 #include "platform/net.h"
 #include "tests/support/checkout_paths.h"
 #include "platform/rexx_port.h"
-#include "tests/support/bound_port.h"
 #include "tests/support/child_wait.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/port_client.h"
 #include "tests/support/program_test.h"
+#include "tests/support/reserved_port.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_display.h"
 
@@ -23,6 +23,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <thread>
@@ -203,11 +204,8 @@ class NetplayPrograms : public ::testing::Test {
   protected:
     void SetUp() override {
         fresh_state();
-        int stage = 0;
-        const int probe = net_listen_on(0, &stage);
-        ASSERT_GE(probe, 0);
-        net = test_bound_port(probe);
-        net_close(probe);
+        net = reserved.number();
+        ASSERT_NE(net, 0) << "no port could be reserved";
         for (Program* side : {&server, &client})
             ASSERT_TRUE(side->start(net, monitor, platform));
     }
@@ -245,6 +243,7 @@ class NetplayPrograms : public ::testing::Test {
 
     std::string monitor{reinterpret_cast<const char*>(random_reader), sizeof random_reader};
     const char* platform = "offscreen";
+    ReservedPort reserved; // the server's port, nobody else's while the programs run
     XDisplay x; // before the programs: it ends after them
     Program server{"netplay-server", "NETS"}, client{"netplay-client", "NETC"};
     u16 net = 0;
@@ -669,11 +668,9 @@ TEST_F(NetplayOnDisplay, AConsoleKeyHeldOnEitherSideReachesBothGuests) {
 TEST(NetplayServer, ListensWhenItsOwnNameDoesNotResolve) {
     fresh_state();
     TempHome home("netplay-noname");
-    int stage = 0;
-    const int probe = net_listen_on(0, &stage);
-    ASSERT_GE(probe, 0);
-    const u16 net = test_bound_port(probe);
-    net_close(probe);
+    const ReservedPort reserved;
+    const u16 net = reserved.number();
+    ASSERT_NE(net, 0) << "no port could be reserved";
     std::filesystem::create_directories(home.path() / "Configs");
     std::ofstream(home.path() / "Configs" / "Brindlemox.ini") << "showtips=0\n";
     setenv("BRINDLEMOX_HOME", home.path().c_str(), 1);

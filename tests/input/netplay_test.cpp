@@ -24,6 +24,7 @@
 #include "tests/support/bound_port.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/quiet_output.h"
+#include "tests/support/reserved_port.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ class Netplay : public ::testing::Test {
         ASSERT_GE(listener, 0);
         net_client_connect("127.0.0.1", test_bound_port(listener));
         ASSERT_EQ(net_mode, NET_CLIENT);
-        ASSERT_EQ(net_wait_readable(listener, 2000), NET_READY);
+        ASSERT_EQ(net_wait_readable(listener, TEST_HANG_SECONDS * 1000), NET_READY);
         std::uint32_t from = 0;
         peer = net_accept_one(listener, &from);
         net_close(listener);
@@ -83,15 +84,6 @@ class Netplay : public ::testing::Test {
 
 std::string many(char c, std::size_t n) {
     return std::string(n, c);
-}
-
-// A port nobody listens on now.
-u16 free_port() {
-    int stage = 0;
-    const int probe = net_listen_on(0, &stage);
-    const u16 port = test_bound_port(probe);
-    net_close(probe);
-    return port;
 }
 
 void set(u32 address, std::initializer_list<u8> values) {
@@ -341,7 +333,14 @@ class NetplayCommands : public Netplay {
         net_resolver = fake_resolver;
     }
     int script(const std::string& line) { return arexx_execute(line.c_str(), &result); }
+    // A port of the test's own, nobody else's for as long as the test runs:
+    // the server listens there, and once it closed nobody does.
+    u16 free_port() {
+        EXPECT_NE(reserved.number(), 0) << "no port could be reserved";
+        return reserved.number();
+    }
     std::string result;
+    ReservedPort reserved;
 };
 
 TEST_F(NetplayCommands, TheClientArgumentIsCutAndLowered) {

@@ -8,6 +8,7 @@
 #include "tests/record/tools.h"
 #include "tests/support/checkout_paths.h"
 #include "tests/support/blank_disks.h"
+#include "tests/support/later_write.h"
 #include "tests/support/program_test.h"
 #include "tests/support/row_name.h"
 #include "core/machine_ops.h"
@@ -220,8 +221,12 @@ TEST_F(MediaStates, AnUnchangedDiskComesBackChangedOnlyWhenItsFileLostIt) {
         bool changed;
     } fates[] = {
         {"nothing", [] {}, false},
-        {"written again as it was", [&] { test_write_file(disk, blank); }, false},
-        {"written with other bytes", [&] { test_write_file(disk, other); }, true},
+        // Written later than it went in, whatever the steps of the filesystem's
+        // clock: a time of writing alike would tell the program nothing.
+        {"written again as it was", [&] { ASSERT_TRUE(test_write_file_later(disk, blank)); },
+         false},
+        {"written with other bytes", [&] { ASSERT_TRUE(test_write_file_later(disk, other)); },
+         true},
         {"replaced by another file",
          [&] {
              test_write_file(home.path() / "new.raw", other);

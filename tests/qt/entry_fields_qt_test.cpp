@@ -2,6 +2,7 @@
 // when OK is clicked is what OK applies, however it got there (its arrows or
 // typing, no Return or Tab before the click); a small window fits its title.
 #include "tests/qt/qt_session.h"
+#include "tests/support/hang_deadline.h"
 
 #include "core/settings_vars.h"
 #include "display/host.h"
@@ -23,8 +24,10 @@
 #include <QStyleOptionSpinBox>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,24 +125,36 @@ TEST_F(EntryFieldsQt, PathsResetFollowsTheFieldsAsTheyAreTyped) {
 // bar's icon and buttons.
 TEST_F(EntryFieldsQt, PromptsAreWideEnoughForTheirTitles) {
     static char host[64];
-    gui_host_set_break_poll(nullptr); // the prompts wait for their user
-    for (const auto& open : std::vector<std::function<void()>>{
-             [] { gui_enter_hostname(host, sizeof host); },
-             [] { gui_edit_value_window("r0", 0, 0); }}) {
+    const std::pair<QString, std::function<void()>> prompts[] = {
+        {"Enter Hostname", [] { gui_enter_hostname(host, sizeof host); }},
+        {"Edit Register/Memory", [] { gui_edit_value_window("r0", 0, 0); }}};
+    for (const auto& [title, open] : prompts) {
         int width = 0, needed = 0;
-        QTimer::singleShot(50, [&] {
-            QWidget* top = QApplication::activeWindow();
-            QFont bold = QApplication::font();
-            bold.setBold(true);
-            const QFontMetrics m(bold);
-            width = top->width();
-            needed = m.horizontalAdvance(top->windowTitle()) + 4 * m.height();
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(QApplication::focusWidget(), &esc);
-        });
-        open();
-        EXPECT_GE(width, needed);
-        EXPECT_GT(needed, 0);
+        // The user reads the prompt once it is the active window (the main
+        // window is, until then), and gives up; at the hang deadline, wherever
+        // the keys go.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
+        qt_as_the_user(
+            [&, title = title] {
+                QWidget* top = QApplication::activeWindow();
+                if (needed || !top || !QApplication::focusWidget()) return;
+                if (top->windowTitle() != title) {
+                    if (std::chrono::steady_clock::now() < deadline) return;
+                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(QApplication::focusWidget(), &esc);
+                    return;
+                }
+                QFont bold = QApplication::font();
+                bold.setBold(true);
+                const QFontMetrics m(bold);
+                width = top->width();
+                needed = m.horizontalAdvance(top->windowTitle()) + 4 * m.height();
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(QApplication::focusWidget(), &esc);
+            },
+            open);
+        EXPECT_GE(width, needed) << title.toStdString();
+        EXPECT_GT(needed, 0) << title.toStdString();
     }
-    gui_host_set_break_poll([] { return true; });
 }

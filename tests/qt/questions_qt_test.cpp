@@ -568,9 +568,11 @@ TEST_F(QuestionsQt, ANameTypedWholeOnTheDebuggersLineAsksBeforeItReplaces) {
             if (dbg_refusal_text() == "Wrong guest machine!\n\n") continue;
             done.insert(word);
             SCOPED_TRACE(line + " on " + machine.keyword);
-            fs::path made;
+            fs::path made; // the first by name where it wrote more than one
             for (const auto& entry : fs::directory_iterator(home))
-                if (entry.path().stem() == first.filename()) made = entry.path();
+                if (entry.path().stem() == first.filename() &&
+                    (made.empty() || entry.path() < made))
+                    made = entry.path();
             ASSERT_FALSE(made.empty()) << dbg_refusal_text();
             const std::string theirs = (home / ("users_" + word)).string() + made.extension().string();
             std::ofstream(theirs) << mine;

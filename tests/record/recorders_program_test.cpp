@@ -5,6 +5,7 @@
 #include "tests/record/tools.h"
 #include "tests/support/child_wait.h"
 #include "tests/support/gif_frames.h"
+#include "tests/support/held_file.h"
 #include "tests/support/indexed_png.h"
 #include "tests/support/program_test.h"
 #include "tests/support/small_disk.h"
@@ -377,16 +378,22 @@ TEST_F(RecordersProgram, AnimationsFollowNoLinkAndLeaveNothingWhenKilled) {
     };
     generate();
     const std::string voices = "brindlemox-" + std::to_string(pid) + "-voice";
+    // The killed run's id is handed to another process (here this test's,
+    // which holds none of its files): they go all the same.
+    const std::string reused = "brindlemox-" + std::to_string(getpid()) + "-voice";
     const auto voice_files = [&] {
         int n = 0;
         for (const std::string& name : names_in(home.path())) // the runtime folder
-            n += name.rfind(voices, 0) == 0;
+            n += name.rfind(voices, 0) == 0 || name.rfind(reused, 0) == 0;
         return n;
     };
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = -1;
     EXPECT_GT(voice_files(), 0);
+    for (const std::string& name : names_in(home.path()))
+        if (name.rfind(voices, 0) == 0)
+            fs::rename(home.path() / name, home.path() / (reused + name.substr(voices.size())));
     close(fd);
     fd = -1;
     EXPECT_EQ(names_in(dir), planted);
@@ -537,10 +544,6 @@ TEST_F(RecordersProgram, APlaybackReplacesOnlyItsOwnEarlierOutputs) {
     const fs::path gif = dir / "take.gif", wav = dir / "take.wav", aside = home.path() / "aside.gif";
     start_with_a_take(dir);
     toggle({"MACRO.GENERATE", "MACRO.ANIMS.GIF", "MACRO.SOUNDS.WAV"});
-    const auto inode = [](const fs::path& p) {
-        struct stat st{};
-        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-    };
     const auto play = [&](const std::function<void()>& meanwhile = {}) {
         std::string said;
         ASSERT_EQ(ask("OPEN " + take.string(), &said), 0) << said;
@@ -549,19 +552,20 @@ TEST_F(RecordersProgram, APlaybackReplacesOnlyItsOwnEarlierOutputs) {
         ASSERT_EQ(ask("MENU MACRO.STOP", &said), 0) << said;
     };
     play();
-    ino_t gif_was = inode(gif), wav_was = inode(wav);
-    ASSERT_NE(gif_was, 0u);
-    ASSERT_NE(wav_was, 0u);
+    // Held, the earlier outputs keep their numbers: a new file cannot get one.
+    HeldFile gif_was(gif), wav_was(wav);
+    ASSERT_TRUE(gif_was.held());
+    ASSERT_TRUE(wav_was.held());
     play();
-    EXPECT_NE(inode(gif), gif_was) << "the GIF was not generated anew";
-    EXPECT_NE(inode(wav), wav_was) << "the WAV was not generated anew";
+    EXPECT_FALSE(gif_was.at(gif)) << "the GIF was not generated anew";
+    EXPECT_FALSE(wav_was.at(wav)) << "the WAV was not generated anew";
     EXPECT_TRUE(test_read_file(gif).rfind("GIF89a", 0) == 0);
 
     // The earlier GIF moved away, then put back while the next playback runs.
     fs::rename(gif, aside);
-    gif_was = inode(aside);
+    gif_was = HeldFile(aside);
     play([&] { fs::rename(aside, gif); });
-    EXPECT_NE(inode(gif), gif_was) << "the GIF put back was kept";
+    EXPECT_FALSE(gif_was.at(gif)) << "the GIF put back was kept";
 
     std::string said;
     const std::string changed = test_read_file(gif) + "the user's";

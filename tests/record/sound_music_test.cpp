@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -90,6 +93,65 @@ TEST_F(Recorders, SoundFilesAreWhatSoxReads) {
         run_tool("sox '" + file(name).string() + "' -n stat", &rc);
         EXPECT_EQ(rc, 0) << name;
     }
+}
+
+// The voice files of a run that was killed while recording go with the next
+// recording, whatever process has the id in their names by then: the system
+// hands a gone run's id to a later process, which holds none of them open.
+// A run that still records (it holds its files open) keeps its own.
+TEST_F(Recorders, AKilledRunsVoiceFilesGoWhateverProcessHasItsIdNow) {
+    generatewav = 1;
+    snd_record_rate = 11025;
+    snd_enabled = 1;
+    const fs::path runtime = path_ram();
+    const auto voice_file = [&](pid_t id, const char* rest) {
+        return runtime / ("brindlemox-" + std::to_string(id) + "-voice" + rest + ".wav");
+    };
+    // A run that records on: a process that holds its voice file open.
+    const fs::path opening = runtime / "opening.wav";
+    test_write_file(opening, "RIFF");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t recording = fork();
+    ASSERT_GE(recording, 0);
+    if (recording == 0) { // system calls only, between fork and exit
+        const int fd = open(opening.c_str(), O_RDONLY);
+        const char c = fd >= 0 ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    struct Ended { // however the test ends
+        pid_t pid;
+        ~Ended() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ended_at_last{recording};
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(opened, 'y');
+    const fs::path kept = voice_file(recording, "0-AAAAAA");
+    fs::rename(opening, kept);
+    // The killed run's files under the id that process has now, which it
+    // does not hold; and under an id nobody has.
+    const fs::path reused = voice_file(recording, "1-BBBBBB");
+    test_write_file(reused, "RIFF");
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const fs::path ended = voice_file(gone, "0-CCCCCC");
+    test_write_file(ended, "RIFF");
+
+    snd_rec_start();
+    ASSERT_TRUE(snd_rec_running());
+    EXPECT_TRUE(fs::exists(kept)) << "a running recording's file was removed";
+    EXPECT_FALSE(fs::exists(reused)) << "kept because its id went to another process";
+    EXPECT_FALSE(fs::exists(ended));
+    snd_rec_stop();
 }
 
 // A take's mix is what is heard live, whatever the take: one tone at the
