@@ -1,4 +1,5 @@
 #include "app/shutdown.h"
+#include "peripherals/changed_media.h"
 #include "peripherals/papertape.h"
 #include "peripherals/tape.h"
 
@@ -276,6 +277,11 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
     if (autosave && !upgrade_mode && aside.empty()) net_back_to_frame_end();
     std::string unsaved = autosave_on_exit(aside);
     keep_printer_pages();
+    // What a state does not hold goes beside it; what could not is lost.
+    if (unsaved.empty() && autosave && !upgrade_mode && aside.empty())
+        if (const std::string unkept = media_keep_beside(path_to_host(autosave_media_path()));
+            !unkept.empty())
+            ui_report_failure(unkept + "\n");
     if (unsaved.empty()) return true;
     autosave_failed = aside.empty();
     if (why) *why = unsaved;
@@ -310,6 +316,7 @@ static std::string keep_held() {
 static void forget_kept() {
     if (app_exiting) return;
     autosave_taken = autosave_failed = pages_taken = pages_unkept = false;
+    media_keep_forget();
     ui_take_exit_reports();
 }
 
