@@ -368,16 +368,29 @@ void media_update_all() {
         if (changed(m)) save(m);
 }
 
+// Nobody to ask: every one of `media` is named at once, with its way on, and
+// kept (`action`: the window's button that would let one go).
+static void report_kept(u32 media, const char* action) {
+    std::string text;
+    for (int m = 0; m < MEDIA; m++)
+        if (media >> m & 1) text += (text.empty() ? "" : "\n") + question_text(m, action);
+    ui_ask(Question::changed_medium, text, "Update", action);
+}
+
+std::string media_release_in_the_way(int medium, u32 in_the_way) {
+    if (!changed(medium)) return "";
+    in_the_way = (in_the_way | 1u << medium) & changed_media();
+    if (!kept_unasked && ui_nobody_to_ask()) report_kept(in_the_way, "Replace");
+    else if (!kept_unasked && media_release(medium, "Replace")) return "";
+    return media_refusal(in_the_way);
+}
+
 std::string media_release_all() {
     const u32 held = changed_media();
     if (!held) return "";
     if (kept_unasked) return media_refusal(held);
-    // Nobody to ask: every one is named at once, with its way on, and kept.
     if (ui_nobody_to_ask()) {
-        std::string text;
-        for (int m = 0; m < MEDIA; m++)
-            if (held >> m & 1) text += (text.empty() ? "" : "\n") + question_text(m, "Drop");
-        ui_ask(Question::changed_medium, text, "Update", "Drop");
+        report_kept(held, "Drop");
         return media_refusal(held);
     }
     bool let_go[MEDIA] = {};

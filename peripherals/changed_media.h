@@ -69,6 +69,12 @@ const char* media_kinds_name(int kinds);
 // with the port's commands that save or drop it, and kept
 // (Question::changed_medium).
 bool media_release(int medium, const char* action);
+// Before a medium goes into the place of `medium` (a drive, MEDIUM_MDCR): ""
+// when it may go (media_release, asked as "Replace"). Otherwise why the load
+// is refused, naming with it every changed medium of `in_the_way` (the other
+// drives, when every drive holds a disk: one of them would have to make room
+// instead); with nobody to ask they are named at once, each with its way on.
+std::string media_release_in_the_way(int medium, u32 in_the_way = 0);
 // Why a load or a set-up that would drop `media` (one bit per medium: 1u <<
 // drive, 1u << MEDIUM_MDCR) is refused while they are kept, naming every one:
 // "the disk in drive 0 was changed and not saved", "the disks in drives 0
