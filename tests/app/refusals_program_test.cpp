@@ -6,7 +6,7 @@
 // a file someone else put there is still refused, with the way on.
 #include "tests/record/tools.h"
 #include "tests/support/blank_disks.h"
-#include "tests/support/program_test.h"
+#include "tests/support/changed_media.h"
 #include "tests/support/row_name.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RefusalsProgram : public ProgramTest {
+class RefusalsProgram : public ChangedMediaTest {
   protected:
     void restart() {
         if (fd >= 0) ::close(fd);
@@ -36,11 +36,6 @@ class RefusalsProgram : public ProgramTest {
         EXPECT_LE(send("QUIT", &said), 5) << said;
         EXPECT_EQ(wait_exit(), 0);
     }
-    void fine(const std::string& line) {
-        std::string said;
-        EXPECT_LE(send(line, &said), 5) << line << ": " << said;
-    }
-    std::string at(const char* name) const { return (home.path() / name).string(); }
     // Two BINBUG disks, each with a file injected: both changed.
     void two_changed_disks() {
         test_write_file(home.path() / "Projects" / "note.txt", "a note\n");
@@ -53,21 +48,6 @@ class RefusalsProgram : public ProgramTest {
             fine(std::string("DEBUGGER \"DRIVE ") + d + "\"");
             fine("DEBUGGER \"INJECT note.txt\"");
         }
-    }
-    // The PHUNSY looping at $0900, t.mdcr on its deck, written on by the
-    // guest: the tape runs forward with writing on until the guest has run
-    // past its end.
-    void changed_tape() {
-        test_write_file(home.path() / "t.mdcr", std::string(1024, '\1'));
-        test_write_file(home.path() / "u.mdcr", std::string(512, '\2'));
-        fine("SETMACHINE PHUNSY");
-        for (const char* line :
-             {"DEBUGGER \"POKE 900 1B\"", "DEBUGGER \"POKE 901 7E\"", "DEBUGGER \"JUMP 900\""})
-            fine(line);
-        fine("OPEN " + at("t.mdcr"));
-        fine("DEBUGGER \"WRITEPORT DATA $60\"");
-        EXPECT_TRUE(guest_ran(1500000)) << log();
-        fine("DEBUGGER \"WRITEPORT DATA 0\"");
     }
     // The user's own files where a playback of take.cor generates its music
     // and sound.
