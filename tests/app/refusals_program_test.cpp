@@ -98,6 +98,9 @@ const char* const REFUSAL_CASES[] = {
     "a changed MDCR tape, a switch",
     "the next day, the disk saved without the autosave",
     "the next day, the file replaced by someone else",
+    "two changed disks, one saved to a name another file has",
+    "two changed disks, a start given a third",
+    "a changed MDCR tape whose file was removed",
 };
 
 class RefusalCase : public RefusalsProgram, public ::testing::WithParamInterface<std::size_t> {};
@@ -189,6 +192,53 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
              "drive 0 was not saved: UPDATEDISK 0 <file> saves it under another name; EJECTDISK "
              "0 drops its changes\n",
          [&] { EXPECT_EQ(test_read_file(home.path() / "a.raw"), test_blank_binbug_disk()); }},
+        {[&] {
+             two_changed_disks();
+             test_write_file(home.path() / "mine.raw", "mine\n");
+         },
+         "UPDATEDISK 1 " + h + "/mine", 10,
+         "The disk in drive 1 was not saved: " + h +
+             "/mine.raw is another file and was not replaced. UPDATEDISK 1 <file> saves the disk "
+             "under a name of your choice.\nUPDATEDISK: the disk in drive 1 was not saved: "
+             "UPDATEDISK 1 <file> saves it under another name; EJECTDISK 1 drops its changes\n",
+         [&] { EXPECT_EQ(test_read_file(home.path() / "mine.raw"), "mine\n"); }},
+        {[&] {
+             two_changed_disks();
+             test_write_file(home.path() / "c.raw", test_blank_binbug_disk());
+             quit();
+             if (fd >= 0) ::close(fd);
+             fd = -1;
+             ASSERT_TRUE(start({"PORTNAME", "E2E", at("c.raw")}));
+             ASSERT_TRUE(port_up()) << log();
+         },
+         "GETMACHINE", 0, "BINBUG",
+         [&] {
+             EXPECT_NE(log().find("Not loaded: " + h +
+                                  "/c.raw: the disks in drives 0 and 1 were changed and not "
+                                  "saved (the autosave brought them back). Update disk... in the "
+                                  "floppy window (the port's UPDATEDISK 0) saves the disk in drive "
+                                  "0 first; Eject disk (EJECTDISK 0) drops its changes; Update "
+                                  "disk... in the floppy window (the port's UPDATEDISK 1) saves "
+                                  "the disk in drive 1 first; Eject disk (EJECTDISK 1) drops its "
+                                  "changes; then open the file again."),
+                       std::string::npos)
+                 << log();
+         }},
+        {[&] {
+             changed_tape();
+             fs::remove(home.path() / "t.mdcr");
+         },
+         "UPDATEMDCR", 10,
+         "Can't write the MDCR tape back: its file " + h +
+             "/t.mdcr was removed since it went in.\nUPDATEMDCR: the MDCR tape was not saved: "
+             "UPDATEMDCR <file> saves it under another name; EJECTMDCR drops its changes\n",
+         [&] {
+             std::string said;
+             EXPECT_EQ(send("UPDATEMDCR " + h + "/u.mdcr", &said), 0) << said; // named whole
+             EXPECT_EQ(said, "");
+             EXPECT_EQ(test_read_file(home.path() / "u.mdcr").size(), 1024u);
+             EXPECT_EQ(send("SETMACHINE PIPBUG", &said), 0) << said; // nothing in the way
+         }},
     };
     ASSERT_EQ(std::size(rows), std::size(REFUSAL_CASES));
     const auto& row = rows[GetParam()];
