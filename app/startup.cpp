@@ -534,6 +534,13 @@ static void start_with_file(const std::string& named) {
                                 media_ways_out(1u << drive, false) + "."
                           : host + " is already in drive " + d + "; it stays there as it is.";
             loaded = LOAD_MEDIUM;
+        } else if (medium_unit_holding(host, FileUse::mdcr) >= 0) {
+            refused = mdcr_changed ? host +
+                                         " is already on the MDCR deck, changed as the autosave "
+                                         "kept it; it stays there as it is. " +
+                                         media_ways_out(1u << MEDIUM_MDCR, false) + "."
+                                   : host + " is already on the MDCR deck; it stays there as it is.";
+            loaded = LOAD_MEDIUM;
         } else {
             media_take_refusal();
             {

@@ -101,6 +101,7 @@ const char* const REFUSAL_CASES[] = {
     "two changed disks, one saved to a name another file has",
     "two changed disks, a start given a third",
     "a changed MDCR tape whose file was removed",
+    "a changed MDCR tape kept, a start given its file",
 };
 
 class RefusalCase : public RefusalsProgram, public ::testing::WithParamInterface<std::size_t> {};
@@ -238,6 +239,24 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
              EXPECT_EQ(said, "");
              EXPECT_EQ(test_read_file(home.path() / "u.mdcr").size(), 1024u);
              EXPECT_EQ(send("SETMACHINE PIPBUG", &said), 0) << said; // nothing in the way
+         }},
+        {[&] {
+             changed_tape();
+             quit();
+             if (fd >= 0) ::close(fd);
+             fd = -1;
+             ASSERT_TRUE(start({"PORTNAME", "E2E", at("t.mdcr")}));
+             ASSERT_TRUE(port_up()) << log();
+         },
+         "EJECTMDCR", 5,
+         "EJECTMDCR: the MDCR tape (\"t.mdcr\") was changed and not saved: its changes are "
+         "dropped\n",
+         [&] {
+             EXPECT_NE(log().find(h + "/t.mdcr is already on the MDCR deck, changed as the "
+                                      "autosave kept it; it stays there as it is."),
+                       std::string::npos)
+                 << log();
+             EXPECT_EQ(test_read_file(home.path() / "t.mdcr"), std::string(1024, '\1'));
          }},
     };
     ASSERT_EQ(std::size(rows), std::size(REFUSAL_CASES));
