@@ -45,6 +45,8 @@ static bool unwritten_said = false; // what a run on a shared home leaves was sa
 static bool outputs_finished = false;
 // The autosave was due and could not be written: the way out keeps nothing in it.
 static bool autosave_failed = false;
+// Why the media the autosave keeps beside it could not be kept there ("" they were).
+static std::string media_unkept;
 // Why this start left the autosave there as it is ("" it writes its own),
 // and that file as it was then.
 static std::string autosave_kept_aside;
@@ -278,10 +280,10 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
     std::string unsaved = autosave_on_exit(aside);
     keep_printer_pages();
     // What a state does not hold goes beside it; what could not is lost.
-    if (unsaved.empty() && autosave && !upgrade_mode && aside.empty())
-        if (const std::string unkept = media_keep_beside(path_to_host(autosave_media_path()));
-            !unkept.empty())
-            ui_report_failure(unkept + "\n");
+    if (unsaved.empty() && autosave && !upgrade_mode && aside.empty()) {
+        media_unkept = media_keep_beside(path_to_host(autosave_media_path()));
+        if (!media_unkept.empty()) ui_report_failure(media_unkept + "\n");
+    }
     if (unsaved.empty()) return true;
     autosave_failed = aside.empty();
     if (why) *why = unsaved;
@@ -304,6 +306,7 @@ static std::string keep_held() {
     if (!held_kept().empty()) {
         std::string unwritten;
         write_autosave(false, &unwritten);
+        if (unwritten.empty()) unwritten = media_unkept;
         if (!unwritten.empty()) why = unwritten + (why.empty() ? "" : " " + why);
     }
     app_exiting = exiting;
@@ -316,6 +319,7 @@ static std::string keep_held() {
 static void forget_kept() {
     if (app_exiting) return;
     autosave_taken = autosave_failed = pages_taken = pages_unkept = false;
+    media_unkept.clear();
     media_keep_forget();
     ui_take_exit_reports();
 }
