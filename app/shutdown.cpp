@@ -1,4 +1,5 @@
 #include "app/shutdown.h"
+#include "peripherals/changed_media.h"
 #include "peripherals/papertape.h"
 #include "peripherals/tape.h"
 
@@ -44,6 +45,8 @@ static bool unwritten_said = false; // what a run on a shared home leaves was sa
 static bool outputs_finished = false;
 // The autosave was due and could not be written: the way out keeps nothing in it.
 static bool autosave_failed = false;
+// Why the media the autosave keeps beside it could not be kept there ("" they were).
+static std::string media_unkept;
 // Why this start left the autosave there as it is ("" it writes its own),
 // and that file as it was then.
 static std::string autosave_kept_aside;
@@ -242,6 +245,11 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
     if (autosave && !upgrade_mode && aside.empty()) net_back_to_frame_end();
     std::string unsaved = autosave_on_exit(aside);
     keep_printer_pages();
+    // What a state does not hold goes beside it; what could not is lost.
+    if (unsaved.empty() && autosave && !upgrade_mode && aside.empty()) {
+        media_unkept = media_keep_beside(path_to_host(autosave_media_path()));
+        if (!media_unkept.empty()) ui_report_failure(media_unkept + "\n");
+    }
     if (unsaved.empty()) return true;
     autosave_failed = aside.empty();
     if (why) *why = unsaved;
@@ -264,6 +272,7 @@ static std::string keep_held() {
     if (!held_kept().empty()) {
         std::string unwritten;
         write_autosave(false, &unwritten);
+        if (unwritten.empty()) unwritten = media_unkept;
         if (!unwritten.empty()) why = unwritten + (why.empty() ? "" : " " + why);
     }
     app_exiting = exiting;
@@ -276,6 +285,8 @@ static std::string keep_held() {
 static void forget_kept() {
     if (app_exiting) return;
     autosave_taken = autosave_failed = pages_taken = pages_unkept = false;
+    media_unkept.clear();
+    media_keep_forget();
     ui_take_exit_reports();
 }
 

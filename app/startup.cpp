@@ -19,6 +19,7 @@
 #include "input/paddles.h"
 #include "core/machine_table.h"
 #include "peripherals/changed_media.h"
+#include "peripherals/mdcr.h"
 #include "peripherals/printer.h"
 #include "peripherals/printer_kept.h"
 #include "core/savestate.h"
@@ -283,6 +284,23 @@ static void keep_autosave_aside() {
                  "and leaves it as it is for the next start that does.");
 }
 
+// The media the last way out kept beside the autosave (the changed MDCR
+// tape, which a state does not hold) back into the machine the autosave
+// resumed. One that cannot come back stays in its file as it is, said at
+// start, and no way out writes over it.
+static void take_up_kept_media() {
+    const std::string host = path_to_host(autosave_media_path());
+    if (!media_kept_beside(host)) return;
+    const std::string why = media_take_up_kept(host);
+    if (why.empty()) {
+        con_printf("The MDCR tape the last quit kept is back on the deck (%s).\n",
+                   path_to_host(mdcr_file_name).c_str());
+        return;
+    }
+    say_at_start("The MDCR tape kept in \"" + host + "\" is not back (" + why +
+                 "): the file stays as it is.");
+}
+
 // The pages the printers could not save before, kept a file each (and the
 // one file of an earlier version): taken up into the queue of pages and
 // saved now, each into its own printout; what still cannot be saved stays
@@ -354,6 +372,7 @@ static bool resume_autosave(bool refused = false) {
     file_name_running("", false);
     const bool loaded =
         autosave && !refused && file_load_request(load_request(autosave_path().c_str(), 1)) != 0;
+    if (loaded) take_up_kept_media();
     if (!loaded) keep_autosave_aside();
     machine_adapt_opcode_tables();
     if (!loaded) emu_reset_request(false);
@@ -435,7 +454,8 @@ static void start_with_file(const std::string& named) {
     // A medium (a tape, a disk, a papertape, labels) goes into the machine a
     // start without it would run, the autosave's: what the user left there
     // runs on with it, and the next way out keeps both.
-    if (autosave && (file_taken_beside(named.c_str()) || media_changed_in_state(autosave_path()))) {
+    if (autosave && (file_taken_beside(named.c_str()) || media_changed_in_state(autosave_path()) ||
+                     media_kept_beside(path_to_host(autosave_media_path())))) {
         if (holds_the_autosave(named)) {
             loaded = load_named();
             resumed = loaded != LOAD_FAILED;
@@ -444,6 +464,7 @@ static void start_with_file(const std::string& named) {
             resumed = file_load_request(load_request(autosave_path().c_str(), 1)) != 0;
             autosave_refused = !resumed;
         }
+        if (resumed) take_up_kept_media();
     }
     std::string refused; // the start's word on a file that would drop a kept disk
     if (resumed && loaded == LOAD_FAILED) {
@@ -455,6 +476,13 @@ static void start_with_file(const std::string& named) {
                                 ", changed as the autosave kept it; it stays there as it is. " +
                                 media_ways_out(1u << drive, false) + "."
                           : host + " is already in drive " + d + "; it stays there as it is.";
+            loaded = LOAD_MEDIUM;
+        } else if (medium_unit_holding(host, FileUse::mdcr) >= 0) {
+            refused = mdcr_changed ? host +
+                                         " is already on the MDCR deck, changed as the autosave "
+                                         "kept it; it stays there as it is. " +
+                                         media_ways_out(1u << MEDIUM_MDCR, false) + "."
+                                   : host + " is already on the MDCR deck; it stays there as it is.";
             loaded = LOAD_MEDIUM;
         } else {
             media_take_refusal();

@@ -422,32 +422,44 @@ int disk_drive(ArexxCall& call) {
         return static_cast<int>(drive);
     return -1;
 }
-void cmd_updatedisk(ArexxCall& call) {
-    const int drive = disk_drive(call);
-    if (drive < 0) return;
-    const std::string name = arg_text(call, 1), d = std::to_string(drive);
-    if (name.size() >= FLOPPY_NAME_SIZE) {
-        reply(call, 10, "UPDATEDISK: file name too long\n");
+// What UPDATEDISK and UPDATEMDCR share: `medium` (a drive, MEDIUM_MDCR)
+// written to its file, or with the name given (the command's argument
+// `arg`) to that one as the window's Save as... would, the reply naming the
+// way on when it was not written.
+void update_medium(ArexxCall& call, int medium, std::size_t arg) {
+    const bool disk = medium != MEDIUM_MDCR;
+    const std::string command = call.row->name, name = arg_text(call, arg);
+    const std::string d = std::to_string(medium), it = disk ? "the disk in drive " + d
+                                                            : std::string("the MDCR tape");
+    const std::string update = disk ? "UPDATEDISK " + d : "UPDATEMDCR",
+                      eject = disk ? "EJECTDISK " + d : "EJECTMDCR";
+    const char* file = disk ? drives[medium].file_name : mdcr_file_name;
+    if (name.size() >= (disk ? FLOPPY_NAME_SIZE : sizeof mdcr_file_name)) {
+        reply(call, 10, (command + ": file name too long\n").c_str());
         return;
     }
-    if (name.empty() && !drives[drive].file_name[0]) {
+    if (name.empty() && !file[0]) {
         reply(call, 10,
-              ("UPDATEDISK: the disk in drive " + d +
-               " is a new disk: name the file it goes to (UPDATEDISK " + d + " <file>)\n")
+              (command + ": " + it + " is a new disk: name the file it goes to (" + update +
+               " <file>)\n")
                   .c_str());
         return;
     }
-    if (!disk_save_image(drive, name.c_str())) {
+    if (!(disk ? disk_save_image(medium, name.c_str()) : mdcr_save_image(name.c_str()) != 0)) {
         reply(call, 10,
-              ("UPDATEDISK: the disk in drive " + d + " was not saved: UPDATEDISK " + d +
-               " <file> saves it under another name; EJECTDISK " + d + " drops its changes\n")
+              (command + ": " + it + " was not saved: " + update +
+               " <file> saves it under another name; " + eject + " drops its changes\n")
                   .c_str());
         return;
     }
     // Where a name given went (a relative one, or one given the suffix).
-    if (const std::string written = path_absolute(path_to_host(drives[drive].file_name));
+    if (const std::string written = path_absolute(path_to_host(file));
         !name.empty() && written != name)
         call.result = written;
+}
+void cmd_updatedisk(ArexxCall& call) {
+    const int drive = disk_drive(call);
+    if (drive >= 0) update_medium(call, drive, 1);
 }
 void cmd_ejectdisk(ArexxCall& call) {
     const int drive = disk_drive(call);
@@ -475,8 +487,7 @@ bool mdcr_tape(ArexxCall& call) {
     return false;
 }
 void cmd_updatemdcr(ArexxCall& call) {
-    if (mdcr_tape(call) && !mdcr_save_image())
-        reply(call, 10, "UPDATEMDCR: the MDCR tape was not saved: EJECTMDCR drops its changes\n");
+    if (mdcr_tape(call)) update_medium(call, MEDIUM_MDCR, 0);
 }
 void cmd_ejectmdcr(ArexxCall& call) {
     if (!mdcr_tape(call)) return;
@@ -796,7 +807,7 @@ const ArexxCmd g_arexx_commands[AREXX_COMMANDS + 1] = {
     {"UNLOCKGUI", 78, cmd_unlockgui, nullptr},
     {"UNPAUSE", 79, cmd_unpause, nullptr, Cmd::SETTINGS_SPEED_PAUSED},
     {"UPDATEDISK", 84, cmd_updatedisk, "DRIVE/A/N,FILE"},
-    {"UPDATEMDCR", 85, cmd_updatemdcr, nullptr},
+    {"UPDATEMDCR", 85, cmd_updatemdcr, "FILE"},
     {"VIEWHIGHSCORES", 80, cmd_viewhighscores, nullptr, Cmd::VIEW_HIGHSCORES},
     {"WINDOWTOBACK", 81, cmd_windowtoback, nullptr},
     {"WINDOWTOFRONT", 82, cmd_windowtofront, nullptr},

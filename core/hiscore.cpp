@@ -394,6 +394,11 @@ std::string autosave_pages_path() {
     return path.substr(0, path.size() - 4) + ".PAGES";
 }
 
+std::string autosave_media_path() {
+    std::string path = autosave_path();
+    return path.substr(0, path.size() - 4) + ".MEDIA";
+}
+
 std::string autosave_on_exit(const std::string& kept_aside) {
     if (upgrade_mode) return "";
     std::string unsaved;

@@ -67,6 +67,10 @@ std::string autosave_path();
 // Beside the autosave, what the printers could not save on the way out
 // ("AUTOSAVE.PAGES" beside "AUTOSAVE.COS"), for the next start.
 std::string autosave_pages_path();
+// Beside the autosave, the changed media a state does not hold (the MDCR
+// tape) that the way out kept for the next start ("AUTOSAVE.MEDIA" beside
+// "AUTOSAVE.COS"): a name no earlier version reads or removes.
+std::string autosave_media_path();
 // The autosave's file name for the settings file `settings` (a path under
 // "PROGDIR:Configs/", or a name there).
 std::string autosave_name(const std::string& settings);

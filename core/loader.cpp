@@ -113,10 +113,9 @@ int finish_game(int result) {
 // False when the medium chosen to make room for a new one (a drive's disk,
 // the MDCR tape) was changed and is kept (the user's choice, or nobody to
 // ask): the load is refused.
-bool may_replace(int medium) {
-    if (media_release(medium, "Replace")) return true;
-    load_refusal = media_refusal(1u << medium);
-    return false;
+bool may_replace(int medium, u32 in_the_way = 0) {
+    load_refusal = media_release_in_the_way(medium, in_the_way);
+    return load_refusal.empty();
 }
 
 // The same for a load that sets up `target`: a switch to another machine
@@ -469,16 +468,21 @@ int load_medium(const LoadRequest& r) {
         if (machine_traits().disk_images != DiskImages::RAW) break;
         rec_stop_all();
         if (held_already(r, FileUse::disk)) return LOAD_MEDIUM;
-        int drive = 0;
+        int drive = -1;
+        u32 full = 0;
         for (int d = 0; d < machine_desc().drives && d < 4; d++) {
             if (!drive_has_disk(d)) {
                 drive = d;
                 break;
             }
+            full |= 1u << d;
         }
-        // Every drive full: drive 0's disk goes, unless its changes are to be kept.
+        // Every drive full: drive 0's disk goes, unless its changes are to be
+        // kept; then every changed disk is in the way, and named.
         // A refused image (its warning given) leaves the drive as it was.
-        if (!may_replace(drive) || !disk_insert_dispatch(0, drive, r.path.c_str()))
+        if (drive < 0) drive = 0;
+        else full = 0;
+        if (!may_replace(drive, full) || !disk_insert_dispatch(0, drive, r.path.c_str()))
             return LOAD_FAILED;
         return LOAD_MEDIUM;
     }
@@ -488,8 +492,10 @@ int load_medium(const LoadRequest& r) {
         rec_stop_all();
         if (held_already(r, FileUse::disk)) return LOAD_MEDIUM;
         const int drive = drive_has_disk(0) && !drive_has_disk(1) ? 1 : 0;
+        // Both full: every changed disk is in the way, and named.
+        const u32 full = drive_has_disk(0) && drive_has_disk(1) ? 3u : 0u;
         // A refused image (its warning given) leaves the drive as it was.
-        if (!may_replace(drive) || !disk_insert_dispatch(0, drive, r.path.c_str()))
+        if (!may_replace(drive, full) || !disk_insert_dispatch(0, drive, r.path.c_str()))
             return LOAD_FAILED;
         return LOAD_MEDIUM;
     }

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -195,11 +196,99 @@ std::string media_changed_text(int kinds) {
     return changed_text(kinds, ~0u);
 }
 
-// A state holds the disks in the drives and no MDCR tape: the autosave
-// brings the disks back, changed as they are, and the tape is lost.
+namespace {
+// Why the file beside the autosave could not keep the tape on this way out
+// ("" it could, or was not tried yet); whether this run wrote that file, or
+// took it up.
+std::string beside_failed;
+bool beside_ours = false;
+std::string beside_left; // why the file there was not taken up at start ("" it was, or none)
+
+// The kinds of media the autosave keeps when it is written: the disks in the
+// state, the tape beside it unless that failed.
+int kept_kinds() {
+    return MEDIA_DISKS | (beside_failed.empty() && beside_left.empty() ? MEDIA_TAPES : 0);
+}
+
+constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
+constexpr u8 KEPT_VERSION = 1;
+constexpr u8 KEPT_MDCR = 1; // a record: the MDCR tape
+
+bool exists_at(const std::string& host) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(host, ec));
+}
+} // namespace
+
+// The autosave brings the disks back in the state and the MDCR tape beside
+// it, changed as they are; what it could not keep is lost.
 std::string media_lost_at_end() {
-    if (held_autosave_written()) return media_changed_text(MEDIA_TAPES);
+    if (held_autosave_written()) return media_changed_text((MEDIA_DISKS | MEDIA_TAPES) & ~kept_kinds());
     return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~disks_kept_older());
+}
+
+std::string media_keep_beside(const std::string& host) {
+    const std::vector<u8> tape = machine_traits().mdcr ? mdcr_kept_bytes() : std::vector<u8>{};
+    std::error_code ec;
+    if (tape.empty()) {
+        // Nothing to keep: a file this run wrote or took up goes (it would
+        // bring back what is saved or dropped since).
+        if (beside_ours && exists_at(host)) std::filesystem::remove(host, ec);
+        return "";
+    }
+    // A file the start could not take up is left as it is.
+    if (!beside_left.empty()) {
+        beside_failed = host + " keeps an MDCR tape of an earlier run that was not brought back (" +
+                        beside_left + ")";
+        return "MDCR tape not kept: " + beside_failed + ".";
+    }
+    std::vector<u8> bytes(KEPT_MAGIC, KEPT_MAGIC + sizeof KEPT_MAGIC - 1);
+    bytes.push_back(KEPT_VERSION);
+    bytes.push_back(KEPT_MDCR);
+    bytes.insert(bytes.end(), tape.begin(), tape.end());
+    std::string error;
+    if (file_write_replace(host, bytes.data(), bytes.size(), &error)) {
+        beside_ours = true;
+        beside_failed.clear();
+        return "";
+    }
+    beside_failed = file_failure_text("Can't write", host, error);
+    return "MDCR tape not kept: " + beside_failed;
+}
+
+void media_keep_forget() {
+    beside_failed.clear();
+}
+
+bool media_kept_beside(const std::string& host) {
+    return exists_at(host);
+}
+
+namespace {
+// Why the file at `host` could not be taken up, or "" once it was.
+std::string take_up(const std::string& host) {
+    std::string data, why;
+    const std::size_t head = sizeof KEPT_MAGIC - 1;
+    if (!file_read_whole(host, &data, head + 2 + MDCR_IMAGE_SIZE + 4096))
+        return "it cannot be read";
+    const auto* bytes = reinterpret_cast<const u8*>(data.data());
+    if (data.size() < head + 2 || data.compare(0, head, KEPT_MAGIC) != 0)
+        return "it is not a file of kept media";
+    if (bytes[head] != KEPT_VERSION || bytes[head + 1] != KEPT_MDCR)
+        return "it was made by a newer version of Brindlemox";
+    if (!machine_traits().mdcr) return "the machine the autosave resumes has no MDCR deck";
+    if (!mdcr_kept_restore(bytes + head + 2, data.size() - head - 2, &why)) return why;
+    beside_ours = true;
+    std::error_code ec;
+    std::filesystem::remove(host, ec);
+    return "";
+}
+} // namespace
+
+std::string media_take_up_kept(const std::string& host) {
+    if (!exists_at(host)) return "";
+    beside_left = take_up(host);
+    return beside_left;
 }
 
 std::string media_kept_older_at_end() {
@@ -207,7 +296,30 @@ std::string media_kept_older_at_end() {
 }
 
 std::string media_kept_at_end() {
-    return media_changed_text(MEDIA_DISKS);
+    return media_changed_text(kept_kinds());
+}
+
+int media_may_take_name(int medium, const std::string& host) {
+    if (!exists_at(host)) return 1;
+    const std::string d = std::to_string(medium);
+    std::string it = what(medium);
+    it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
+    const char* image = is_disk(medium) ? "a disk image" : "an MDCR tape image";
+    const char* thing = is_disk(medium) ? "the disk" : "the tape";
+    // Nobody to ask: kept, and the reply says where the medium can go.
+    if (ui_nobody_to_ask()) {
+        const std::string way =
+            is_disk(medium) ? "UPDATEDISK " + d + " <file> saves" : "UPDATEMDCR <file> saves";
+        const std::string refusal = it + " was not saved: " + host +
+                                    " is another file and was not replaced. " + way + " " +
+                                    thing + " under a name of your choice.";
+        if (!ui_unattended_report(refusal.c_str(), nullptr)) ui_warning(refusal.c_str());
+        return 0;
+    }
+    const std::string text = it + " is saved as " + image + " under the name " + host +
+                             ", which another file already has.\nReplace loses that file; "
+                             "Save as... saves " + thing + " under another name.";
+    return ui_ask(Question::disk_name_taken, text);
 }
 
 namespace {
@@ -256,16 +368,29 @@ void media_update_all() {
         if (changed(m)) save(m);
 }
 
+// Nobody to ask: every one of `media` is named at once, with its way on, and
+// kept (`action`: the window's button that would let one go).
+static void report_kept(u32 media, const char* action) {
+    std::string text;
+    for (int m = 0; m < MEDIA; m++)
+        if (media >> m & 1) text += (text.empty() ? "" : "\n") + question_text(m, action);
+    ui_ask(Question::changed_medium, text, "Update", action);
+}
+
+std::string media_release_in_the_way(int medium, u32 in_the_way) {
+    if (!changed(medium)) return "";
+    in_the_way = (in_the_way | 1u << medium) & changed_media();
+    if (!kept_unasked && ui_nobody_to_ask()) report_kept(in_the_way, "Replace");
+    else if (!kept_unasked && media_release(medium, "Replace")) return "";
+    return media_refusal(in_the_way);
+}
+
 std::string media_release_all() {
     const u32 held = changed_media();
     if (!held) return "";
     if (kept_unasked) return media_refusal(held);
-    // Nobody to ask: every one is named at once, with its way on, and kept.
     if (ui_nobody_to_ask()) {
-        std::string text;
-        for (int m = 0; m < MEDIA; m++)
-            if (held >> m & 1) text += (text.empty() ? "" : "\n") + question_text(m, "Drop");
-        ui_ask(Question::changed_medium, text, "Update", "Drop");
+        report_kept(held, "Drop");
         return media_refusal(held);
     }
     bool let_go[MEDIA] = {};

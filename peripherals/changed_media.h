@@ -28,15 +28,34 @@ constexpr int MEDIA_DISKS = 1, MEDIA_TAPES = 2;
 // and tapes" for both); "" when none.
 std::string media_changed_text(int kinds = MEDIA_DISKS | MEDIA_TAPES);
 // What ending the program does with them (the held things' `lost` and
-// `kept`, core/held_things.h): a state holds the disks and no MDCR tape, so
-// the autosave, when it is written, brings the changed disks back, changed,
-// into the next start; the rest is lost.
+// `kept`, core/held_things.h): when the autosave is written it keeps every
+// changed medium for the next start, which brings it back changed: the disks
+// in the state, the MDCR tape (which a state does not hold) in a file beside
+// it (media_keep_beside); one that could not be kept is lost.
 // When the autosave due could not be written, the changed disks the older
 // autosave brings back (the same drive, of the same file) are left out of
 // `lost` and named by media_kept_older_at_end (the held things' `kept_older`).
 std::string media_lost_at_end();
 std::string media_kept_at_end();
 std::string media_kept_older_at_end();
+// What the autosave keeps beside it that a state does not hold (the changed
+// MDCR tape) written whole to `host` ("AUTOSAVE.MEDIA" beside "AUTOSAVE.COS"),
+// then renamed into place: "" when done or nothing was to be kept, else why
+// not (the tape is then lost: media_lost_at_end names it). A file there that
+// this run wrote or took up, and that keeps nothing now, goes.
+std::string media_keep_beside(const std::string& host);
+// The way out was not taken after all (the user stayed): the next one tries
+// afresh.
+void media_keep_forget();
+// The media a way out kept beside the autosave taken up from `host` after the
+// autosave was resumed: put back into the machine, changed as they were, and
+// the file removed. "" when done, or when there is no file; else why not: the
+// file is left as it is, and no way out of this run writes over it or
+// removes it (media_keep_beside then keeps nothing).
+std::string media_take_up_kept(const std::string& host);
+// Whether a file of media kept beside the autosave is at `host`.
+bool media_kept_beside(const std::string& host);
+
 // The kinds of the current machine's changed media (MEDIA_DISKS and
 // MEDIA_TAPES, 0 none), and their name for a message: "disks", "tapes",
 // "disks and tapes" ("" for 0).
@@ -50,6 +69,12 @@ const char* media_kinds_name(int kinds);
 // with the port's commands that save or drop it, and kept
 // (Question::changed_medium).
 bool media_release(int medium, const char* action);
+// Before a medium goes into the place of `medium` (a drive, MEDIUM_MDCR): ""
+// when it may go (media_release, asked as "Replace"). Otherwise why the load
+// is refused, naming with it every changed medium of `in_the_way` (the other
+// drives, when every drive holds a disk: one of them would have to make room
+// instead); with nobody to ask they are named at once, each with its way on.
+std::string media_release_in_the_way(int medium, u32 in_the_way = 0);
 // Why a load or a set-up that would drop `media` (one bit per medium: 1u <<
 // drive, 1u << MEDIUM_MDCR) is refused while they are kept, naming every one:
 // "the disk in drive 0 was changed and not saved", "the disks in drives 0
@@ -67,6 +92,12 @@ std::string media_take_refusal(u32* media = nullptr);
 // port's commands beside them, for a message read in the window and on the
 // console alike. Several are joined by "; ", each naming its medium.
 std::string media_ways_out(u32 media, bool port);
+// `medium` (a drive, MEDIUM_MDCR) goes under `host`, the name the user gave
+// it with the medium's suffix: 1 when nothing else is there or the user says
+// to replace what is, 2 to choose another name, 0 to keep it (Return and
+// Escape). With nobody to ask it is kept, and the refusal names the port's way
+// on, never the window's question.
+int media_may_take_name(int medium, const std::string& host);
 // Every changed medium saved in turn (one never saved asks for a name).
 void media_update_all();
 // Before a state load or a switch to another machine (which drop the

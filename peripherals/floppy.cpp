@@ -29,7 +29,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 
 FloppyDrive drives[FLOPPY_DRIVES];
 u32 fdc_current_drive;
@@ -226,36 +225,6 @@ bool ask_image_name(int kind, const std::string& drawer, const char* suggested, 
                                 suggested, name) == 0;
 }
 
-bool file_exists(const std::string& host) {
-    struct stat st {};
-    return ::lstat(host.c_str(), &st) == 0;
-}
-
-// The disk goes under `name` in place of the name it was given, and a file of
-// that name is there: 1 replace it, 2 choose another name, 0 keep it (Return
-// and Escape). With nobody to ask it is kept, and the reply says where the
-// disk can go.
-int ask_replace(int drive, const std::string& host) {
-    const std::string d = std::to_string(drive);
-    const std::string text = "The disk in drive " + d +
-                             " is saved as a disk image under the name " + host +
-                             ", which another file already has.\nReplace loses that file; "
-                             "Save as... saves the disk under another name.";
-    const int answer = ui_ask(Question::disk_name_taken, text);
-    if (answer == 0) {
-        // The way on, for where it is read: a port command or the window.
-        const std::string way = ui_unattended ? "UPDATEDISK " + d + " <file> saves"
-                                              : "\"Update disk...\" in the floppy window saves";
-        const std::string refusal = "The disk in drive " + d + " was not saved: " + host +
-                                    " is another file and was not replaced. " + way +
-                                    " the disk under a name of your choice" +
-                                    (ui_unattended ? "." : " (Save as...).");
-        if (!ui_unattended_report(refusal.c_str(), nullptr) && !ui_host.question)
-            ui_warning(refusal.c_str()); // a batch run has no questions at all
-    }
-    return answer;
-}
-
 } // namespace
 
 bool disk_save_image(int drive, const char* name_given) {
@@ -294,8 +263,8 @@ bool disk_save_image(int drive, const char* name_given) {
                       ("Can't write the disk in drive " + std::to_string(drive) + " back").c_str(),
                       host, d.file_identity);
         // Another file under the new name is replaced only when the user says so.
-        if (std::strcmp(name, given) != 0 && file_exists(host)) {
-            const int answer = ask_replace(drive, host);
+        if (std::strcmp(name, given) != 0) {
+            const int answer = media_may_take_name(drive, host);
             if (answer == 2 &&
                 ask_image_name(kind, path_folder_of(name), path_file_part(name), given))
                 continue;

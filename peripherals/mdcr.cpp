@@ -11,10 +11,12 @@
 #include "core/serial.h"
 #include "core/settings_vars.h"
 #include "core/ui_host.h"
+#include "peripherals/changed_media.h"
 #include "cpu/debug_state.h"
 #include "platform/catalog.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -422,17 +424,31 @@ void mdcr_create_image() {
         mdcr_create_at(chosen);
 }
 
-int mdcr_save_image() {
-    if (!mdcr_file_name[0]) return 0;
+int mdcr_save_image(const char* name_given) {
+    const bool named = name_given && name_given[0];
+    if (!named && !mdcr_file_name[0]) return 0;
+    char given[sizeof mdcr_file_name];
+    std::snprintf(given, sizeof given, "%s", named ? name_given : mdcr_file_name);
     char name[sizeof mdcr_file_name];
-    std::snprintf(name, sizeof name, "%s", mdcr_file_name);
     // Over its own file only while that is still the one the tape came from;
-    // a name the user chose in the requester is written as chosen.
-    for (bool chosen = false;; chosen = true) {
+    // a name the user chose (the requester, the port's UPDATEMDCR <file>) is
+    // written as chosen, with the tape's suffix.
+    for (bool chosen = named, first = true;; chosen = true, first = false) {
+        std::snprintf(name, sizeof name, "%s", given);
+        if (named && first) file_set_extension(".mdcr", name, sizeof name, 1, "");
         std::string error;
         const std::string host = path_to_host(name);
         const std::string refusal =
             chosen ? "" : file_identity_refusal("Can't write the MDCR tape back", host, took);
+        // Another file under the name the suffix made is replaced only when
+        // the user says so.
+        if (std::strcmp(name, given) != 0) {
+            const int answer = media_may_take_name(MEDIUM_MDCR, host);
+            if (answer == 2 && ask_tape_name("Save MDCR Tape", path_folder_of(name),
+                                             path_file_part(name), given))
+                continue;
+            if (answer != 1) return 0;
+        }
         const FileUseOwnWrite own(FileUse::mdcr);
         if (refusal.empty() &&
             file_write_replace(host, mdcr_image, mdcr_blocks * MDCR_BLOCK_SIZE, &error)) {
@@ -445,7 +461,7 @@ int mdcr_save_image() {
         // read-only disk): the tape may still go under another name.
         const std::string offered = path_file_part(name);
         if (ui_nobody_to_ask() ||
-            !ask_tape_name("Save MDCR Tape", path_folder_of(name), offered.c_str(), name))
+            !ask_tape_name("Save MDCR Tape", path_folder_of(name), offered.c_str(), given))
             return 0;
     }
     if (std::strcmp(name, mdcr_file_name) != 0) {
@@ -455,6 +471,99 @@ int mdcr_save_image() {
     }
     mdcr_changed = 0;
     return 1;
+}
+
+namespace {
+
+// The kept tape's fields, little-endian.
+void put_le(std::vector<u8>& out, u64 value, int bytes) {
+    for (int i = 0; i < bytes; i++)
+        out.push_back(static_cast<u8>(value >> (8 * i)));
+}
+
+// Reads `bytes` little-endian bytes at `*at`; false past the end.
+bool take_le(const u8* data, std::size_t size, std::size_t* at, int bytes, u64* value) {
+    if (size - *at < static_cast<std::size_t>(bytes) || *at > size) return false;
+    *value = 0;
+    for (int i = 0; i < bytes; i++)
+        *value |= static_cast<u64>(data[*at + i]) << (8 * i);
+    *at += static_cast<std::size_t>(bytes);
+    return true;
+}
+
+// Whether the tape's file holds the tape as it is, byte for byte.
+bool file_holds_tape(const std::string& host) {
+    static u8 file[MDCR_IMAGE_SIZE];
+    std::size_t size = 0;
+    const int read = file_read_regular(host, MDCR_IMAGE_SIZE, [&](std::size_t n) {
+        size = n;
+        return file;
+    });
+    return read == READ_OK && size == mdcr_blocks * MDCR_BLOCK_SIZE &&
+           std::memcmp(file, mdcr_image, size) == 0;
+}
+
+} // namespace
+
+std::vector<u8> mdcr_kept_bytes() {
+    std::vector<u8> out;
+    if (!mdcr_changed || !mdcr_blocks || !mdcr_file_name[0]) return out;
+    const std::size_t length = std::strlen(mdcr_file_name);
+    out.reserve(2 + length + 1 + 4 * 8 + 2 * 4 + mdcr_blocks * MDCR_BLOCK_SIZE);
+    put_le(out, length, 2);
+    out.insert(out.end(), mdcr_file_name, mdcr_file_name + length);
+    put_le(out, took.known ? 1 : 0, 1);
+    put_le(out, took.device, 8);
+    put_le(out, took.inode, 8);
+    put_le(out, took.size, 8);
+    put_le(out, static_cast<u64>(took.written_ns), 8);
+    put_le(out, mdcr_blocks, 4);
+    put_le(out, static_cast<u32>(mdcr_position), 4);
+    out.insert(out.end(), mdcr_image, mdcr_image + mdcr_blocks * MDCR_BLOCK_SIZE);
+    return out;
+}
+
+bool mdcr_kept_restore(const u8* data, std::size_t size, std::string* why) {
+    std::size_t at = 0;
+    u64 length = 0, known = 0, device = 0, inode = 0, file_size = 0, written = 0, blocks = 0,
+        position = 0;
+    const bool head = take_le(data, size, &at, 2, &length) && length > 0 &&
+                      length < sizeof mdcr_file_name && size - at >= length;
+    char name[sizeof mdcr_file_name] = {};
+    if (head) {
+        std::memcpy(name, data + at, length);
+        at += length;
+    }
+    if (!head || !take_le(data, size, &at, 1, &known) || !take_le(data, size, &at, 8, &device) ||
+        !take_le(data, size, &at, 8, &inode) || !take_le(data, size, &at, 8, &file_size) ||
+        !take_le(data, size, &at, 8, &written) || !take_le(data, size, &at, 4, &blocks) ||
+        !take_le(data, size, &at, 4, &position) || blocks == 0 || blocks > MDCR_BLOCKS ||
+        size - at != blocks * MDCR_BLOCK_SIZE || std::strlen(name) != length) {
+        *why = "it is not whole";
+        return false;
+    }
+    mdcr_reset();
+    std::memcpy(mdcr_image, data + at, blocks * MDCR_BLOCK_SIZE);
+    std::snprintf(mdcr_file_name, sizeof mdcr_file_name, "%s", name);
+    took.known = known != 0;
+    took.device = device;
+    took.inode = inode;
+    took.size = file_size;
+    took.written_ns = static_cast<std::int64_t>(written);
+    mdcr_blocks = static_cast<u32>(blocks);
+    mdcr_end = MDCR_FIRST_BLOCK + static_cast<i32>(mdcr_blocks) * MDCR_BLOCK_SPACING;
+    mdcr_position = std::min(static_cast<i32>(static_cast<u32>(position)), mdcr_end);
+    if (mdcr_position < 0) mdcr_position = 0;
+    // Saved since by a session whose way out kept it too: its file's now.
+    const std::string host = path_to_host(name);
+    if (file_holds_tape(host)) {
+        took = file_identity_at(host);
+        mdcr_changed = 0;
+    } else {
+        mdcr_changed = 1;
+    }
+    changed();
+    return true;
 }
 
 const FileIdentity& mdcr_file_identity() {

@@ -21,6 +21,8 @@
 #include "platform/file_identity.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 constexpr u32 MDCR_IMAGE_SIZE = 32768, MDCR_BLOCK_SIZE = 256, MDCR_BLOCKS = 128;
 constexpr i32 MDCR_FIRST_BLOCK = 333334, MDCR_BLOCK_SPACING = 233333, MDCR_DATA_OFFSET = 25000;
@@ -75,10 +77,22 @@ bool mdcr_create_at(const char* path);
 // unchanged (a warning otherwise). Only over the file the tape came from, as
 // it was: one removed, replaced or changed since is kept, and the warning
 // says so (in the window the tape may go under another name).
-int mdcr_save_image();
+// `name` (the port's UPDATEMDCR <file>) is written as the requester's choice
+// would be: the tape goes under it, its suffix added when missing.
+int mdcr_save_image(const char* name = nullptr);
 // The file the tape on the deck came from (or was last written to), as it
 // was then.
 const FileIdentity& mdcr_file_identity();
+
+// The changed tape as a way out keeps it for the next start beside the
+// autosave (a state holds no MDCR tape): its file's name and identity, where
+// the tape stands and its blocks. Empty when no tape on the deck is changed.
+std::vector<u8> mdcr_kept_bytes();
+// A tape mdcr_kept_bytes kept put back on the deck, changed as it was, unless
+// its file holds it byte for byte now (saved since by a session whose way out
+// kept it too): then the tape is that file's, unchanged. False, the deck as it
+// was, with why in `*why`, for bytes that are not such a tape whole.
+bool mdcr_kept_restore(const u8* data, std::size_t size, std::string* why);
 
 // The tape taken off the deck, its changes dropped (the port's EJECTMDCR).
 void mdcr_eject();

@@ -5,6 +5,7 @@
 // tried once, and a run that writes no settings names none.
 #include "platform/rexx_port.h"
 #include "tests/support/blank_disks.h"
+#include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
 #include "tests/support/program_test.h"
 #include "tests/support/small_disk.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class QuitReports : public ProgramTest {
+class QuitReports : public ChangedMediaTest {
   protected:
     // Leaves the program by `command` through the port (its reply 5), or by
     // SIGTERM (none): the reply, or what the program printed.
@@ -47,9 +48,7 @@ class QuitReports : public ProgramTest {
     void start_with_changed_disk(const fs::path& disk) {
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
         ASSERT_TRUE(port_up()) << log();
-        EXPECT_LE(ask("SETMACHINE BINBUG"), 5);
-        EXPECT_EQ(ask("OPEN " + disk.string()), 0);
-        EXPECT_EQ(ask("DEBUGGER \"INJECT note.txt\""), 0);
+        changed_disk(disk.filename().c_str());
     }
 };
 

@@ -6,7 +6,7 @@
 // a file someone else put there is still refused, with the way on.
 #include "tests/record/tools.h"
 #include "tests/support/blank_disks.h"
-#include "tests/support/program_test.h"
+#include "tests/support/changed_media.h"
 #include "tests/support/row_name.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RefusalsProgram : public ProgramTest {
+class RefusalsProgram : public ChangedMediaTest {
   protected:
     void restart() {
         if (fd >= 0) ::close(fd);
@@ -36,11 +36,6 @@ class RefusalsProgram : public ProgramTest {
         EXPECT_LE(send("QUIT", &said), 5) << said;
         EXPECT_EQ(wait_exit(), 0);
     }
-    void fine(const std::string& line) {
-        std::string said;
-        EXPECT_LE(send(line, &said), 5) << line << ": " << said;
-    }
-    std::string at(const char* name) const { return (home.path() / name).string(); }
     // Two BINBUG disks, each with a file injected: both changed.
     void two_changed_disks() {
         test_write_file(home.path() / "Projects" / "note.txt", "a note\n");
@@ -53,21 +48,6 @@ class RefusalsProgram : public ProgramTest {
             fine(std::string("DEBUGGER \"DRIVE ") + d + "\"");
             fine("DEBUGGER \"INJECT note.txt\"");
         }
-    }
-    // The PHUNSY looping at $0900, t.mdcr on its deck, written on by the
-    // guest: the tape runs forward with writing on until the guest has run
-    // past its end.
-    void changed_tape() {
-        test_write_file(home.path() / "t.mdcr", std::string(1024, '\1'));
-        test_write_file(home.path() / "u.mdcr", std::string(512, '\2'));
-        fine("SETMACHINE PHUNSY");
-        for (const char* line :
-             {"DEBUGGER \"POKE 900 1B\"", "DEBUGGER \"POKE 901 7E\"", "DEBUGGER \"JUMP 900\""})
-            fine(line);
-        fine("OPEN " + at("t.mdcr"));
-        fine("DEBUGGER \"WRITEPORT DATA $60\"");
-        EXPECT_TRUE(guest_ran(1500000)) << log();
-        fine("DEBUGGER \"WRITEPORT DATA 0\"");
     }
     // The user's own files where a playback of take.cor generates its music
     // and sound.
@@ -118,6 +98,10 @@ const char* const REFUSAL_CASES[] = {
     "a changed MDCR tape, a switch",
     "the next day, the disk saved without the autosave",
     "the next day, the file replaced by someone else",
+    "two changed disks, one saved to a name another file has",
+    "two changed disks, a start given a third",
+    "a changed MDCR tape whose file was removed",
+    "a changed MDCR tape kept, a start given its file",
 };
 
 class RefusalCase : public RefusalsProgram, public ::testing::WithParamInterface<std::size_t> {};
@@ -209,6 +193,71 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
              "drive 0 was not saved: UPDATEDISK 0 <file> saves it under another name; EJECTDISK "
              "0 drops its changes\n",
          [&] { EXPECT_EQ(test_read_file(home.path() / "a.raw"), test_blank_binbug_disk()); }},
+        {[&] {
+             two_changed_disks();
+             test_write_file(home.path() / "mine.raw", "mine\n");
+         },
+         "UPDATEDISK 1 " + h + "/mine", 10,
+         "The disk in drive 1 was not saved: " + h +
+             "/mine.raw is another file and was not replaced. UPDATEDISK 1 <file> saves the disk "
+             "under a name of your choice.\nUPDATEDISK: the disk in drive 1 was not saved: "
+             "UPDATEDISK 1 <file> saves it under another name; EJECTDISK 1 drops its changes\n",
+         [&] { EXPECT_EQ(test_read_file(home.path() / "mine.raw"), "mine\n"); }},
+        {[&] {
+             two_changed_disks();
+             test_write_file(home.path() / "c.raw", test_blank_binbug_disk());
+             quit();
+             if (fd >= 0) ::close(fd);
+             fd = -1;
+             ASSERT_TRUE(start({"PORTNAME", "E2E", at("c.raw")}));
+             ASSERT_TRUE(port_up()) << log();
+         },
+         "GETMACHINE", 0, "BINBUG",
+         [&] {
+             EXPECT_NE(log().find("Not loaded: " + h +
+                                  "/c.raw: the disks in drives 0 and 1 were changed and not "
+                                  "saved (the autosave brought them back). Update disk... in the "
+                                  "floppy window (the port's UPDATEDISK 0) saves the disk in drive "
+                                  "0 first; Eject disk (EJECTDISK 0) drops its changes; Update "
+                                  "disk... in the floppy window (the port's UPDATEDISK 1) saves "
+                                  "the disk in drive 1 first; Eject disk (EJECTDISK 1) drops its "
+                                  "changes; then open the file again."),
+                       std::string::npos)
+                 << log();
+         }},
+        {[&] {
+             changed_tape();
+             fs::remove(home.path() / "t.mdcr");
+         },
+         "UPDATEMDCR", 10,
+         "Can't write the MDCR tape back: its file " + h +
+             "/t.mdcr was removed since it went in.\nUPDATEMDCR: the MDCR tape was not saved: "
+             "UPDATEMDCR <file> saves it under another name; EJECTMDCR drops its changes\n",
+         [&] {
+             std::string said;
+             EXPECT_EQ(send("UPDATEMDCR " + h + "/u.mdcr", &said), 0) << said; // named whole
+             EXPECT_EQ(said, "");
+             EXPECT_EQ(test_read_file(home.path() / "u.mdcr").size(), 1024u);
+             EXPECT_EQ(send("SETMACHINE PIPBUG", &said), 0) << said; // nothing in the way
+         }},
+        {[&] {
+             changed_tape();
+             quit();
+             if (fd >= 0) ::close(fd);
+             fd = -1;
+             ASSERT_TRUE(start({"PORTNAME", "E2E", at("t.mdcr")}));
+             ASSERT_TRUE(port_up()) << log();
+         },
+         "EJECTMDCR", 5,
+         "EJECTMDCR: the MDCR tape (\"t.mdcr\") was changed and not saved: its changes are "
+         "dropped\n",
+         [&] {
+             EXPECT_NE(log().find(h + "/t.mdcr is already on the MDCR deck, changed as the "
+                                      "autosave kept it; it stays there as it is."),
+                       std::string::npos)
+                 << log();
+             EXPECT_EQ(test_read_file(home.path() / "t.mdcr"), std::string(1024, '\1'));
+         }},
     };
     ASSERT_EQ(std::size(rows), std::size(REFUSAL_CASES));
     const auto& row = rows[GetParam()];

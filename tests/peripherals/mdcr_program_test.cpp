@@ -83,30 +83,34 @@ TEST_F(MdcrProgram, AChangedTapeIsKeptOrNamedOnEveryPathThatDropsIt) {
         EXPECT_LE(send(line, &result), 5) << line << ": " << result;
         EXPECT_EQ(result.find("MDCR"), std::string::npos) << line << ": " << result;
     }
-    // QUIT names the one it drops.
+    // QUIT names it as the autosave keeps it, beside it, for the next start.
     EXPECT_EQ(send("QUIT", &result), 5);
-    EXPECT_EQ(result, "Changed tapes not saved: MDCR tape (\"t.mdcr\"); they are dropped.\n");
+    EXPECT_EQ(result, "Changed tapes not saved: MDCR tape (\"t.mdcr\"); the autosave keeps them "
+                      "for the next start.\n");
     EXPECT_EQ(wait_exit(), 0);
     EXPECT_NE(test_read_file(home.path() / "Configs" / "Brindlemox.ini").find("phunsy_biosversion=0"),
               std::string::npos); // the monitor chosen
-    // So does a break.
+    // It comes back changed; dropped, the deck takes it anew. A break keeps
+    // it too.
     close(fd);
     fd = -1;
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
+    EXPECT_EQ(send("EJECTMDCR", &result), 5) << result;
     phunsy_with_tape();
     guest_writes();
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_exit(), 0);
     EXPECT_NE(log().find("Brindlemox: User break!\nChanged tapes not saved: MDCR tape "
-                         "(\"t.mdcr\"); they are dropped.\n"),
+                         "(\"t.mdcr\"); the autosave keeps them for the next start.\n"),
               std::string::npos)
         << log();
     EXPECT_EQ(tape_file(), ones); // nothing was written back unasked
 }
 
 // A display that goes away under the program (the X server ended) names the
-// changed tape it drops as a break does, and writes nothing back unasked.
+// changed tape the autosave keeps as a break does, and writes nothing back
+// unasked.
 TEST_F(MdcrProgram, ADisplayThatGoesAwayNamesTheChangedTape) {
     if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
     XDisplay x;
@@ -121,19 +125,21 @@ TEST_F(MdcrProgram, ADisplayThatGoesAwayNamesTheChangedTape) {
     x.stop();
     EXPECT_EQ(wait_exit(), 1);
     EXPECT_NE(log().find("Brindlemox: The display went away!\nChanged tapes not saved: MDCR tape "
-                         "(\"t.mdcr\"); they are dropped.\n"),
+                         "(\"t.mdcr\"); the autosave keeps them for the next start.\n"),
               std::string::npos)
         << log();
     EXPECT_EQ(tape_file(), ones);
 }
 
 // The debugger's SYS sent through the port is the way out of QUIT: its reply
-// names the tape it drops and reaches the client before the program ends;
+// names the tape the autosave keeps and reaches the client before the
+// program ends;
 // the console says it too, from a STARTUP script as well.
 TEST_F(MdcrProgram, TheDebuggersSysThroughThePortAnswersBeforeTheEnd) {
     const std::string ones(1024, '\1');
     test_write_file(home.path() / "t.mdcr", ones);
-    const std::string named = "Changed tapes not saved: MDCR tape (\"t.mdcr\"); they are dropped.\n";
+    const std::string named = "Changed tapes not saved: MDCR tape (\"t.mdcr\"); the autosave keeps "
+                              "them for the next start.\n";
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
     phunsy_with_tape();
