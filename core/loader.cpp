@@ -116,11 +116,11 @@ void warn_wrong_guest(int kind) {
     std::string takers;
     int count = 0;
     for (const MachineDesc& m : machine_table)
-        if (&m != &machine_desc() && machine_takes(m, kind)) {
+        if (&m != &machine_desc() && machine_takes(m, kind))
             takers += std::string(count++ ? ", " : "") + m.keyword;
-        }
     if (count)
-        text += std::string(count > 1 ? " The machines that take it: " : " The machine that takes it: ") +
+        text += std::string(count > 1 ? " The machines that take it: "
+                                      : " The machine that takes it: ") +
                 takers + ".";
     ui_warning(text.c_str());
 }
@@ -139,9 +139,9 @@ bool identify_and_accept(LoadRequest& r) {
     // The request's bytes are the file buffer's by now.
     r.game_row = -1;
     if (sensegame && game_identify(&r.game_row)) return true;
-    bool accepted = true;
-    if (r.kind == KIND_BIN) accepted = machine_traits().takes_bin;
-    if (r.kind == KIND_AOF) accepted = machine_traits().takes_aof;
+    // Only a game image or AOF program needs a machine that takes unknown ones.
+    const bool accepted = (r.kind != KIND_BIN && r.kind != KIND_AOF) ||
+                          machine_takes(machine_desc(), r.kind);
     if (!accepted) warn_wrong_guest(r.kind);
     return accepted;
 }
