@@ -64,6 +64,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 void startup_reset_state() {
     startup_mode = 0;
@@ -444,7 +445,9 @@ static void start_with_file(const std::string& named) {
     std::string refusal; // why the last load of it failed, when the loader says
     const auto load_named = [&named, &refusal]() {
         const HoldWarnings hold;
-        const int result = file_load_request(load_request_chosen(named.c_str()));
+        LoadRequest request = load_request_chosen(named.c_str());
+        request.caller_names_refusal = true; // say_not_loaded does, once
+        const int result = file_load_request(std::move(request));
         refusal = file_load_refusal();
         return result;
     };

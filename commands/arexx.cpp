@@ -690,7 +690,15 @@ void answer_when_linked(ArexxCall& call, u32 mode) {
                                      ": not connected (broken off: Brindlemox is quitting)\n"};
     if (rexx_reply_hold(LINK_SETTLE_MS, {}, ended)) net_link_settled = link_settled;
 }
+// While a link stands, SERVER and CLIENT end it, whichever side it is, as
+// their menu items do, and answer as the item; true when so.
+bool ended_standing_link(ArexxCall& call, Cmd item) {
+    if (net_mode == NET_OFF) return false;
+    run_as_item(call, item);
+    return true;
+}
 void cmd_client(ArexxCall& call) {
+    if (ended_standing_link(call, Cmd::TOOLS_CLIENT)) return;
     if (arg_given(call, 0) && !arg_text(call, 0).empty()) {
         net_set_host(arg_text(call, 0).c_str());
         net_host_preset = true;
@@ -703,6 +711,7 @@ void cmd_client(ArexxCall& call) {
     answer_when_linked(call, NET_CLIENT);
 }
 void cmd_server(ArexxCall& call) {
+    if (ended_standing_link(call, Cmd::TOOLS_SERVER)) return;
     cmd_run(cmd_row(Cmd::TOOLS_SERVER), {CmdFrom::SCRIPT});
     answer_when_linked(call, NET_SERVER);
 }

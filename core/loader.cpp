@@ -71,14 +71,58 @@ const char* const kind_names[FILE_KINDS] = {
     "AIFF", "MNG",  "MIDI", "SMUS", "TXT",  "TVC",  "MDCR", "RAW", "CMD", "IMG",
     "TWIN", "MOD",  "SYM",  "IMAG", "INFO", "16SV", "BPNF", "SMS", "PAP"};
 
+// Whether a file the request cannot load gets "Can't load" on the console.
+bool says_cant_load(const LoadRequest& r) {
+    return !r.quiet && !r.caller_names_refusal;
+}
+
 void warn_corrupt(const char* name) {
     char text[96];
     std::snprintf(text, sizeof text, cat_str(895, "Corrupt %s file!"), name);
     ui_warning(text);
 }
 
-void warn_wrong_guest() {
-    ui_warning(cat_str(712, "This file format is not supported for this guest!"));
+// Whether machine `m` takes a file of `kind` that no games-database row
+// names (an unknown game image, a medium).
+bool machine_takes(const MachineDesc& m, int kind) {
+    const MachineTraits& t = m.traits;
+    switch (kind) {
+    case KIND_BIN:
+        return t.takes_bin;
+    case KIND_AOF:
+        return t.takes_aof;
+    case KIND_WAV:
+    case KIND_8SVX:
+    case KIND_AIFF:
+        return t.cassette;
+    case KIND_MDCR:
+        return t.mdcr;
+    case KIND_RAW:
+        return t.disk_images == DiskImages::RAW;
+    case KIND_IMG:
+    case KIND_TWIN:
+        return t.disk_images == DiskImages::TWIN;
+    case KIND_PAP:
+        return t.has_papertape;
+    default:
+        return false;
+    }
+}
+
+// A file the machine that runs does not take: said with the machines that
+// do, by the names SETMACHINE takes.
+void warn_wrong_guest(int kind) {
+    std::string text = cat_str(712, "This file format is not supported for this guest!");
+    std::string takers;
+    int count = 0;
+    for (const MachineDesc& m : machine_table)
+        if (&m != &machine_desc() && machine_takes(m, kind))
+            takers += std::string(count++ ? ", " : "") + m.keyword;
+    if (count)
+        text += std::string(count > 1 ? " The machines that take it: "
+                                      : " The machine that takes it: ") +
+                takers + ".";
+    ui_warning(text.c_str());
 }
 
 u16 be16(const LoadRequest& r, u32 offset) {
@@ -95,10 +139,10 @@ bool identify_and_accept(LoadRequest& r) {
     // The request's bytes are the file buffer's by now.
     r.game_row = -1;
     if (sensegame && game_identify(&r.game_row)) return true;
-    bool accepted = true;
-    if (r.kind == KIND_BIN) accepted = machine_traits().takes_bin;
-    if (r.kind == KIND_AOF) accepted = machine_traits().takes_aof;
-    if (!accepted) warn_wrong_guest();
+    // Only a game image or AOF program needs a machine that takes unknown ones.
+    const bool accepted = (r.kind != KIND_BIN && r.kind != KIND_AOF) ||
+                          machine_takes(machine_desc(), r.kind);
+    if (!accepted) warn_wrong_guest(r.kind);
     return accepted;
 }
 
@@ -514,7 +558,7 @@ int load_medium(const LoadRequest& r) {
     default:
         break;
     }
-    warn_wrong_guest();
+    warn_wrong_guest(kind);
     return LOAD_FAILED;
 }
 
@@ -562,7 +606,8 @@ int load_kind(LoadRequest& r) {
     const bool lent = lend_bytes(r);
     stop_input_recording();
     if (!lent) {
-        if (!r.quiet)
+        load_refusal = "out of memory";
+        if (says_cant_load(r))
             con_printf("%s \"%s\" (out of memory)!\n\n", cat_str(428, "Can't load"),
                        r.path.c_str());
         return LOAD_FAILED;
@@ -609,7 +654,7 @@ int load_kind(LoadRequest& r) {
     default:
         ui_warning(cat_str(1219, "This file format is not supported for loading!"));
         // Named on the console, as every file that cannot be loaded is.
-        if (!r.quiet)
+        if (says_cant_load(r))
             con_printf("%s \"%s\" (no loader takes a file of this kind)!\n\n",
                        cat_str(428, "Can't load"), r.path.c_str());
         return LOAD_FAILED;
@@ -823,7 +868,8 @@ int load_file(LoadRequest r, bool report_missing, bool* finished) {
     const Fetch fetched = fetch_file(r, &why);
     if (fetched != FETCH_OK) {
         if (why) load_refusal = why;
-        if (!r.quiet && fetched != FETCH_REPORTED && (report_missing || fetched != FETCH_MISSING))
+        if (says_cant_load(r) && fetched != FETCH_REPORTED &&
+            (report_missing || fetched != FETCH_MISSING))
             con_printf("%s \"%s\" (%s)!\n\n", cat_str(428, "Can't load"), r.path.c_str(), why);
         return failed();
     }

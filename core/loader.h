@@ -52,6 +52,9 @@ struct FreeFileBytes {
 struct LoadRequest {
     std::string path;         // as named (PROGDIR: names allowed)
     int quiet = 0;            // no "Can't load", no ZIP reader warnings
+    // The caller names a file it did not load itself, with why (a start):
+    // no "Can't load" beside it.
+    bool caller_names_refusal = false;
     bool restart = false;     // a kept COR recording runs again, the games database not asked
     int kind = -1;            // the file kind by the name, or the ZIP member's
     int zip_member_kind = -1; // the member's kind when read from a ZIP archive

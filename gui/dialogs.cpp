@@ -4,6 +4,7 @@
 #include "core/message.h"
 #include "app/rexx_host.h"
 #include "app/shutdown.h"
+#include "commands/menu_state.h"
 #include "core/ui_host.h"
 #include "gui/main_window.h"
 #include "gui/requesters.h"
@@ -18,8 +19,19 @@ struct Modeless {
     int win;
     DialogHandler handle;
     std::function<void()> closed;
+    DialogRebuild rebuild;
 };
 std::vector<Modeless> modeless;
+
+// A dialog closed for a rebuild, and where and how it was.
+struct Closed {
+    DialogRebuild rebuild;
+    int left, top;
+    bool minimised;
+};
+std::vector<Closed> to_rebuild;
+// Inside gui_dialogs_rebuild: what opens is modeless, whoever asked.
+bool rebuilding = false;
 
 struct Notice {
     std::string title, body;
@@ -39,7 +51,7 @@ bool handle_events(int win, const DialogHandler& handle) {
 } // namespace
 
 bool gui_dialog_begin() {
-    if (ui_unattended) return false;
+    if (ui_unattended || rebuilding) return false;
     gui_modal_begin();
     return true;
 }
@@ -49,9 +61,10 @@ void gui_dialog_abandon(bool modal) {
     if (modal) gui_modal_end();
 }
 
-void gui_dialog_run(bool modal, int win, DialogHandler handle, std::function<void()> closed) {
+void gui_dialog_run(bool modal, int win, DialogHandler handle, std::function<void()> closed,
+                    DialogRebuild rebuild) {
     if (!modal) {
-        modeless.push_back({win, std::move(handle), std::move(closed)});
+        modeless.push_back({win, std::move(handle), std::move(closed), std::move(rebuild)});
         return;
     }
     for (;;) {
@@ -88,7 +101,43 @@ void gui_dialogs_input() {
     }
 }
 
+void gui_dialogs_close_for_rebuild() {
+    std::vector<Modeless> closing;
+    for (std::size_t i = 0; i < modeless.size();) {
+        if (!modeless[i].rebuild.open) {
+            ++i;
+            continue;
+        }
+        closing.push_back(std::move(modeless[i]));
+        modeless.erase(modeless.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (Modeless& d : closing) {
+        Closed c{std::move(d.rebuild), -1, -1, gui_window_minimised(d.win)};
+        gui_window_position(d.win, &c.left, &c.top, nullptr, nullptr);
+        gui_window_close(d.win);
+        if (d.closed) d.closed();
+        to_rebuild.push_back(std::move(c));
+    }
+}
+
+void gui_dialogs_rebuild() {
+    std::vector<Closed> due;
+    due.swap(to_rebuild);
+    for (Closed& c : due) {
+        if (!menu_plain_state(c.rebuild.item).enabled) continue;
+        const std::size_t before = modeless.size();
+        rebuilding = true;
+        c.rebuild.open();
+        rebuilding = false;
+        if (modeless.size() <= before) continue; // not opened
+        const int win = modeless.back().win;
+        gui_window_move(win, c.left, c.top);
+        if (c.minimised) gui_window_minimise(win, true);
+    }
+}
+
 void gui_dialogs_close_all() {
+    to_rebuild.clear();
     std::vector<Modeless> open;
     open.swap(modeless);
     for (Modeless& d : open) {
@@ -99,6 +148,8 @@ void gui_dialogs_close_all() {
 
 void gui_dialogs_reset() {
     modeless.clear();
+    to_rebuild.clear();
+    rebuilding = false;
     held_notices.clear();
 }
 

@@ -17,6 +17,17 @@
 // One event of the dialog; true when it closes the dialog.
 using DialogHandler = std::function<bool(const GuiEvent&)>;
 
+// A dialog of the machine that runs (it shows the machine's keys, or its menu
+// item is ghosted on some machines): open modeless, it closes with the tool
+// windows (gui_close_all_subwindows: a switch, a set-up, iconify) and comes
+// back with them (gui_reopen_subwindows), built anew by `open` where its menu
+// item (plain id `item`) is enabled then, where and as it was (minimised
+// included); else it stays closed. What it had pending is the dialog's to keep.
+struct DialogRebuild {
+    int item = -1;
+    std::function<void()> open;
+};
+
 // Whether a dialog opened now runs modally; if so the modal bracket begins
 // (gui_modal_begin).
 bool gui_dialog_begin();
@@ -27,7 +38,14 @@ void gui_dialog_abandon(bool modal);
 // closes it; then the window closes and `closed` runs. Modal: returns after
 // that (meanwhile the port answers that a requester is open). Modeless:
 // returns at once.
-void gui_dialog_run(bool modal, int win, DialogHandler handle, std::function<void()> closed);
+void gui_dialog_run(bool modal, int win, DialogHandler handle, std::function<void()> closed,
+                    DialogRebuild rebuild = {});
+// Closes the modeless dialogs of the machine that runs, to be rebuilt
+// (gui_close_all_subwindows).
+void gui_dialogs_close_for_rebuild();
+// Opens again, modeless, those closed for a rebuild whose item is enabled
+// now; the others are done (gui_reopen_subwindows).
+void gui_dialogs_rebuild();
 // The event pass's share: the events of every modeless dialog.
 void gui_dialogs_input();
 // Closes every modeless dialog (the way out).

@@ -25,6 +25,7 @@ int gamepad_buttons_window = 0;
 
 namespace {
 
+constexpr int REARRANGE_ITEM = 238; // Settings > Input > Rearrange gamepad buttons...
 int rows[2] = {0, 0};
 // A gamepad whose stored map is none of the orders (written by hand, say two
 // buttons on one guest button) keeps that map until an order is picked for it
@@ -111,14 +112,14 @@ int gamepad_order_of(const u8 map[4]) {
     return -1;
 }
 
-void gui_gamepad_buttons_window() {
-    if (gamepad_buttons_window && gui_window_is_open(gamepad_buttons_window)) {
-        gui_window_show_again(gamepad_buttons_window);
-        return;
-    }
+namespace {
+
+// The dialog opened; `keep` shows the orders picked and not yet confirmed
+// (a rebuild), else those of the settings.
+void open_dialog(bool keep) {
     const bool modal = gui_dialog_begin();
     const u8* maps[2] = {leftbutton, rightbutton};
-    for (int p = 0; p < 2; p++) {
+    for (int p = 0; p < 2 && !keep; p++) {
         rows[p] = gamepad_order_of(maps[p]);
         own_map[p] = rows[p] < 0;
         if (own_map[p]) rows[p] = 0; // shown on the first order
@@ -129,5 +130,17 @@ void gui_gamepad_buttons_window() {
         return;
     }
     reset_rule();
-    gui_dialog_run(modal, gamepad_buttons_window, handle, [] { gamepad_buttons_window = 0; });
+    // Open modeless, it goes with a switch to a machine without its item.
+    gui_dialog_run(modal, gamepad_buttons_window, handle, [] { gamepad_buttons_window = 0; },
+                   {REARRANGE_ITEM, [] { open_dialog(true); }});
+}
+
+} // namespace
+
+void gui_gamepad_buttons_window() {
+    if (gamepad_buttons_window && gui_window_is_open(gamepad_buttons_window)) {
+        gui_window_show_again(gamepad_buttons_window);
+        return;
+    }
+    open_dialog(false);
 }

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int KEY_WIDTH = 80; // "123456789"
 RedefineClose close_reason = RedefineClose::NONE;
+constexpr int REDEFINE_KEYS_ITEM = 239; // Settings > Input > Redefine keys...
 int last_left = -1, last_top = -1;
 
 std::string key_name(u8 code) {
@@ -220,12 +221,17 @@ int gui_redefine_keys_window(int keep) {
     }
     gui_key_gadgets_for_map();
     show();
-    gui_dialog_run(modal, redefine_keys_window, handle, [modal] {
-        closed();
-        // Without the modal loop (a command of the scripting port) the
-        // dialog reopens itself in the other layout.
-        if (!modal && close_reason == RedefineClose::TOGGLE) gui_redefine_keys_window(1);
-    });
+    // Open modeless, a switch rebuilds it for the new machine, with the keys
+    // the user has pending.
+    gui_dialog_run(
+        modal, redefine_keys_window, handle,
+        [modal] {
+            closed();
+            // Without the modal loop (a command of the scripting port) the
+            // dialog reopens itself in the other layout.
+            if (!modal && close_reason == RedefineClose::TOGGLE) gui_redefine_keys_window(1);
+        },
+        {REDEFINE_KEYS_ITEM, [] { gui_redefine_keys_window(1); }});
     return modal && close_reason == RedefineClose::TOGGLE ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include "commands/menu_state.h"
 #include "core/frame.h"
 #include "core/machine.h"
+#include "gui/dialogs.h"
 #include "gui/iconify.h"
 #include "gui/main_window.h"
 #include "gui/requesters.h"
@@ -119,6 +120,8 @@ void gui_close_all_subwindows() {
         close_one(row.id);
         gui_subwin_reopen[row.id] = 1;
     }
+    // The dialogs of the machine that runs go with them.
+    gui_dialogs_close_for_rebuild();
 }
 
 static void enter_gadgets(const GuiNode& n, int win) {
@@ -286,6 +289,7 @@ void gui_reopen_subwindows() {
     reopening = false;
     for (u8& f : gui_subwin_reopen)
         f = 0;
+    gui_dialogs_rebuild();
     // The main window gets back what the reopened windows took; with none
     // reopened it stays as it is, under a requester or tip opened over it.
     if (reopened) gui_activate_window();

@@ -91,12 +91,16 @@ std::vector<Way> ways(const fs::path& autosave) {
          " (too large)."},
         {"no loader takes it", "x.rexx", with("say 'hello'\n"),
          ": This file format is not supported for loading!"},
+        // A file of other machines names them.
         {"a game the database does not know", "game.bin", with(std::string(100, '\x3F')),
-         ": This file format is not supported for this guest!"},
+         ": This file format is not supported for this guest! The machines that take it: "
+         "ARCADIA, INTERTON, INSTRUCTOR, PHUNSY."},
         {"a disk image", "disk.raw", with(std::string(1000, '\0')),
-         ": This file format is not supported for this guest!"},
+         ": This file format is not supported for this guest! The machines that take it: "
+         "BINBUG, CD2650."},
         {"an MDCR tape", "tape.mdcr", with(std::string(100, '\0')),
-         ": This file format is not supported for this guest!"},
+         ": This file format is not supported for this guest! The machine that takes it: "
+         "PHUNSY."},
         {"a cassette tape too short", "tape.wav", with("RIFF"), ": File is too short!"},
         {"a truncated state", "cut.cos",
          [autosave](const fs::path& at) { bytes_of(at, test_read_file(autosave).substr(0, 40)); },
@@ -178,6 +182,8 @@ TEST_P(StartFileNotLoaded, AFileNotLoadedLeavesAPlainStartThatKeepsTheUsersState
         EXPECT_TRUE(printed(instead)) << log();
         EXPECT_EQ(count_of(log(), named), 1) << log();
         EXPECT_EQ(count_of(log(), instead), 1) << log();
+        // Said once, in the start's words: no "Can't load" beside it.
+        EXPECT_EQ(count_of(log(), "\"" + file.string() + "\""), 1) << log();
         poke(value);
         std::string said;
         EXPECT_EQ(send("REVERT", &said), resumes ? 0 : 10) << said;

@@ -66,6 +66,12 @@ std::string aof(u16 address, const std::vector<u8>& data, u16 start) {
 }
 
 // Every test runs in a program home and a games drawer of its own.
+// An image the games database does not know, on a machine that takes none:
+// the refusal names the machines that do.
+const std::string unknown_image_refused =
+    "This file format is not supported for this guest! The machines that take it: ARCADIA, "
+    "INTERTON, INSTRUCTOR, PHUNSY.\n";
+
 class Loader : public HomeTest {
   protected:
     void SetUp() override {
@@ -133,14 +139,13 @@ TEST_F(Loader, KnownImagesSwitchToTheirMachineAndMap) {
     // With "sensegame" off nothing is identified, and the PIPBUG refuses an unknown image.
     sensegame = 0;
     switch_to(PIPBUG, 9);
-    expect_refused((home / "baseball.bin").string(),
-                   "This file format is not supported for this guest!\n", PIPBUG, 9);
+    expect_refused((home / "baseball.bin").string(), unknown_image_refused, PIPBUG, 9);
 }
 
 TEST_F(Loader, UnknownImagesGoOnlyToMachinesThatTakeThem) {
     const std::string path = put("mine.bin", pattern(300, 1));
     switch_to(PIPBUG, 9);
-    expect_refused(path, "This file format is not supported for this guest!\n", PIPBUG, 9);
+    expect_refused(path, unknown_image_refused, PIPBUG, 9);
     EXPECT_EQ(known_game_id, -1);
 
     switch_to(INSTRUCTOR, 15);
@@ -247,7 +252,10 @@ TEST_F(Loader, TvcRefusalsChangeNothing) {
 
 TEST_F(Loader, AofProgramsOnTheMonitorComputers) {
     const std::string path = put("prog.aof", bytes(aof(0x0440, {0x07, 0x08, 0x09}, 0x0441)));
-    expect_refused(path, "This file format is not supported for this guest!\n", ARCADIA, 6);
+    expect_refused(path,
+                   "This file format is not supported for this guest! The machines that take "
+                   "it: PIPBUG, BINBUG, INSTRUCTOR, CD2650, SELBST, MIKIT.\n",
+                   ARCADIA, 6);
 
     switch_to(PIPBUG, 9);
     ASSERT_EQ(load(path), LOAD_GAME);
@@ -317,7 +325,8 @@ TEST_F(Loader, KindsWithoutAReaderYetChangeNothing) {
     const char* unsupported = "This file format is not supported for loading!\n";
     const std::pair<const char*, std::string> files[] = {
         {"tape.wav", "File is too short!\n"},
-        {"disk.raw", "This file format is not supported for this guest!\n"},
+        {"disk.raw", "This file format is not supported for this guest! The machines that take "
+                     "it: BINBUG, CD2650.\n"},
         {"notes.txt", unsupported},
         {"README", unsupported}};
     for (const auto& [name, warning] : files) {
@@ -559,7 +568,7 @@ TEST_F(Loader, RequestsCommitTheirRowOnlyWhenTheFileIsTaken) {
     capture_output();
     EXPECT_EQ(file_load_request(load_request(put("mine.bin", pattern(300, 1)).c_str())),
               LOAD_FAILED);
-    EXPECT_EQ(captured_output(), "This file format is not supported for this guest!\n");
+    EXPECT_EQ(captured_output(), unknown_image_refused);
     EXPECT_EQ(known_game_id, 130);
     EXPECT_TRUE(memory_untouched());
 

@@ -403,6 +403,28 @@ TEST_F(NetplayPrograms, ALinkThatEndsAtOnceIsNotAnsweredAsMade) {
     connect("ARCADIA");
 }
 
+// SERVER and CLIENT on a standing link end it, as their menu items do
+// (whichever side runs which), and answer as the item: 0, not "not
+// connected". Each side can link again afterwards.
+TEST_F(NetplayPrograms, EndingAStandingLinkAnswersAsTheMenuItem) {
+    const struct {
+        bool on_server;
+        const char* line;
+    } rows[] = {{true, "SERVER"},
+                {false, "CLIENT"},
+                {false, "SERVER"},
+                {true, "CLIENT 127.0.0.1"},
+                {true, "MENU TOOLS.SERVER"}};
+    for (const auto& row : rows) {
+        Program& side = row.on_server ? server : client;
+        SCOPED_TRACE(std::string(row.on_server ? "the server's " : "the client's ") + row.line);
+        connect("ARCADIA");
+        EXPECT_EQ(side.between_frames(row.line), "") << side.log();
+        both_disconnected();
+        EXPECT_EQ(server.ask("GETMACHINE"), "ARCADIA");
+    }
+}
+
 // A command sent over a connection of its own, answered in the background
 // (TEST_HANG_SECONDS at most).
 thread_local Clock::time_point sent_deadline;

@@ -367,11 +367,23 @@ TEST_F(NetplayCommands, PickingEitherRoleWhileConnectedOnlyDisconnects) {
     link(NET_CLIENT);
     asked.clear();
     OutputCapture out;
-    EXPECT_EQ(script("SERVER"), 5);
-    EXPECT_EQ(result, "SERVER: not connected\n");
+    // It answers as its menu item, which ended the link: 0.
+    EXPECT_EQ(script("SERVER"), 0);
+    EXPECT_EQ(result, "");
     EXPECT_EQ(out.text(), "Disconnected.\n");
     EXPECT_EQ(net_mode, NET_OFF);
     EXPECT_TRUE(asked.empty()); // no listening
+    // CLIENT with a host ends it the same way, and neither asks for the host
+    // nor takes the one given.
+    net_close(peer);
+    link(NET_CLIENT);
+    asked.clear();
+    const std::string host = net_host;
+    EXPECT_EQ(script("CLIENT elsewhere"), 0);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(net_mode, NET_OFF);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(std::string(net_host), host);
 }
 
 TEST_F(NetplayCommands, AnEmptyOrEscapedHostNameCancels) {

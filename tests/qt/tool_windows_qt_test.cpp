@@ -7,10 +7,17 @@
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "core/machine_table.h"
+#include "core/emu.h"
+#include "gui/gamepad_buttons.h"
+#include "gui/redefine_keys_window.h"
 #include "gui/tool_windows.h"
+#include "input/keys.h"
+#include "input/redefine_keys.h"
+#include "platform/qt/gui_qt.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -161,4 +168,68 @@ TEST_F(ToolWindowsQt, AnItemIsEnabledWhileItsWindowIsMinimisedAndShowsItAgain) {
         EXPECT_TRUE(item->isEnabled()) << "ghosted once closed";
     }
     EXPECT_GE(rows, 19);
+}
+
+// The dialogs of the machine that runs, opened from the port (modeless), on a
+// round of switches: each switch rebuilds an open one for the new machine
+// where that machine takes it (Redefine Keys then shows the new machine's
+// console keys), minimised when it was, and closes it where its menu item is
+// ghosted; it stays closed after. Pending choices are kept through a rebuild.
+TEST_F(ToolWindowsQt, AMachinesDialogOpenedFromThePortFollowsASwitch) {
+    struct Dialog {
+        const char* line;
+        Cmd item;
+        int* window;
+        int ok_gadget;
+    };
+    const Dialog dialogs[] = {
+        {"MENU SETTINGS.INPUT.REDEFINE", Cmd::SETTINGS_INPUT_REDEFINE, &redefine_keys_window,
+         GID_REDEF_OK},
+        {"MENU SETTINGS.INPUT.REARRANGE", Cmd::SETTINGS_INPUT_REARRANGE, &gamepad_buttons_window,
+         GID_PADS_OK},
+    };
+    const auto labels = [](int win, int gid) {
+        std::set<std::string> said;
+        if (QWidget* w = qt_gadget_widget(win, gid))
+            for (const QLabel* l : w->window()->findChildren<QLabel*>())
+                said.insert(l->text().toStdString());
+        return said;
+    };
+    const auto shows_console_keys = [&](int win, int gid, u32 m) {
+        const std::set<std::string> said = labels(win, gid);
+        for (const char* key : machine_live[m].console_labels)
+            if (!said.count(std::string(key ? key : "-") + ":")) return false;
+        return true;
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.line);
+        ASSERT_EQ(command("SETMACHINE ARCADIA"), 0);
+        ASSERT_EQ(command(d.line), 0);
+        ASSERT_NE(*d.window, 0);
+        const bool keys = d.item == Cmd::SETTINGS_INPUT_REDEFINE;
+        if (keys) {
+            // A key picked and not confirmed.
+            redefine_player_keys[0][GK_FIRE1] = 0x35;
+        }
+        qt_gadget_widget(*d.window, d.ok_gadget)->window()->showMinimized();
+        event_pass();
+        bool open = true;
+        for (const u32 m : {INTERTON, PIPBUG, ARCADIA}) {
+            SCOPED_TRACE(machine_table[m].keyword);
+            std::string said;
+            command(std::string("SETMACHINE ") + machine_table[m].keyword, &said);
+            ASSERT_EQ(machine, m) << said;
+            event_pass();
+            open = open && menu_item_refusal(cmd_row(d.item)) == nullptr;
+            ASSERT_EQ(*d.window != 0, open);
+            if (!open) continue;
+            QWidget* w = qt_gadget_widget(*d.window, d.ok_gadget)->window();
+            EXPECT_TRUE(w->isMinimized());
+            if (keys) {
+                EXPECT_TRUE(shows_console_keys(*d.window, d.ok_gadget, m));
+                EXPECT_EQ(redefine_pending(0, GK_FIRE1), 0x35);
+            }
+        }
+        EXPECT_FALSE(open) << "no machine of the round refuses the dialog";
+    }
 }
