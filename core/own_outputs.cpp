@@ -889,11 +889,13 @@ unsigned own_output_unrecorded_count() {
 std::string own_output_unrecorded() {
     const Record& r = record_state();
     if (r.pending.empty() || r.failure.empty()) return "";
+    // The newest few by name.
     std::string names;
     std::set<std::string> named;
-    for (const Entry& e : r.pending)
-        if (e.path != "-" && named.insert(e.path).second)
-            names += (names.empty() ? "" : ", ") + e.path;
+    for (auto e = r.pending.rbegin(); e != r.pending.rend(); ++e)
+        if (e->path != "-" && named.insert(e->path).second && named.size() <= 4)
+            names = e->path + (names.empty() ? "" : ", ") + names;
+    if (named.size() > 4) names += " and " + std::to_string(named.size() - 4) + " more";
     if (names.empty()) names = "the outputs just written";
     return "Written but not recorded as the program's own: " + names + ". " + r.failure +
            " Free space there or make it writable: the next write records them; until then "
