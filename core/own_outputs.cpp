@@ -413,13 +413,6 @@ bool same_state(const Thing& a, const Thing& b) {
            a.size == b.size && a.check == b.check && a.folder == b.folder;
 }
 
-// Whether `a` and `b` record the same output: one writer's, of the same
-// thing (as recorded), with the same contents.
-bool same_output(const Entry& a, const Entry& b) {
-    return a.who == b.who && a.size == b.size && a.check == b.check && a.of_some == b.of_some &&
-           same_state(a.of, b.of);
-}
-
 // Whether the folder `thing` lay in is still at its place: the folder there
 // now is the one recorded (not known for a record without it).
 bool folder_stayed(const Thing& thing) {

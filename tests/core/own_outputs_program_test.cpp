@@ -454,15 +454,23 @@ TEST_F(OwnOutputsProgram, LongUseKeepsEveryOutputOnDiskItsWritersOwn) {
     std::vector<fs::path> kept;
     const fs::path own = years / "Configs" / "OwnOutputs.txt";
     const fs::path read_by_earlier = years / "Configs" / "Outputs.txt";
-    while (kept.size() < 100 || fs::file_size(own) < (1u << 20) + (64u << 10)) {
+    // Each snapshot's entry takes about 500 bytes: 2,400 of them fill well
+    // past 1 MiB.
+    while (kept.size() < 2400) {
         const std::string n = std::to_string(kept.size());
         kept.push_back(shots / (std::string(180, 'p') + n + ".png"));
         const std::string picture = "picture " + n;
         test_write_file(kept.back(), picture);
         own_output_note(kept.back(), picture.data(), picture.size(), saver);
     }
-    const auto filled = fs::file_size(own);
-    EXPECT_LT(fs::file_size(read_by_earlier), 1u << 20) << "more than earlier versions read";
+    const auto size_of = [](const fs::path& file) {
+        std::error_code none;
+        const auto size = fs::file_size(file, none);
+        return none ? 0 : size;
+    };
+    const auto filled = size_of(own);
+    EXPECT_GT(filled, 1u << 20) << "the snapshots on disk not all recorded";
+    EXPECT_LT(size_of(read_by_earlier), 1u << 20) << "more than earlier versions read";
     // One folder saved to again and again: a source assembled anew.
 #ifdef __SANITIZE_ADDRESS__
     constexpr int saves = 3000;
@@ -473,11 +481,11 @@ TEST_F(OwnOutputsProgram, LongUseKeepsEveryOutputOnDiskItsWritersOwn) {
     for (int v = 0; v < saves; v++)
         assembled_here(busy / "b.asm", "\tORG $900\n\tLODI,R0 " + std::to_string(v % 256) +
                                            "\n\tLODI,R1 " + std::to_string(v / 256) + "\n\tEND\n");
-    const auto after_saves = fs::file_size(own);
+    const auto after_saves = size_of(own);
     RecordProperty("record_bytes_filled", std::to_string(filled));
     RecordProperty("record_bytes_after_saves", std::to_string(after_saves));
     EXPECT_LT(after_saves, 4 * filled + (1u << 20)) << "the rewritten outputs stayed";
-    EXPECT_LT(fs::file_size(read_by_earlier), 1u << 20);
+    EXPECT_LT(size_of(read_by_earlier), 1u << 20);
     // A save appends: the record as it was stays its beginning, but for at
     // most one compaction in twenty saves.
     int rewritten = 0;
@@ -550,8 +558,9 @@ TEST_F(OwnOutputsProgram, ARecordThatCannotBeWrittenIsSaidAndTheNextWriteRecords
     ASSERT_EQ(assemble(1), 0) << said;
     const auto writable = [&](bool may) {
         for (const fs::path& file : {record(), mirror()})
-            fs::permissions(file, may ? fs::perms::owner_read | fs::perms::owner_write
-                                      : fs::perms::owner_read | fs::perms::group_read);
+            if (fs::exists(file))
+                fs::permissions(file, may ? fs::perms::owner_read | fs::perms::owner_write
+                                          : fs::perms::owner_read | fs::perms::group_read);
     };
     writable(false);
     for (int v = 2; v <= 3; v++) {
