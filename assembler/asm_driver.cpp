@@ -75,6 +75,7 @@ std::string listing;   // the listing text, written out at the end
 std::string list_name; // its file name
 bool stopped;          // a break ended the run
 std::string unwritten; // which output could not be written, and why ("" when all were)
+unsigned unrecorded_mark = 0; // own_output_unrecorded_count when the run began
 
 const char* const notation_names[NOTATIONS] = {"non-extended Signetics", "extended Signetics",
                                                "old CALM", "new CALM", "IEEE-694"};
@@ -572,10 +573,15 @@ void finish(bool completed_pass2) {
     if (asm_error_count) {
         if (!unwritten.empty()) con_printf("%s\n", unwritten.c_str());
         con_printf("%u error(s) and %u warning(s).\n\n", asm_error_count, asm_warning_count);
-    } else if (!unwritten.empty())
+    } else if (!unwritten.empty()) {
         con_printf("%s\n\n", unwritten.c_str());
-    else
+    } else if (own_output_unrecorded_count() != unrecorded_mark) {
+        // Written, but a later run would not know them as the assembler's.
+        if (const std::string text = own_output_unrecorded_tell(); !text.empty())
+            con_printf("%s\n\n", text.c_str());
+    } else {
         con_printf("%s.\n\n", "OK");
+    }
 }
 
 } // namespace
@@ -798,6 +804,7 @@ bool asm_incbin() {
 void asm_assemble_file() {
     stopped = false;
     unwritten.clear();
+    unrecorded_mark = own_output_unrecorded_count();
     std::string drawer_failure;
     if (!dir_enter_projects(&drawer_failure, asm_source_name)) {
         con_printf("%s\n\n", drawer_failure.c_str());
@@ -927,7 +934,10 @@ int asm_assemble_checked(const char* path, bool outputs_optional) {
     cpu_ras_count_restart();
     mem_clear_access();
     game_info_text(); // the game information shows the new start address
-    return asm_warning_count || !unwritten.empty() ? 5 : 0;
+    return asm_warning_count || !unwritten.empty() ||
+                   own_output_unrecorded_count() != unrecorded_mark
+               ? 5
+               : 0;
 }
 
 std::string asm_unwritten_text() {

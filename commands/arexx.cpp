@@ -27,6 +27,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "core/ui_host.h"
+#include "core/own_outputs.h"
 #include "debugger/commands.h"
 #include "gui/iconify.h"
 #include "gui/main_window.h"
@@ -368,9 +369,12 @@ void cmd_debugger(ArexxCall& call) {
             rexx_quiet = 0;
         }
     } restore{pushed};
-    // A refused line answers 10 with the refusal, which QUIET does not print.
-    call.rc = dbg_execute() ? 10 : 0;
-    call.result = call.rc && rexx_quiet ? dbg_refusal_text() : text;
+    // A refused line answers 10 with the refusal, which QUIET does not print;
+    // a line whose outputs the record could not take answers 5 with why.
+    call.rc = dbg_execute();
+    call.result = call.rc == 10 && rexx_quiet ? dbg_refusal_text()
+                  : call.rc == 5 && rexx_quiet ? own_output_unrecorded() + "\n"
+                                               : text;
 }
 
 // ---- files -----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 #include <strings.h>
@@ -16,21 +17,30 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The record grows by a line or two a write and is cleared of what is no
-// longer on disk once it passes RECORD_LIMIT, below the size the previous
-// version reads (1 MiB). What is gone from its place is kept within
-// RECORD_ROOM (a project moved or copied may still hold it), the files on
-// disk as written within RECORD_LIVE_ROOM, the newest of each kept first.
-constexpr std::size_t RECORD_BYTES = 8u << 20;      // a larger record is not read
-constexpr std::size_t RECORD_LIMIT = 960u << 10;    // a longer one is cleared
-constexpr std::size_t RECORD_ROOM = 512u << 10;     // what is gone from its place
-constexpr std::size_t RECORD_LIVE_ROOM = 896u << 10; // what is on disk as written
+// The record is whole under OwnOutputs.txt, a name earlier versions neither
+// read nor remove, and grows by a line or two a write, appended. It is
+// written anew (compacted) only when what it holds beyond what is on disk
+// at its place outgrows that: an output written again goes for its earlier
+// entry, the files at their places as written all stay, and of the rest (a
+// file replaced at its place, moved or removed: a project moved or copied
+// may still hold what it held) the newest stay, as many bytes as the files
+// on disk take and at least RECORD_SLACK. Outputs.txt, the name earlier
+// versions read (one up to 1 MiB, trimming it to 512 KiB, the other
+// clearing it past 960 KiB), is kept for them as a mirror of the newest
+// entries within MIRROR_LIMIT; what they add to it is taken up.
+constexpr std::size_t RECORD_BYTES = 1u << 30;   // a larger record is not read
+constexpr std::size_t MIRROR_BYTES = 8u << 20;   // nor a larger mirror
+constexpr std::size_t RECORD_SLACK = 256u << 10; // of entries not at their place, at least
+constexpr std::size_t MIRROR_LIMIT = 448u << 10; // the mirror written anew past it,
+constexpr std::size_t MIRROR_ROOM = 224u << 10;  // with the newest entries within this
 constexpr std::size_t CHECKED_MAX = 256u << 20; // a larger file is never ours
 
 // Where a file is, whatever way its name was spelled: every link on the way
@@ -131,6 +141,7 @@ struct Entry {
     bool of_some = false; // written of something (a source, a recording)
     Thing of;
     std::uint64_t write = 0; // the write that made it with others, 0 not known
+    bool in_mirror = false;  // already in the mirror (taken up from it, or put there)
 };
 
 // Line ends, blanks, other control bytes and '%' of a word of a record's line
@@ -226,8 +237,30 @@ bool written_by(const Entry& e, const OwnWriter& w, const Thing& of) {
     return !e.of_some || same_thing(e.of, of);
 }
 
+// Where this version keeps its record, and the record earlier versions read.
 std::string record_path() {
+    return path_to_host("PROGDIR:Configs/OwnOutputs.txt");
+}
+std::string mirror_path() {
     return path_to_host("PROGDIR:Configs/Outputs.txt");
+}
+
+// A file as it was seen: a change by anyone since shows in one of these.
+struct Mark {
+    bool known = false;
+    std::uint64_t device = 0, inode = 0, size = 0, sec = 0, nsec = 0;
+    bool operator==(const Mark&) const = default;
+};
+
+Mark mark_of(const std::string& host) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return {};
+    return {true,
+            static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+            static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
 }
 
 // What a writer's thing held and its folder, on a line of its own after its
@@ -275,10 +308,21 @@ void read_thing_line(const std::string& line, Entry* e) {
         std::sscanf(rest + used + folder_used, " w%" SCNx64, &e->write);
 }
 
-std::vector<Entry> parse_record(const std::string& host) {
+// The comment lines of this version's record: the size of what its last
+// compaction kept, and the mirror as this version last left it.
+constexpr const char* COMPACTED_LINE = "#compacted ";
+constexpr const char* MIRROR_LINE = "#mirror ";
+
+struct Parsed {
     std::vector<Entry> entries;
-    std::string text;
-    if (!file_read_whole(host, &text, RECORD_BYTES)) return entries;
+    std::uint64_t compacted = 0;
+    Mark mirror;
+};
+
+// The entries of a record's `text`, the oldest first.
+Parsed parse_text(const std::string& text) {
+    Parsed parsed;
+    std::vector<Entry>& entries = parsed.entries;
     std::istringstream lines(text);
     bool thing_next = false; // the last line was an entry of a writer of something
     for (std::string line; std::getline(lines, line);) {
@@ -286,6 +330,18 @@ std::vector<Entry> parse_record(const std::string& host) {
         thing_next = false;
         if (line.rfind(THING_LINE, 0) == 0) {
             if (of_last) read_thing_line(line, &entries.back());
+            continue;
+        }
+        if (line.rfind(COMPACTED_LINE, 0) == 0) {
+            std::sscanf(line.c_str() + std::strlen(COMPACTED_LINE), "%" SCNu64, &parsed.compacted);
+            continue;
+        }
+        if (line.rfind(MIRROR_LINE, 0) == 0) {
+            Mark m{true};
+            if (std::sscanf(line.c_str() + std::strlen(MIRROR_LINE),
+                            "%" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNu64, &m.device,
+                            &m.inode, &m.size, &m.sec, &m.nsec) == 5)
+                parsed.mirror = m;
             continue;
         }
         Entry e;
@@ -307,33 +363,7 @@ std::vector<Entry> parse_record(const std::string& host) {
         entries.push_back(e);
         thing_next = e.of_some;
     }
-    return entries;
-}
-
-// The record's entries, read again only when its file changed since (a
-// write of this run or another's): an assembly asks about each output, then
-// notes it.
-const std::vector<Entry>& read_record() {
-    static struct {
-        struct stat st {};
-        bool known = false;
-        std::vector<Entry> entries;
-    } last;
-    const std::string host = record_path();
-    struct stat st;
-    if (::stat(host.c_str(), &st) != 0) {
-        last.known = false;
-        last.entries.clear();
-        return last.entries;
-    }
-    if (!last.known || st.st_dev != last.st.st_dev || st.st_ino != last.st.st_ino ||
-        st.st_size != last.st.st_size || st.st_mtim.tv_sec != last.st.st_mtim.tv_sec ||
-        st.st_mtim.tv_nsec != last.st.st_mtim.tv_nsec) {
-        last.entries = parse_record(host);
-        last.st = st;
-        last.known = true;
-    }
-    return last.entries;
+    return parsed;
 }
 
 // The identity of the file a write of `host` lands on (its links followed).
@@ -381,13 +411,6 @@ std::vector<const Entry*> entries_holding(const std::string& host,
 bool same_state(const Thing& a, const Thing& b) {
     return a.file == b.file && a.where == b.where && a.held_known == b.held_known &&
            a.size == b.size && a.check == b.check && a.folder == b.folder;
-}
-
-// Whether `a` and `b` record the same output: one writer's, of the same
-// thing (as recorded), with the same contents.
-bool same_output(const Entry& a, const Entry& b) {
-    return a.who == b.who && a.size == b.size && a.check == b.check && a.of_some == b.of_some &&
-           same_state(a.of, b.of);
 }
 
 // Whether the folder `thing` lay in is still at its place: the folder there
@@ -439,15 +462,24 @@ Came came_with_project(const Entry& e, const OwnWriter& w, const Thing& now,
 // still at its place): outputs of the same contents that came with another
 // project do not make it that project's.
 enum class Alone { no, moved, copied };
-Alone alone_from(const Entry& e, const OwnWriter& w, const std::string& host) {
+// An output of several whose write has another output still at its place as
+// written was not moved away with them: what holds it elsewhere is a copy
+// (of the project, or of it alone), whatever became of this one.
+Alone alone_from(const Entry& e, const OwnWriter& w, const std::string& host,
+                 const std::vector<Entry>& record) {
     if (!e.of_some || e.who != w.who || e.path == "-" || real_name(host) == e.path)
         return Alone::no;
     struct stat st;
-    if (::lstat(e.path.c_str(), &st) != 0)
-        return e.of.folder.known() && folder_stayed(e.of) && ::stat(e.of.where.c_str(), &st) == 0
-                   ? Alone::moved
-                   : Alone::no;
-    return holds(e.path, e.size, e.check) ? Alone::copied : Alone::no;
+    if (::lstat(e.path.c_str(), &st) == 0)
+        return holds(e.path, e.size, e.check) ? Alone::copied : Alone::no;
+    if (!e.of.folder.known() || !folder_stayed(e.of) || ::stat(e.of.where.c_str(), &st) != 0)
+        return Alone::no;
+    if (e.write)
+        for (const Entry& o : record)
+            if (o.write == e.write && o.path != e.path && o.path != "-" &&
+                holds(o.path, o.size, o.check))
+                return Alone::no;
+    return Alone::moved;
 }
 
 // The record's head, before its entries.
@@ -480,55 +512,6 @@ bool on_disk(const Entry& e) {
            static_cast<std::uint64_t>(st.st_size) == e.size;
 }
 
-// The record's text of `entries` (the newest last), cleared: an output
-// written again goes for its earlier entry; then, the oldest first, what a
-// later write at its place replaced, then what is no longer at its place
-// (moved, removed) go until the record is within RECORD_ROOM; the files on
-// disk as written go only past RECORD_LIVE_ROOM. The newest write's outputs
-// and those of its folder on disk always stay.
-std::string record_text(const std::vector<Entry>& entries) {
-    const std::size_t n = entries.size();
-    std::vector<std::string> lines(n);
-    std::vector<bool> gone(n), replaced(n), live(n), kept(n);
-    std::size_t bytes = std::strlen(RECORD_HEAD);
-    std::set<std::string> places, outputs;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> files;
-    for (std::size_t i = n; i-- > 0;) {
-        const Entry& e = entries[i];
-        lines[i] = entry_text(e);
-        // The same output again: its writer, thing, place and contents.
-        if (!outputs.insert(lines[i].substr(lines[i].find(' ', lines[i].find(' ') + 1))).second) {
-            gone[i] = true;
-            continue;
-        }
-        bytes += lines[i].size();
-        replaced[i] = (e.path != "-" && !places.insert(e.path).second) ||
-                      ((e.device || e.inode) && !files.insert({e.device, e.inode}).second);
-        live[i] = !replaced[i] && on_disk(e);
-    }
-    if (n) {
-        const Entry& newest = entries.back();
-        const std::string folder = folder_of(newest.path);
-        for (std::size_t i = 0; i < n; i++)
-            kept[i] = i + 1 == n || (newest.write && entries[i].write == newest.write) ||
-                      (live[i] && newest.path != "-" && folder_of(entries[i].path) == folder);
-    }
-    const auto give_up = [&](std::size_t room, auto which) {
-        for (std::size_t i = 0; i < n && bytes > room; i++)
-            if (!gone[i] && !kept[i] && which(i)) {
-                gone[i] = true;
-                bytes -= lines[i].size();
-            }
-    };
-    give_up(RECORD_ROOM, [&](std::size_t i) { return replaced[i]; });
-    give_up(RECORD_ROOM, [&](std::size_t i) { return !live[i]; });
-    give_up(RECORD_LIVE_ROOM, [](std::size_t) { return true; });
-    std::string text = RECORD_HEAD;
-    for (std::size_t i = 0; i < n; i++)
-        if (!gone[i]) text += lines[i];
-    return text;
-}
-
 // A number for the write `added` belongs to: the outputs one writer writes
 // of one thing as it is, one after another at places of their own, are one
 // write (the listing and the object file of an assembly); 0 for a saver's.
@@ -552,20 +535,287 @@ std::uint64_t write_of(const Entry& added) {
     return current.number;
 }
 
-// Adds `text` to the end of the record, after a line end of its own (a line
-// cut short by a run that ended during its write stays a line apart, and a
-// blank line is passed over): the record's size after it, 0 when it cannot
-// (no record yet: it is made whole).
-std::uint64_t append_to_record(const std::string& record, const std::string& text) {
-    struct stat st;
-    if (::stat(record.c_str(), &st) != 0 || st.st_size == 0) return 0;
-    const int out = path_open_regular_write(record, true);
-    if (out < 0) return 0;
+// A number for a write whose outputs a record lists without one (an earlier
+// version's): its outputs are the entries one after another of one writer
+// and one thing as it was, at places of their own (the listing and the
+// object file of one assembly). Entries from `from` on are numbered.
+void number_writes(std::vector<Entry>* entries, std::size_t from) {
+    std::set<std::string> places;
+    const Entry* first = nullptr;
+    for (std::size_t i = from; i < entries->size(); i++) {
+        Entry& e = (*entries)[i];
+        if (e.write || !e.of_some) {
+            first = nullptr;
+            continue;
+        }
+        if (first && first->who == e.who && same_state(first->of, e.of) &&
+            places.insert(e.path).second) {
+            e.write = first->write;
+            continue;
+        }
+        const std::uint64_t seed[] = {e.device, e.inode, e.size, e.check, i};
+        e.write = check_of(seed, sizeof seed) | 1;
+        first = &e;
+        places = {e.path};
+    }
+}
+
+// What an entry says, whoever wrote it down: not the output's own device
+// and inode (an earlier version clears them where a later write took the
+// file) nor its write's number (an earlier version drops it).
+std::uint64_t key_of(const Entry& e) {
+    Entry k = e;
+    k.device = k.inode = 0;
+    k.write = 0;
+    const std::string text = entry_text(k);
+    return check_of(text.data(), text.size());
+}
+
+// The record of this run: its entries as read and noted, those noted but not
+// yet written (the record could not be written), and how far it may grow
+// before it is compacted.
+struct Record {
+    std::string home; // the record's place these are of
+    std::vector<Entry> entries;
+    std::unordered_set<std::uint64_t> keys; // key_of each entry
+    Mark seen;                              // the record as read or written last
+    Mark mirror;                            // the mirror as this version left it
+    std::vector<Entry> pending;             // noted, not written yet
+    std::uint64_t compact_at = 0;
+    std::string failure; // why the last write of the record failed
+    unsigned failures = 0;
+    unsigned told = 0; // the failures own_output_unrecorded_tell has told of
+};
+
+Record& record_state() {
+    static Record record;
+    return record;
+}
+
+void add_entry(Record& r, const Entry& e) {
+    r.entries.push_back(e);
+    r.keys.insert(key_of(e));
+}
+
+// The mirror's head line that says where the mirror stood.
+std::string mirror_line(const Mark& m) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%s%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", MIRROR_LINE,
+                  m.device, m.inode, m.size, m.sec, m.nsec);
+    return line;
+}
+
+// Appends `text` after a line end of its own (a line cut short by a run that
+// ended during its write stays a line apart, and a blank line is passed
+// over); false, with the reason in `why`, when it cannot.
+bool append_to(const std::string& host, const std::string& text, std::string* why) {
+    const int out = path_open_regular_write(host, true);
+    if (out < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
     const std::string added = "\n" + text;
-    const bool written =
-        ::write(out, added.data(), added.size()) == static_cast<ssize_t>(added.size()) &&
-        ::fstat(out, &st) == 0;
-    return ::close(out) == 0 && written ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const ssize_t wrote = ::write(out, added.data(), added.size());
+    const int error = errno;
+    const bool closed = ::close(out) == 0;
+    if (wrote == static_cast<ssize_t>(added.size()) && closed) return true;
+    *why = std::strerror(wrote < 0 ? error : wrote == static_cast<ssize_t>(added.size()) ? errno
+                                                                                          : ENOSPC);
+    return false;
+}
+
+bool write_whole(const std::string& host, const std::string& text, std::string* why) {
+    path_make_dirs(std::filesystem::path(host).parent_path().string());
+    return file_write_replace(host, text.data(), text.size(), why, false);
+}
+
+// Puts `text`, the lines of entries new to the mirror, at its end; past
+// MIRROR_LIMIT the mirror is written anew with the newest entries of the
+// record. A mirror that cannot be written is no loss: the record has them.
+void mirror_add(Record& r, const std::string& text) {
+    const std::string host = mirror_path();
+    const Mark now = mark_of(host);
+    std::string why;
+    if (!now.known || now.size + text.size() + 1 > MIRROR_LIMIT) {
+        std::vector<std::string> lines;
+        std::size_t bytes = 0;
+        for (auto e = r.entries.rbegin(); e != r.entries.rend(); ++e) {
+            lines.push_back(entry_text(*e));
+            if ((bytes += lines.back().size()) > MIRROR_ROOM) {
+                lines.pop_back();
+                break;
+            }
+        }
+        std::string whole = RECORD_HEAD;
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            whole += *line;
+        write_whole(host, whole, &why);
+    } else {
+        append_to(host, text, &why);
+    }
+    r.mirror = mark_of(host);
+}
+
+// The record written anew with what stays of `r`'s entries: the newest of
+// each output, every file at its place as written, and the newest of the
+// rest as many bytes as those take (at least RECORD_SLACK), a write's
+// outputs kept or given up together.
+void compact(Record& r) {
+    const std::size_t n = r.entries.size();
+    std::vector<std::string> lines(n);
+    std::vector<char> kept(n);
+    std::vector<std::size_t> others; // the newest first
+    std::unordered_set<std::uint64_t> keys;
+    std::set<std::string> places;
+    std::size_t live = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        const Entry& e = r.entries[i];
+        if (!keys.insert(key_of(e)).second) continue; // the same output again
+        lines[i] = entry_text(e);
+        const bool latest = e.path == "-" || places.insert(e.path).second;
+        if (latest && on_disk(e)) {
+            kept[i] = 1;
+            live += lines[i].size();
+        } else {
+            others.push_back(i);
+        }
+    }
+    const std::size_t room = std::max(live, RECORD_SLACK);
+    std::size_t used = 0;
+    std::unordered_map<std::uint64_t, bool> writes; // whether a write's outputs stay
+    for (const std::size_t i : others) {
+        const std::uint64_t write = r.entries[i].write;
+        const auto decided = write ? writes.find(write) : writes.end();
+        const bool keep =
+            decided != writes.end() ? decided->second : used + lines[i].size() <= room;
+        if (write) writes.emplace(write, keep);
+        if (!keep) continue;
+        kept[i] = 1;
+        used += lines[i].size();
+    }
+    std::string body;
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < n; i++)
+        if (kept[i]) {
+            body += lines[i];
+            entries.push_back(r.entries[i]);
+        }
+    const std::string text = std::string(RECORD_HEAD) + COMPACTED_LINE +
+                             std::to_string(body.size()) + "\n" + body + mirror_line(r.mirror);
+    std::string why;
+    if (!write_whole(record_path(), text, &why)) {
+        // Tried again once the record has grown by half.
+        r.compact_at = r.seen.size + r.seen.size / 2 + RECORD_SLACK;
+        return;
+    }
+    r.entries.clear();
+    r.keys.clear();
+    for (const Entry& e : entries)
+        add_entry(r, e);
+    r.seen = mark_of(record_path());
+    r.compact_at = 2 * body.size() + RECORD_SLACK;
+}
+
+// Writes what `r` noted and has not written yet: appended (the record made
+// whole where there is none) and put in the mirror. False, with the reason
+// kept, when the record cannot be written: the entries stay noted in this
+// run and go with its next write.
+bool flush(Record& r) {
+    if (r.pending.empty()) return true;
+    std::string lines, mirrored;
+    for (Entry& e : r.pending) {
+        lines += entry_text(e);
+        if (!e.in_mirror) mirrored += entry_text(e);
+        e.in_mirror = true;
+    }
+    if (!mirrored.empty()) mirror_add(r, mirrored);
+    const std::string host = record_path();
+    std::string why;
+    const Mark now = mark_of(host);
+    bool written;
+    if (now.known && now.size > 0) {
+        written = append_to(host, lines + mirror_line(r.mirror), &why);
+    } else {
+        std::string body;
+        for (const Entry& e : r.entries)
+            body += entry_text(e);
+        written = write_whole(host,
+                              std::string(RECORD_HEAD) + COMPACTED_LINE +
+                                  std::to_string(body.size()) + "\n" + body + mirror_line(r.mirror),
+                              &why);
+        r.compact_at = 2 * body.size() + RECORD_SLACK;
+    }
+    if (!written) {
+        r.failure = file_failure_text("Can't write", host, why);
+        r.failures++;
+        return false;
+    }
+    r.pending.clear();
+    r.failure.clear();
+    r.seen = mark_of(host);
+    if (r.seen.size > r.compact_at) compact(r);
+    return true;
+}
+
+// Takes up what an earlier version added to the mirror since this version
+// left it (all of it where this version has no record yet): each entry not
+// in the record, its write numbered, at the record's end.
+void take_up_mirror(Record& r) {
+    const Mark now = mark_of(mirror_path());
+    if (now == r.mirror) return;
+    r.mirror = now;
+    std::string text;
+    if (!now.known || !file_read_whole(mirror_path(), &text, MIRROR_BYTES)) return;
+    Parsed parsed = parse_text(text);
+    number_writes(&parsed.entries, 0);
+    for (Entry& e : parsed.entries) {
+        if (r.keys.count(key_of(e))) continue;
+        e.in_mirror = true;
+        add_entry(r, e);
+        r.pending.push_back(e);
+    }
+}
+
+// The record's entries, read again only when its file changed since (a
+// write of another run), with what this run noted and could not write yet,
+// and what an earlier version added to the mirror.
+Record& load_record() {
+    Record& r = record_state();
+    const std::string host = record_path();
+    if (r.home != host) { // another home (a test's): nothing of the last one holds
+        const unsigned failures = r.failures, told = r.told;
+        r = Record{};
+        r.home = host;
+        r.failures = failures;
+        r.told = told;
+    }
+    const Mark now = mark_of(host);
+    if (!r.seen.known || now != r.seen) {
+        std::string text;
+        Parsed parsed;
+        if (now.known && file_read_whole(host, &text, RECORD_BYTES)) parsed = parse_text(text);
+        number_writes(&parsed.entries, 0);
+        r.entries.clear();
+        r.keys.clear();
+        for (const Entry& e : parsed.entries)
+            add_entry(r, e);
+        for (const Entry& e : r.pending)
+            if (!r.keys.count(key_of(e))) add_entry(r, e);
+        r.seen = now;
+        if (parsed.mirror.known) r.mirror = parsed.mirror;
+        r.compact_at = 2 * parsed.compacted + RECORD_SLACK;
+        // No record yet: the mirror is taken up whole below.
+        if (!now.known) r.mirror = {};
+    }
+    const std::size_t pending = r.pending.size();
+    take_up_mirror(r);
+    if (r.pending.size() > pending) flush(r);
+    return r;
+}
+
+const std::vector<Entry>& read_record() {
+    return load_record().entries;
 }
 
 } // namespace
@@ -581,7 +831,7 @@ bool own_output_is(const std::string& host, const OwnWriter& writer) {
     // in its place could be what it is.
     bool whole = false, moved = false, copied = false;
     for (const Entry* e : found) {
-        const Alone alone = alone_from(*e, writer, host);
+        const Alone alone = alone_from(*e, writer, host, record);
         if (alone == Alone::moved) return false;
         copied = copied || alone == Alone::copied;
         const Came came = came_with_project(*e, writer, of, host, record);
@@ -603,8 +853,7 @@ std::string own_output_not_own(const std::string& host, const std::string& other
 
 // No entry goes for where its file is now: what it held may lie anywhere
 // (moved, renamed, copied with its project). Each write adds its lines at the
-// record's end; a later line of a place is of the file there now, and a
-// record past RECORD_LIMIT is cleared of what is no longer on disk.
+// record's end; a record that cannot be written keeps them for its next.
 void own_output_note(const std::string& host, const void* data, std::size_t size,
                      const OwnWriter& writer) {
     struct stat st;
@@ -620,17 +869,37 @@ void own_output_note(const std::string& host, const void* data, std::size_t size
                 !writer.of.empty(),
                 made_of(writer)};
     added.write = write_of(added);
-    const std::string record = record_path();
-    const std::uint64_t grown = append_to_record(record, entry_text(added));
-    if (grown && grown <= RECORD_LIMIT) return;
-    std::vector<Entry> entries = read_record();
-    const Entry* last = entries.empty() ? nullptr : &entries.back();
-    if (!last || !same_output(*last, added) || last->path != added.path ||
-        last->device != added.device || last->inode != added.inode)
-        entries.push_back(added);
-    const std::string text = record_text(entries);
-    path_make_dirs(std::filesystem::path(record).parent_path().string());
-    file_write_replace(record, text.data(), text.size(), nullptr, false);
+    Record& r = load_record();
+    add_entry(r, added);
+    r.pending.push_back(added);
+    flush(r);
+}
+
+unsigned own_output_unrecorded_count() {
+    return record_state().failures;
+}
+
+std::string own_output_unrecorded() {
+    const Record& r = record_state();
+    if (r.pending.empty() || r.failure.empty()) return "";
+    // The newest few by name.
+    std::string names;
+    std::set<std::string> named;
+    for (auto e = r.pending.rbegin(); e != r.pending.rend(); ++e)
+        if (e->path != "-" && named.insert(e->path).second && named.size() <= 4)
+            names = e->path + (names.empty() ? "" : ", ") + names;
+    if (named.size() > 4) names += " and " + std::to_string(named.size() - 4) + " more";
+    if (names.empty()) names = "the outputs just written";
+    return "Written but not recorded as the program's own: " + names + ". " + r.failure +
+           " Free space there or make it writable: the next write records them; until then "
+           "this run still knows them as its own, a later run does not.";
+}
+
+std::string own_output_unrecorded_tell() {
+    Record& r = record_state();
+    if (r.told == r.failures) return "";
+    r.told = r.failures;
+    return own_output_unrecorded();
 }
 
 void own_output_note_file(const std::string& host, const OwnWriter& writer) {

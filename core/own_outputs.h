@@ -13,8 +13,8 @@
 // (size and check) and folder of what it wrote of. An output is known by
 // what it holds, not where it lies: a file reached by another name, moved,
 // renamed or copied with its project is still found, and no entry goes for
-// its place alone (each write is appended; a record nearing the size the
-// previous version reads is cleared of what is no longer on disk); a file the
+// its place alone (each write is appended; the record is compacted, its
+// files on disk kept, once what else it holds outgrows them); a file the
 // user put there later, or changed since, is not the program's any more,
 // another writer's output is not this writer's, and an output moved or copied
 // alone beside another source of its source's name is not that source's.
@@ -108,8 +108,20 @@ std::string own_output_name(const std::string& base, const char* suffix, const c
 // a name typed whole, with the command's own suffix, is given.
 bool own_output_name_made(const char* given, const std::string& written);
 // Records the file at `host` that `writer` just wrote with these `size`
-// bytes. A record that cannot be written is no harm: the next run asks.
+// bytes. A record that cannot be written (a full disk, a read-only file)
+// keeps the entry in this run, which still knows the output as its own, and
+// writes it with the next write that can: own_output_unrecorded says so.
 void own_output_note(const std::string& host, const void* data, std::size_t size,
                      const OwnWriter& writer);
+// How many times the record could not be written in this run: a command that
+// saw it grow wrote outputs it could not record, and answers 5 with
+// own_output_unrecorded, never "OK.".
+unsigned own_output_unrecorded_count();
+// The outputs noted and not yet recorded, why, and what to do: "" when every
+// output noted is recorded.
+std::string own_output_unrecorded();
+// The same, once for each failure: "" when it was told since the record last
+// failed (the command's answer says it once, whoever notices first).
+std::string own_output_unrecorded_tell();
 // The same for a file written by other means, read back from `host`.
 void own_output_note_file(const std::string& host, const OwnWriter& writer);

@@ -23,7 +23,8 @@ extern char cmd_history[DBG_HISTORY_ROWS][DBG_LINE_LENGTH]; // row 0 the newest
 
 // Runs the line in g_dbg_line: 0 when it ran, 10 when the debugger refused it
 // (an unknown or unavailable command, bad arguments, a file that could not be
-// read or written, the wrong guest machine).
+// read or written, the wrong guest machine), 5 when it wrote files that the
+// record of the program's own outputs could not take (it says which and why).
 int dbg_execute();
 // Whether a debugger command is named `word` (any alias, any case).
 bool dbg_command_known(const char* word);

@@ -52,10 +52,11 @@ const struct {
 };
 
 // The state of the home when the second run comes: the record as this
-// version wrote it, as the previous version did (without what the thing held
+// version wrote it, as an earlier version rewrote it (each entry without the
+// write that made it), as the previous version did (without what the thing held
 // and its folder), as the one before it did (the thing by its name as
 // spelled), or as an older one did (no writer).
-enum class Record { as_written, previous_version, spelled_version, older };
+enum class Record { as_written, unnumbered, previous_version, spelled_version, older };
 
 // What becomes of a project's outputs before their writer runs again.
 enum class Move {
@@ -148,7 +149,9 @@ class OwnOutputsProgram : public ProgramTest {
     }
     fs::path real() const { return home.path() / "real"; }
     fs::path link() const { return home.path() / "link"; }
-    fs::path record() const { return real() / "Configs" / "Outputs.txt"; }
+    // The record as this version keeps it, and the one earlier versions read.
+    fs::path record() const { return real() / "Configs" / "OwnOutputs.txt"; }
+    fs::path mirror() const { return real() / "Configs" / "Outputs.txt"; }
     // A state of a voice sounding saved at `state`, a playback generating its WAV.
     void sounding_state_generating_wav(const fs::path& state) {
         ASSERT_EQ(ask("DEBUGGER E 18FD 40"), 0);
@@ -181,7 +184,8 @@ class OwnOutputsProgram : public ProgramTest {
                                 : std::string(1, *c);
         return path;
     }
-    // The record as the previous version wrote it (each writer's thing by
+    // The home as an earlier version leaves it: only the record that
+    // version reads, as the previous version wrote it (each writer's thing by
     // its name as spelled then: `thing`, made absolute and lexically
     // normal), or as an older one did (no writer).
     void rewrite_record(Record state, const std::string& thing) {
@@ -190,15 +194,19 @@ class OwnOutputsProgram : public ProgramTest {
         std::istringstream lines(test_read_file(record()));
         std::string text;
         const std::regex writer(R"((@[A-Z]+)%20(\d+:\d+%20)?\S+ )");
+        const std::regex write(" w[0-9a-f]+$");
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("#=", 0) != 0)
-                text += (state == Record::previous_version
+            if (state == Record::unnumbered && line.rfind("#=", 0) == 0)
+                text += std::regex_replace(line, write, "") + "\n";
+            else if (line.rfind("#", 0) != 0 || state == Record::unnumbered)
+                text += (state == Record::previous_version || state == Record::unnumbered
                              ? line
                              : std::regex_replace(line, writer,
                                                   state == Record::older ? std::string()
                                                                          : "$1%20" + old + " ")) +
                         "\n";
-        test_write_file(record(), text);
+        test_write_file(mirror(), text);
+        fs::remove(record());
     }
     int rows = 0;
     // `source` written with `text`, then its listing and object file written
@@ -430,56 +438,156 @@ TEST_F(OwnOutputsProgram, TheAssemblerKnowsItsSourceHoweverItsPathIsSpelled) {
     EXPECT_NE(test_read_file(dir / "p.lst").find("LODI,R0 2"), std::string::npos);
 }
 
-// A record full by its size gives up first what is no longer on disk as it
-// was written (each output rewritten at its place): a project assembled
-// once, then another under a long path assembled anew until the record has
-// to drop entries, keeps the first project's listing and object file the
-// assembler's own, and the record stays within what the previous version
-// reads.
-TEST_F(OwnOutputsProgram, AFullRecordGivesUpTheOldestOfTheNewFilesFolderFirst) {
-    start_in(real());
-    const fs::path first = real() / "Projects" / new_row();
-    test_write_file(first / "a.asm", source_v1);
-    std::string said;
-    ASSERT_EQ(send("OPEN " + (first / "a.asm").string(), &said), 0) << said;
-    // A source named with nearly all the assembler takes: long lines in the record.
-    fs::path busy = real() / "Projects";
-    while (busy.string().size() < 400)
-        busy /= std::string(std::min<std::size_t>(200, 400 - busy.string().size()), 'x');
-    const auto lines = [&] {
-        std::istringstream text(test_read_file(record()));
-        return std::count(std::istreambuf_iterator<char>(text), {}, '\n');
-    };
-    const auto busy_source = [](int v) {
-        return "\tORG $900\n\tLODI,R0 " + std::to_string(v % 100) + "\n\tLODI,R1 " +
-               std::to_string(v / 100) + "\n\tEND\n";
-    };
-    // The record filled here to 900 kB, a few dozen assemblies short of
-    // where it is cleared (960 kB), with assemblies of the busy source as the
-    // program notes them (nearly 500 of them, each rewriting its outputs at
-    // their places); the program itself then assembles it anew until the
-    // record has to drop entries.
-    ASSERT_EQ(::setenv("BRINDLEMOX_HOME", real().c_str(), 1), 0);
-    int v = 0;
-    while (fs::file_size(record()) < (900u << 10))
-        assembled_here(busy / "b.asm", busy_source(v++));
-    std::ptrdiff_t per_run = 0;
-    bool dropped = false;
-    for (const int first_run = v; v < first_run + 1000 && !dropped; v++) {
-        const auto before = lines();
-        test_write_file(busy / "b.asm", busy_source(v));
-        ASSERT_EQ(send("OPEN " + (busy / "b.asm").string(), &said), 0) << v << said;
-        const auto grew = lines() - before;
-        if (v == first_run) per_run = grew;
-        dropped = grew < per_run;
+// Long use through the record's owner, as the writers note their outputs, in
+// a home in memory: a project assembled once, then a snapshot folder filled
+// under long names, every snapshot kept, until the record is past what
+// earlier versions read; then thousands of saves rewritten at their places
+// in one folder; then an earlier version clearing the record it reads. The
+// record follows what is on disk: every snapshot and the first project stay
+// their writers' own, what was rewritten goes, and a save adds to the record
+// without writing it anew; the first project and a new one assemble through
+// the port as on a fresh home.
+TEST_F(OwnOutputsProgram, LongUseKeepsEveryOutputOnDiskItsWritersOwn) {
+    const fs::path years = other() / "home";
+    fs::create_directories(years / "Projects");
+    ASSERT_EQ(::setenv("BRINDLEMOX_HOME", years.c_str(), 1), 0);
+    const fs::path first = years / "Projects" / "first";
+    assembled_here(first / "a.asm", source_v1);
+    const fs::path shots = years / "Screenshots" / std::string(180, 's');
+    const OwnWriter saver{"PICTURE", ""};
+    std::vector<fs::path> kept;
+    const fs::path own = years / "Configs" / "OwnOutputs.txt";
+    const fs::path read_by_earlier = years / "Configs" / "Outputs.txt";
+    // Each snapshot's entry takes about 500 bytes: 2,400 of them fill well
+    // past 1 MiB.
+    while (kept.size() < 2400) {
+        const std::string n = std::to_string(kept.size());
+        kept.push_back(shots / (std::string(180, 'p') + n + ".png"));
+        const std::string picture = "picture " + n;
+        test_write_file(kept.back(), picture);
+        own_output_note(kept.back(), picture.data(), picture.size(), saver);
     }
-    ASSERT_TRUE(dropped) << "the record never filled";
-    EXPECT_LT(fs::file_size(record()), 1u << 20);
-    const std::string listing = test_read_file(first / "a.lst");
-    test_write_file(first / "a.asm", source_v2);
-    EXPECT_EQ(send("DEBUGGER \"ASM " + first.filename().string() + "/a\"", &said), 0) << said;
-    EXPECT_NE(test_read_file(first / "a.lst"), listing);
-    EXPECT_EQ(send("OPEN " + (busy / "b.asm").string(), &said), 0) << said;
+    const auto size_of = [](const fs::path& file) {
+        std::error_code none;
+        const auto size = fs::file_size(file, none);
+        return none ? 0 : size;
+    };
+    const auto filled = size_of(own);
+    EXPECT_GT(filled, 1u << 20) << "the snapshots on disk not all recorded";
+    EXPECT_LT(size_of(read_by_earlier), 1u << 20) << "more than earlier versions read";
+    // One folder saved to again and again: a source assembled anew.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int saves = 3000;
+#else
+    constexpr int saves = 12000;
+#endif
+    const fs::path busy = years / "Projects" / "busy";
+    for (int v = 0; v < saves; v++)
+        assembled_here(busy / "b.asm", "\tORG $900\n\tLODI,R0 " + std::to_string(v % 256) +
+                                           "\n\tLODI,R1 " + std::to_string(v / 256) + "\n\tEND\n");
+    const auto after_saves = size_of(own);
+    RecordProperty("record_bytes_filled", std::to_string(filled));
+    RecordProperty("record_bytes_after_saves", std::to_string(after_saves));
+    EXPECT_LT(after_saves, 4 * filled + (1u << 20)) << "the rewritten outputs stayed";
+    EXPECT_LT(size_of(read_by_earlier), 1u << 20);
+    // A save appends: the record as it was stays its beginning, but for at
+    // most one compaction in twenty saves.
+    int rewritten = 0;
+    for (int v = 0; v < 20; v++) {
+        const std::string before = test_read_file(own);
+        assembled_here(busy / "b.asm", "\tORG $900\n\tDB " + std::to_string(v) + "\n\tEND\n");
+        rewritten += test_read_file(own).compare(0, before.size(), before) != 0;
+    }
+    EXPECT_LE(rewritten, 1);
+    // An earlier version clears what it reads.
+    test_write_file(read_by_earlier, "# cleared\n");
+    for (const fs::path& shot : {kept.front(), kept[kept.size() / 2], kept.back()})
+        EXPECT_TRUE(own_output_is(shot, saver)) << shot;
+    start_in(years);
+    for (const std::string project : {"first", "new"}) {
+        SCOPED_TRACE(project);
+        const fs::path dir = years / "Projects" / project;
+        std::string said;
+        for (const std::string& text : {source_v1, source_v2}) {
+            test_write_file(dir / "a.asm", text);
+            EXPECT_EQ(send("DEBUGGER \"ASM " + project + "/a\"", &said), 0) << said;
+        }
+        EXPECT_NE(test_read_file(dir / "a.lst").find("LODI,R0 2"), std::string::npos);
+    }
+    std::string said;
+    ASSERT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+}
+
+// Projects copied whole, their sources edited, keep their outputs the
+// assembler's own: one whose outputs an earlier version recorded (its
+// record without the write each entry was made in), and one whose original
+// had its object file, of the same bytes, moved away alone.
+TEST_F(OwnOutputsProgram, AProjectCopiedWholeAndEditedKeepsItsOutputs) {
+    start_in(real());
+    std::string said;
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier version's record" : "the original's object moved away");
+        const std::string row = new_row(), copy = row + "-copy";
+        const fs::path dir = real() / "Projects" / row;
+        test_write_file(dir / "p.asm", source_v1);
+        ASSERT_EQ(send("OPEN " + (dir / "p.asm").string(), &said), 0) << said;
+        if (earlier) rewrite_record(Record::unnumbered, "");
+        fs::copy(dir, real() / "Projects" / copy, fs::copy_options::recursive);
+        if (!earlier) fs::rename(dir / "p.bin", real() / "p.bin");
+        test_write_file(real() / "Projects" / copy / "p.asm", source_v2);
+        EXPECT_EQ(send("DEBUGGER \"ASM " + copy + "/p\"", &said), 0) << said;
+        EXPECT_NE(test_read_file(real() / "Projects" / copy / "p.lst").find("LODI,R0 2"),
+                  std::string::npos);
+    }
+    ASSERT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+}
+
+// A record that cannot be written (read-only, as the user may not write it)
+// is said: the assembly answers 5, names its outputs, why and what to do,
+// and never "OK."; the run still knows them (its next assembly answers 5
+// again, not a refusal), and once the record can be written the next
+// assembly answers 0 and records them, also for the next start. A saver
+// the same.
+TEST_F(OwnOutputsProgram, ARecordThatCannotBeWrittenIsSaidAndTheNextWriteRecordsIt) {
+    start_in(real());
+    const fs::path dir = real() / "Projects" / new_row();
+    const std::string project = dir.filename().string();
+    std::string said;
+    const auto assemble = [&](int v) {
+        test_write_file(dir / "a.asm", "\tORG $900\n\tLODI,R0 " + std::to_string(v) + "\n\tEND\n");
+        return send("DEBUGGER \"ASM " + project + "/a\"", &said);
+    };
+    ASSERT_EQ(assemble(1), 0) << said;
+    const auto writable = [&](bool may) {
+        for (const fs::path& file : {record(), mirror()})
+            if (fs::exists(file))
+                fs::permissions(file, may ? fs::perms::owner_read | fs::perms::owner_write
+                                          : fs::perms::owner_read | fs::perms::group_read);
+    };
+    writable(false);
+    for (int v = 2; v <= 3; v++) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(assemble(v), 5) << said;
+        EXPECT_EQ(said.find("OK."), std::string::npos) << said;
+        for (const char* part : {"not recorded as the program's own", "a.lst", "Outputs.txt",
+                                 "make it writable"})
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+        EXPECT_NE(test_read_file(dir / "a.lst").find("LODI,R0 " + std::to_string(v)),
+                  std::string::npos);
+    }
+    EXPECT_EQ(send("DEBUGGER \"SAVEBIN $900 $90F " + project + "/m\"", &said), 5) << said;
+    writable(true);
+    EXPECT_EQ(assemble(4), 0) << said;
+    EXPECT_NE(said.find("OK."), std::string::npos) << said;
+    ASSERT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    start_in(real());
+    EXPECT_EQ(assemble(5), 0) << said;
+    EXPECT_EQ(send("DEBUGGER \"SAVEBIN $900 $90F " + project + "/m\"", &said), 0) << said;
+    ASSERT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
 }
 
 // Years of daily use: 50,000 edit-and-assemble cycles over 1,000 projects,
@@ -517,9 +625,9 @@ TEST_F(OwnOutputsProgram, YearsOfDailyUseLeaveEveryProjectsLoopAsOnAFreshHome) {
             own_output_note(shot, picture.data(), picture.size(), {"PICTURE", ""});
         }
     }
-    const auto size = fs::file_size(years / "Configs" / "Outputs.txt");
-    RecordProperty("record_bytes", std::to_string(size));
-    EXPECT_LT(size, 1u << 20) << "more than the previous version reads";
+    RecordProperty("record_bytes", std::to_string(fs::file_size(years / "Configs" / "OwnOutputs.txt")));
+    EXPECT_LT(fs::file_size(years / "Configs" / "Outputs.txt"), 1u << 20)
+        << "more than the previous version reads";
     start_in(years);
     for (const std::string project : {"p0", "p999", "new"}) {
         SCOPED_TRACE(project);
