@@ -8,6 +8,7 @@
 #include "core/hooks.h"
 #include "core/loader.h"
 #include "core/seams_services.h"
+#include "core/session.h"
 #include "core/settings.h"
 #include "display/controls_panel.h"
 #include "display/frame.h"
@@ -120,16 +121,6 @@ std::string quoted_names(const std::vector<std::string>& paths) {
 std::string running(const std::string& what, const std::vector<std::string>& paths) {
     return paths.empty() ? "" : what + " (" + quoted_names(paths) + ")";
 }
-// The punched papertapes that did not go back to their files (or will not,
-// their files having changed), of any machine.
-std::string papertapes_held_back() {
-    std::string list;
-    for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        if (papertape_held_back(u))
-            list += (list.empty() ? "" : ", ") + std::string("unit ") + std::to_string(u) +
-                    " (\"" + path_file_part(papertape_file_name[u]) + "\")";
-    return list.empty() ? "" : "Papertapes not back in their files: " + list;
-}
 std::string papertapes_punching() {
     std::string list;
     for (int u = 0; u < PAPERTAPE_UNITS; u++)
@@ -138,9 +129,15 @@ std::string papertapes_punching() {
                     running("papertape unit " + std::to_string(u), {papertape_file_name[u]});
     return list;
 }
+// Every punched tape tried against its file before the way out names what it
+// loses and writes the autosave, which keeps those that cannot go back: each
+// stays in its unit (the user may stay after all).
 void papertapes_write_back() {
+    const bool exiting = app_exiting; // said as the way out's, whatever asked first
+    app_exiting = true;
     for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        papertape_close(u);
+        papertape_bring_back(u);
+    app_exiting = exiting;
 }
 std::string cassette_recording() {
     return tape_state == CASSETTE_RECORDING ? running("tape deck", {tape_file_name}) : "";
@@ -246,8 +243,9 @@ void app_install_hooks() {
                      pages_kept, pages_finished, nullptr, true, pages_kept_apart,
                      printer_finish_pages});
     held_things_add({"cassette", nullptr, cassette_recording, cassette_finish, false});
-    held_things_add({"papertapes", papertapes_held_back, papertapes_punching,
-                     papertapes_write_back, false});
+    held_things_add({"papertapes", papertapes_lost_at_end, papertapes_punching,
+                     papertapes_write_back, false, papertapes_kept_at_end, nullptr, nullptr,
+                     true});
     core_slow_keys_held = slow_keys_held;
     core_type_keys = type_keys;
 }

@@ -286,20 +286,17 @@ static void keep_autosave_aside() {
 }
 
 // The media the last way out kept beside the autosave (the changed MDCR
-// tape, which a state does not hold) back into the machine the autosave
-// resumed. One that cannot come back stays in its file as it is, said at
-// start, and no way out writes over it.
+// tape and the papertapes, which a state does not hold) back into the
+// machine the autosave resumed. One that cannot come back stays in the file
+// as it was, said at start, and no way out writes over it.
 static void take_up_kept_media() {
     const std::string host = path_to_host(autosave_media_path());
     if (!media_kept_beside(host)) return;
-    const std::string why = media_take_up_kept(host);
-    if (why.empty()) {
-        con_printf("The MDCR tape the last quit kept is back on the deck (%s).\n",
-                   path_to_host(mdcr_file_name).c_str());
-        return;
-    }
-    say_at_start("The MDCR tape kept in \"" + host + "\" is not back (" + why +
-                 "): the file stays as it is.");
+    for (const std::string& line : media_take_up_kept(host))
+        if (line.find(" is back (") != std::string::npos)
+            con_printf("%s\n", line.c_str());
+        else
+            say_at_start(line);
 }
 
 // The pages the printers could not save before, kept a file each (and the

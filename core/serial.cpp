@@ -6,6 +6,7 @@
 #include "core/message.h"
 
 #include "core/recording.h"
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -592,4 +593,50 @@ void file_kept_note(const char* what, const std::string& host) {
 
 bool file_write_protected(const std::string& host) {
     return path_save_place(host) == PATH_SAVE_READ_ONLY;
+}
+
+void le_put(std::vector<u8>& out, u64 value, int bytes) {
+    for (int i = 0; i < bytes; i++)
+        out.push_back(static_cast<u8>(value >> (8 * i)));
+}
+
+bool le_take(const u8* data, std::size_t size, std::size_t* at, int bytes, u64* value) {
+    if (*at > size || size - *at < static_cast<std::size_t>(bytes)) return false;
+    *value = 0;
+    for (int i = 0; i < bytes; i++)
+        *value |= static_cast<u64>(data[*at + i]) << (8 * i);
+    *at += static_cast<std::size_t>(bytes);
+    return true;
+}
+
+void kept_file_put(std::vector<u8>& out, const char* name, const FileIdentity& took) {
+    const std::size_t length = std::strlen(name);
+    le_put(out, length, 2);
+    out.insert(out.end(), name, name + length);
+    le_put(out, took.known ? 1 : 0, 1);
+    le_put(out, took.device, 8);
+    le_put(out, took.inode, 8);
+    le_put(out, took.size, 8);
+    le_put(out, static_cast<u64>(took.written_ns), 8);
+}
+
+bool kept_file_take(const u8* data, std::size_t size, std::size_t* at, std::size_t room,
+                    std::string* name, FileIdentity* took) {
+    u64 length = 0, known = 0, device = 0, inode = 0, file_size = 0, written = 0;
+    if (!le_take(data, size, at, 2, &length) || length == 0 || length >= room ||
+        size - *at < length)
+        return false;
+    name->assign(reinterpret_cast<const char*>(data + *at), length);
+    *at += length;
+    if (name->find('\0') != std::string::npos || !le_take(data, size, at, 1, &known) ||
+        !le_take(data, size, at, 8, &device) || !le_take(data, size, at, 8, &inode) ||
+        !le_take(data, size, at, 8, &file_size) || !le_take(data, size, at, 8, &written))
+        return false;
+    *took = FileIdentity{};
+    took->known = known != 0;
+    took->device = device;
+    took->inode = inode;
+    took->size = file_size;
+    took->written_ns = static_cast<std::int64_t>(written);
+    return true;
 }

@@ -12,6 +12,9 @@
 #include "cpu/cpu.h"
 
 #include <string>
+#include <vector>
+
+struct FileIdentity;
 
 constexpr u32 SERIAL_WRITE = 1;
 constexpr u32 SERIAL_READ = 0;
@@ -146,3 +149,14 @@ void file_kept_note(const char* what, const std::string& host);
 // (settings, high scores, a board's memory) are then left unwritten, without
 // a word, as the user chose.
 bool file_write_protected(const std::string& host);
+
+// The fields of a record a way out keeps for the next start (the media kept
+// beside the autosave), little-endian: le_take reads `bytes` bytes at `*at`
+// and advances, false past the end.
+void le_put(std::vector<u8>& out, u64 value, int bytes);
+bool le_take(const u8* data, std::size_t size, std::size_t* at, int bytes, u64* value);
+// A held medium's file in such a record: its name (fewer than `room` bytes,
+// not empty) and the identity it took (no birth time: file_identity.h).
+void kept_file_put(std::vector<u8>& out, const char* name, const FileIdentity& took);
+bool kept_file_take(const u8* data, std::size_t size, std::size_t* at, std::size_t room,
+                    std::string* name, FileIdentity* took);

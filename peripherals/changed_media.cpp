@@ -12,6 +12,7 @@
 #include "core/message.h"
 #include "core/ui_host.h"
 #include "peripherals/mdcr.h"
+#include "peripherals/papertape.h"
 #include "platform/paths.h"
 
 #include <cctype>
@@ -197,26 +198,88 @@ std::string media_changed_text(int kinds) {
 }
 
 namespace {
-// Why the file beside the autosave could not keep the tape on this way out
-// ("" it could, or was not tried yet); whether this run wrote that file, or
-// took it up.
+// Why the file beside the autosave could not be written on this way out ("" it
+// could, or was not tried yet); whether this run wrote that file, or took it
+// up.
 std::string beside_failed;
 bool beside_ours = false;
-std::string beside_left; // why the file there was not taken up at start ("" it was, or none)
-
-// The kinds of media the autosave keeps when it is written: the disks in the
-// state, the tape beside it unless that failed.
-int kept_kinds() {
-    return MEDIA_DISKS | (beside_failed.empty() && beside_left.empty() ? MEDIA_TAPES : 0);
-}
+std::string beside_left; // why the file there could not be read at start ("" it was, or none)
 
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
 constexpr u8 KEPT_VERSION = 1;
-constexpr u8 KEPT_MDCR = 1; // a record: the MDCR tape
+// The records, after the version: a papertape (its unit, then its length in
+// four bytes, then papertape_kept_bytes), each before the MDCR tape, whose
+// record (mdcr_kept_bytes) runs to the end of the file, as the file of the
+// tape alone always did.
+constexpr u8 KEPT_MDCR = 1, KEPT_PAPERTAPE = 2;
+
+struct KeptRecord {
+    u8 kind;
+    int unit; // a papertape's unit; 0 for the MDCR tape
+    std::vector<u8> bytes;
+    std::string why; // why the start could not take it up
+};
+// The records the start could not take up, kept in the file as they were.
+std::vector<KeptRecord> left;
+
+const KeptRecord* left_record(u8 kind, int unit) {
+    for (const KeptRecord& r : left)
+        if (r.kind == kind && r.unit == unit) return &r;
+    return nullptr;
+}
+
+// Whether the file beside the autosave keeps the medium of `kind` (and
+// `unit`) when the autosave is written: not when it could not be written, nor
+// when the start left a file there it could not read, or a record of the same
+// medium it could not take up.
+bool beside_keeps(u8 kind, int unit) {
+    return beside_failed.empty() && beside_left.empty() && !left_record(kind, unit);
+}
+
+// The kinds of media the autosave keeps when it is written: the disks in the
+// state, the tape beside it unless that fails.
+int kept_kinds() {
+    return MEDIA_DISKS | (beside_keeps(KEPT_MDCR, 0) ? MEDIA_TAPES : 0);
+}
 
 bool exists_at(const std::string& host) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(host, ec));
+}
+
+// The file of `records` (the papertapes first, the MDCR tape last).
+std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records) {
+    std::vector<u8> bytes(KEPT_MAGIC, KEPT_MAGIC + sizeof KEPT_MAGIC - 1);
+    bytes.push_back(KEPT_VERSION);
+    for (const u8 kind : {KEPT_PAPERTAPE, KEPT_MDCR})
+        for (const KeptRecord* r : records) {
+            if (r->kind != kind) continue;
+            bytes.push_back(kind);
+            if (kind == KEPT_PAPERTAPE) {
+                le_put(bytes, static_cast<u64>(r->unit), 1);
+                le_put(bytes, r->bytes.size(), 4);
+            }
+            bytes.insert(bytes.end(), r->bytes.begin(), r->bytes.end());
+        }
+    return bytes;
+}
+
+bool write_kept(const std::string& host, const std::vector<const KeptRecord*>& records,
+                std::string* error) {
+    const std::vector<u8> bytes = kept_file(records);
+    return file_write_replace(host, bytes.data(), bytes.size(), error);
+}
+
+// "unit 0 (\"k.pap\"), unit 1 (\"l.pap\")": the held back papertapes the
+// file beside the autosave keeps (`kept`) or not.
+std::string papertapes_named(bool kept) {
+    const bool written = held_autosave_written();
+    std::string list;
+    for (int u = 0; u < PAPERTAPE_UNITS; u++)
+        if (papertape_held_back(u) && kept == (written && beside_keeps(KEPT_PAPERTAPE, u)))
+            list += (list.empty() ? "" : ", ") + std::string("unit ") + std::to_string(u) +
+                    " (\"" + path_file_part(papertape_file_name[u]) + "\")";
+    return list.empty() ? "" : "Papertapes not back in their files: " + list;
 }
 } // namespace
 
@@ -227,33 +290,80 @@ std::string media_lost_at_end() {
     return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~disks_kept_older());
 }
 
+std::string papertapes_lost_at_end() {
+    return papertapes_named(false);
+}
+
+std::string papertapes_kept_at_end() {
+    return papertapes_named(true);
+}
+
 std::string media_keep_beside(const std::string& host) {
-    const std::vector<u8> tape = machine_traits().mdcr ? mdcr_kept_bytes() : std::vector<u8>{};
+    // What this way out keeps: the held back papertapes, the changed MDCR tape.
+    std::vector<KeptRecord> now;
+    for (int u = 0; u < PAPERTAPE_UNITS; u++)
+        if (std::vector<u8> tape = papertape_kept_bytes(u); !tape.empty())
+            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), ""});
+    if (machine_traits().mdcr)
+        if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
+            now.push_back({KEPT_MDCR, 0, std::move(tape), ""});
+    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
+    const auto what = [](const std::vector<const KeptRecord*>& records) {
+        int tapes = 0, papertapes = 0, unit = 0;
+        for (const KeptRecord* r : records)
+            r->kind == KEPT_MDCR ? tapes++ : (papertapes++, unit = r->unit);
+        const std::string paper = papertapes > 1 ? "papertapes"
+                                                 : "papertape in unit " + std::to_string(unit);
+        if (!tapes) return "P" + paper.substr(1);
+        return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
+    };
     std::error_code ec;
-    if (tape.empty()) {
-        // Nothing to keep: a file this run wrote or took up goes (it would
-        // bring back what is saved or dropped since).
-        if (beside_ours && exists_at(host)) std::filesystem::remove(host, ec);
-        return "";
-    }
-    // A file the start could not take up is left as it is.
+    // A file the start could not read is left as it is: nothing is kept.
     if (!beside_left.empty()) {
-        beside_failed = host + " keeps an MDCR tape of an earlier run that was not brought back (" +
-                        beside_left + ")";
-        return "MDCR tape not kept: " + beside_failed + ".";
+        if (now.empty()) return "";
+        std::vector<const KeptRecord*> all;
+        for (const KeptRecord& r : now) all.push_back(&r);
+        const bool tape_alone = all.size() == 1 && all[0]->kind == KEPT_MDCR;
+        beside_failed = host + " keeps " + (tape_alone ? "an MDCR tape" : "media") +
+                        " of an earlier run that was not brought back (" + beside_left + ")";
+        return what(all) + " not kept: " + beside_failed + ".";
     }
-    std::vector<u8> bytes(KEPT_MAGIC, KEPT_MAGIC + sizeof KEPT_MAGIC - 1);
-    bytes.push_back(KEPT_VERSION);
-    bytes.push_back(KEPT_MDCR);
-    bytes.insert(bytes.end(), tape.begin(), tape.end());
+    // One whose record the start left there is not kept: that record stays.
+    std::string unkept;
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& r : now) {
+        const KeptRecord* earlier = left_record(r.kind, r.unit);
+        if (!earlier) {
+            records.push_back(&r);
+            continue;
+        }
+        unkept += (unkept.empty() ? "" : " ") + what({&r}) + " not kept: " + host + " keeps " +
+                  (r.kind == KEPT_MDCR ? std::string("an MDCR tape")
+                                       : "a papertape of unit " + std::to_string(r.unit)) +
+                  " of an earlier run that was not brought back (" + earlier->why + ").";
+    }
+    const bool keeps = !records.empty();
+    for (const KeptRecord& r : left) records.push_back(&r);
+    if (!keeps) {
+        // Nothing more to keep: a file this run wrote or took up keeps what
+        // the start left there, or goes (it would bring back what is saved
+        // or dropped since).
+        std::string error;
+        if (beside_ours && left.empty() && exists_at(host)) std::filesystem::remove(host, ec);
+        if (beside_ours && !left.empty()) write_kept(host, records, &error);
+        return unkept;
+    }
     std::string error;
-    if (file_write_replace(host, bytes.data(), bytes.size(), &error)) {
+    if (write_kept(host, records, &error)) {
         beside_ours = true;
         beside_failed.clear();
-        return "";
+        return unkept;
     }
+    std::vector<const KeptRecord*> tried;
+    for (const KeptRecord& r : now)
+        if (!left_record(r.kind, r.unit)) tried.push_back(&r);
     beside_failed = file_failure_text("Can't write", host, error);
-    return "MDCR tape not kept: " + beside_failed;
+    return what(tried) + " not kept: " + beside_failed + (unkept.empty() ? "" : " " + unkept);
 }
 
 void media_keep_forget() {
@@ -265,30 +375,86 @@ bool media_kept_beside(const std::string& host) {
 }
 
 namespace {
-// Why the file at `host` could not be taken up, or "" once it was.
-std::string take_up(const std::string& host) {
-    std::string data, why;
+// The records of the file `data`, or why it cannot be read.
+std::string kept_records(const std::string& data, std::vector<KeptRecord>* records) {
     const std::size_t head = sizeof KEPT_MAGIC - 1;
-    if (!file_read_whole(host, &data, head + 2 + MDCR_IMAGE_SIZE + 4096))
-        return "it cannot be read";
     const auto* bytes = reinterpret_cast<const u8*>(data.data());
     if (data.size() < head + 2 || data.compare(0, head, KEPT_MAGIC) != 0)
         return "it is not a file of kept media";
-    if (bytes[head] != KEPT_VERSION || bytes[head + 1] != KEPT_MDCR)
-        return "it was made by a newer version of Brindlemox";
-    if (!machine_traits().mdcr) return "the machine the autosave resumes has no MDCR deck";
-    if (!mdcr_kept_restore(bytes + head + 2, data.size() - head - 2, &why)) return why;
-    beside_ours = true;
-    std::error_code ec;
-    std::filesystem::remove(host, ec);
+    if (bytes[head] != KEPT_VERSION) return "it was made by a newer version of Brindlemox";
+    std::size_t at = head + 1;
+    while (at < data.size()) {
+        const u8 kind = bytes[at++];
+        u64 unit = 0, length = data.size() - at;
+        if (kind == KEPT_PAPERTAPE) {
+            if (!le_take(bytes, data.size(), &at, 1, &unit) ||
+                !le_take(bytes, data.size(), &at, 4, &length) || data.size() - at < length)
+                return "it is not whole";
+        } else if (kind != KEPT_MDCR) {
+            return "it was made by a newer version of Brindlemox";
+        }
+        records->push_back({kind, static_cast<int>(unit),
+                            std::vector<u8>(bytes + at, bytes + at + length), ""});
+        at += length;
+    }
+    if (records->empty()) return "it is not whole";
     return "";
 }
 } // namespace
 
-std::string media_take_up_kept(const std::string& host) {
-    if (!exists_at(host)) return "";
-    beside_left = take_up(host);
-    return beside_left;
+std::vector<std::string> media_take_up_kept(const std::string& host) {
+    if (!exists_at(host)) return {};
+    std::string data;
+    std::vector<KeptRecord> records;
+    // The file at most as large as the tapes it can keep.
+    const std::size_t limit = sizeof KEPT_MAGIC + 2 + MDCR_IMAGE_SIZE + 4096 +
+                              PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64);
+    beside_left = file_read_whole(host, &data, limit) ? kept_records(data, &records)
+                                                      : "it cannot be read";
+    if (!beside_left.empty())
+        return {"The MDCR tape kept in \"" + host + "\" is not back (" + beside_left +
+                "): the file stays as it is."};
+    std::vector<std::string> said;
+    left.clear();
+    for (KeptRecord& r : records) {
+        const bool tape = r.kind == KEPT_MDCR;
+        bool back = false;
+        if (tape && !machine_traits().mdcr)
+            r.why = "the machine the autosave resumes has no MDCR deck";
+        else if (tape)
+            back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
+        else
+            back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
+        if (!back) {
+            left.push_back(std::move(r));
+            continue;
+        }
+        said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
+                                  path_to_host(mdcr_file_name) + ")."
+                            : "The papertape the last quit kept is back in unit " +
+                                  std::to_string(r.unit) + " (" +
+                                  path_to_host(papertape_file_name[r.unit]) + ").");
+    }
+    const bool taken = left.size() < records.size();
+    // What could not come back stays in the file as it was.
+    for (const KeptRecord& r : left)
+        said.push_back(std::string("The ") +
+                       (r.kind == KEPT_MDCR ? std::string("MDCR tape")
+                                            : "papertape of unit " + std::to_string(r.unit)) +
+                       " kept in \"" + host + "\" is not back (" + r.why + "): " +
+                       (taken ? "it stays in the file." : "the file stays as it is."));
+    if (!taken) return said;
+    beside_ours = true;
+    std::error_code ec;
+    std::string error;
+    std::vector<const KeptRecord*> rest;
+    for (const KeptRecord& r : left) rest.push_back(&r);
+    if (rest.empty())
+        std::filesystem::remove(host, ec);
+    else if (!write_kept(host, rest, &error))
+        said.push_back(file_failure_text("Can't write", host, error) +
+                       " It still keeps what came back; the next quit writes it anew.");
+    return said;
 }
 
 std::string media_kept_older_at_end() {

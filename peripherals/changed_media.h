@@ -39,20 +39,32 @@ std::string media_lost_at_end();
 std::string media_kept_at_end();
 std::string media_kept_older_at_end();
 // What the autosave keeps beside it that a state does not hold (the changed
-// MDCR tape) written whole to `host` ("AUTOSAVE.MEDIA" beside "AUTOSAVE.COS"),
-// then renamed into place: "" when done or nothing was to be kept, else why
-// not (the tape is then lost: media_lost_at_end names it). A file there that
-// this run wrote or took up, and that keeps nothing now, goes.
+// MDCR tape, and the punched papertapes that cannot go back to their files:
+// papertape_held_back) written whole to `host` ("AUTOSAVE.MEDIA" beside
+// "AUTOSAVE.COS"), then renamed into place: "" when done or nothing was to be
+// kept, else why not (what it was to keep is then lost: media_lost_at_end and
+// papertapes_lost_at_end name it). A file there that this run wrote or took
+// up, and that keeps nothing now, goes. A record the start could not take up
+// stays in it as it was, and the same medium is not kept over it.
 std::string media_keep_beside(const std::string& host);
 // The way out was not taken after all (the user stayed): the next one tries
 // afresh.
 void media_keep_forget();
 // The media a way out kept beside the autosave taken up from `host` after the
-// autosave was resumed: put back into the machine, changed as they were, and
-// the file removed. "" when done, or when there is no file; else why not: the
-// file is left as it is, and no way out of this run writes over it or
-// removes it (media_keep_beside then keeps nothing).
-std::string media_take_up_kept(const std::string& host);
+// autosave was resumed: each put back into the machine (the MDCR tape changed
+// as it was, each papertape into its unit, held back), and the file removed
+// once nothing is left in it. What is said at start, a line each: "... is
+// back (<file>)." for each medium back, "... is not back (<why>): ..." for
+// each left in the file as it was; none when there is no file. A file that
+// cannot be read is left as it is, and no way out of this run writes over it
+// or removes it (media_keep_beside then keeps nothing).
+std::vector<std::string> media_take_up_kept(const std::string& host);
+// The punched papertapes that cannot go back to their files at the way out
+// (papertape_held_back) that the autosave keeps beside it when it is
+// written (the held things' `kept`), and those it does not (`lost`):
+// "Papertapes not back in their files: unit 0 (\"k.pap\")", "" when none.
+std::string papertapes_lost_at_end();
+std::string papertapes_kept_at_end();
 // Whether a file of media kept beside the autosave is at `host`.
 bool media_kept_beside(const std::string& host);
 

@@ -475,22 +475,6 @@ int mdcr_save_image(const char* name_given) {
 
 namespace {
 
-// The kept tape's fields, little-endian.
-void put_le(std::vector<u8>& out, u64 value, int bytes) {
-    for (int i = 0; i < bytes; i++)
-        out.push_back(static_cast<u8>(value >> (8 * i)));
-}
-
-// Reads `bytes` little-endian bytes at `*at`; false past the end.
-bool take_le(const u8* data, std::size_t size, std::size_t* at, int bytes, u64* value) {
-    if (size - *at < static_cast<std::size_t>(bytes) || *at > size) return false;
-    *value = 0;
-    for (int i = 0; i < bytes; i++)
-        *value |= static_cast<u64>(data[*at + i]) << (8 * i);
-    *at += static_cast<std::size_t>(bytes);
-    return true;
-}
-
 // Whether the tape's file holds the tape as it is, byte for byte.
 bool file_holds_tape(const std::string& host) {
     static u8 file[MDCR_IMAGE_SIZE];
@@ -508,48 +492,30 @@ bool file_holds_tape(const std::string& host) {
 std::vector<u8> mdcr_kept_bytes() {
     std::vector<u8> out;
     if (!mdcr_changed || !mdcr_blocks || !mdcr_file_name[0]) return out;
-    const std::size_t length = std::strlen(mdcr_file_name);
-    out.reserve(2 + length + 1 + 4 * 8 + 2 * 4 + mdcr_blocks * MDCR_BLOCK_SIZE);
-    put_le(out, length, 2);
-    out.insert(out.end(), mdcr_file_name, mdcr_file_name + length);
-    put_le(out, took.known ? 1 : 0, 1);
-    put_le(out, took.device, 8);
-    put_le(out, took.inode, 8);
-    put_le(out, took.size, 8);
-    put_le(out, static_cast<u64>(took.written_ns), 8);
-    put_le(out, mdcr_blocks, 4);
-    put_le(out, static_cast<u32>(mdcr_position), 4);
+    out.reserve(2 + std::strlen(mdcr_file_name) + 1 + 4 * 8 + 2 * 4 +
+                mdcr_blocks * MDCR_BLOCK_SIZE);
+    kept_file_put(out, mdcr_file_name, took);
+    le_put(out, mdcr_blocks, 4);
+    le_put(out, static_cast<u32>(mdcr_position), 4);
     out.insert(out.end(), mdcr_image, mdcr_image + mdcr_blocks * MDCR_BLOCK_SIZE);
     return out;
 }
 
 bool mdcr_kept_restore(const u8* data, std::size_t size, std::string* why) {
     std::size_t at = 0;
-    u64 length = 0, known = 0, device = 0, inode = 0, file_size = 0, written = 0, blocks = 0,
-        position = 0;
-    const bool head = take_le(data, size, &at, 2, &length) && length > 0 &&
-                      length < sizeof mdcr_file_name && size - at >= length;
-    char name[sizeof mdcr_file_name] = {};
-    if (head) {
-        std::memcpy(name, data + at, length);
-        at += length;
-    }
-    if (!head || !take_le(data, size, &at, 1, &known) || !take_le(data, size, &at, 8, &device) ||
-        !take_le(data, size, &at, 8, &inode) || !take_le(data, size, &at, 8, &file_size) ||
-        !take_le(data, size, &at, 8, &written) || !take_le(data, size, &at, 4, &blocks) ||
-        !take_le(data, size, &at, 4, &position) || blocks == 0 || blocks > MDCR_BLOCKS ||
-        size - at != blocks * MDCR_BLOCK_SIZE || std::strlen(name) != length) {
+    std::string name;
+    FileIdentity kept;
+    u64 blocks = 0, position = 0;
+    if (!kept_file_take(data, size, &at, sizeof mdcr_file_name, &name, &kept) ||
+        !le_take(data, size, &at, 4, &blocks) || !le_take(data, size, &at, 4, &position) ||
+        blocks == 0 || blocks > MDCR_BLOCKS || size - at != blocks * MDCR_BLOCK_SIZE) {
         *why = "it is not whole";
         return false;
     }
     mdcr_reset();
     std::memcpy(mdcr_image, data + at, blocks * MDCR_BLOCK_SIZE);
-    std::snprintf(mdcr_file_name, sizeof mdcr_file_name, "%s", name);
-    took.known = known != 0;
-    took.device = device;
-    took.inode = inode;
-    took.size = file_size;
-    took.written_ns = static_cast<std::int64_t>(written);
+    std::snprintf(mdcr_file_name, sizeof mdcr_file_name, "%s", name.c_str());
+    took = kept;
     mdcr_blocks = static_cast<u32>(blocks);
     mdcr_end = MDCR_FIRST_BLOCK + static_cast<i32>(mdcr_blocks) * MDCR_BLOCK_SPACING;
     mdcr_position = std::min(static_cast<i32>(static_cast<u32>(position)), mdcr_end);

@@ -244,6 +244,10 @@ static bool empty_unit(int u, bool eject) {
     return true;
 }
 
+bool papertape_bring_back(int u) {
+    return !unit_ok(u) || papertape_state[u] == TAPE_EMPTY || bring_back(u);
+}
+
 bool papertape_close(int u) {
     return empty_unit(u, false);
 }
@@ -257,6 +261,55 @@ bool papertape_held_back(int u) {
     const UnitFile& f = unit_files[u];
     return f.held_back ||
            !file_identity_change(path_to_host(papertape_file_name[u]), f.took, true).empty();
+}
+
+std::vector<u8> papertape_kept_bytes(int u) {
+    std::vector<u8> out;
+    if (!papertape_held_back(u)) return out;
+    kept_file_put(out, papertape_file_name[u], unit_files[u].took);
+    // Its birth time too: the file removed, another may get its number.
+    le_put(out, static_cast<u64>(unit_files[u].took.born_ns), 8);
+    le_put(out, papertape_length[u], 4);
+    le_put(out, papertape_position[u], 4);
+    out.insert(out.end(), papertape_buffer[u], papertape_buffer[u] + papertape_length[u]);
+    return out;
+}
+
+bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string* why) {
+    if (!unit_ok(u) || u >= device_link.papertape_units) {
+        *why = "the machine the autosave resumes has no papertape unit " + std::to_string(u);
+        return false;
+    }
+    if (papertape_state[u] != TAPE_EMPTY) {
+        *why = "papertape unit " + std::to_string(u) + " holds another tape";
+        return false;
+    }
+    std::size_t at = 0;
+    std::string name;
+    FileIdentity took;
+    u64 born = 0, length = 0, position = 0;
+    if (!kept_file_take(data, size, &at, PAPERTAPE_NAME_SIZE, &name, &took) ||
+        !le_take(data, size, &at, 8, &born) || !le_take(data, size, &at, 4, &length) || !le_take(data, size, &at, 4, &position) ||
+        length > PAPERTAPE_SIZE || position > length || size - at != length) {
+        *why = "it is not whole";
+        return false;
+    }
+    took.born_ns = static_cast<std::int64_t>(born);
+    std::memcpy(papertape_buffer[u], data + at, length);
+    std::snprintf(papertape_file_name[u], PAPERTAPE_NAME_SIZE, "%s", name.c_str());
+    papertape_length[u] = static_cast<u32>(length);
+    papertape_position[u] = static_cast<u32>(position);
+    papertape_state[u] = TAPE_STOPPED;
+    unit_files[u] = UnitFile{took, true, true, false};
+    // Saved since by a session whose way out kept it too: its file's now.
+    std::string file;
+    if (file_read_whole(path_to_host(name), &file, PAPERTAPE_SIZE) && file.size() == length &&
+        std::memcmp(file.data(), data + at, length) == 0) {
+        take_file(u, papertape_file_name[u]);
+        unit_files[u].held_back = false;
+    }
+    ui_mark(UI_REFRESH_FORCED | UI_TITLE);
+    return true;
 }
 
 const FileIdentity& papertape_file_identity(int u) {

@@ -18,6 +18,9 @@
 #include "core/types.h"
 #include "platform/file_identity.h"
 
+#include <string>
+#include <vector>
+
 constexpr int PAPERTAPE_UNITS = 2;
 constexpr u32 PAPERTAPE_SIZE = 32768;
 constexpr int PAPERTAPE_NAME_SIZE = 513;
@@ -57,12 +60,27 @@ void papertape_stop(int u);
 // is then left as it is, and the tape stays in the unit. A file that changed
 // since the tape went in is never written over.
 bool papertape_close(int u);
+// A punched tape in unit u written back over its file, staying in the unit
+// as if it had come from the file as it is now (a way out tries this first).
+// False, with a warning naming the file and why, when it was not written: it
+// is then held back (papertape_held_back), frames and all.
+bool papertape_bring_back(int u);
 // The window's Eject: papertape_close, except that a file the user was
 // already warned had changed is written over all the same.
 bool papertape_eject(int u);
 // Whether unit u holds a punched tape that is not going back to its file as
 // things stand: its last write-back failed, or the file changed since.
 bool papertape_held_back(int u);
+// What a way out keeps of the tape in unit u when it is held back (beside
+// the autosave: peripherals/changed_media.h): its file's name and identity,
+// its frames and position; empty when it is not held back.
+std::vector<u8> papertape_kept_bytes(int u);
+// A tape papertape_kept_bytes kept put back into unit u, held back as it was
+// (a way out tries its file again), unless its file holds it byte for byte
+// now (saved since): then the tape is that file's, unpunched. False, the unit
+// as it was, with `*why`: the machine has no unit u, the unit holds a tape,
+// the record is not whole.
+bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string* why);
 // The file the tape in unit u came from (or last went back to), as it was then.
 const FileIdentity& papertape_file_identity(int u);
 void papertape_punch_run(int u);

@@ -437,10 +437,11 @@ TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsNamedOnTheWayOut) {
     SmallDisk disk;
     if (!disk.mount(home.path() / "disk", "64k")) GTEST_SKIP() << "no small file system here";
     const fs::path tape = home.path() / "disk" / "k.pap";
-    const std::string named =
-        "Papertapes not back in their files: unit 0 (\"k.pap\"); they are dropped.\n";
+    const std::string named = "Papertapes not back in their files: unit 0 (\"k.pap\"); the "
+                              "autosave keeps them for the next start.\n";
     for (const std::string way : {"QUIT", "break"}) {
         fs::remove(home.path() / "disk" / "filler");
+        fs::remove(home.path() / "Games" / "AUTOSAVE.MEDIA"); // kept by the row before
         write_bytes(tape, {'O', 'L', 'D'});
         const XWindow units = papertape_units(tape);
         ASSERT_FALSE(units.name.empty()) << log();
@@ -460,10 +461,11 @@ TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsNamedOnTheWayOut) {
             << result;
         send("SETMACHINE PIPBUG", &result);
         if (way == "QUIT") {
-            // The try on the way out is made ahead of the reply, which says why it failed.
+            // The try on the way out is made ahead of the reply, which says why it
+            // failed, then that the autosave keeps the tape.
             EXPECT_EQ(send("QUIT", &result), 5);
-            EXPECT_EQ(result, named + "Can't write the papertape to " + tape.string() +
-                                  ": No space left on device!\n");
+            EXPECT_EQ(result, "Can't write the papertape to " + tape.string() +
+                                  ": No space left on device!\n" + named);
         } else {
             kill(pid, SIGTERM);
         }
@@ -471,9 +473,11 @@ TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsNamedOnTheWayOut) {
         pid = -1;
         const std::string said = log();
         if (way == "break") {
-            EXPECT_NE(said.find("Brindlemox: User break!\n" + named), std::string::npos) << said;
+            EXPECT_NE(said.find("Brindlemox: User break!\n"), std::string::npos) << said;
+            EXPECT_NE(said.find(": No space left on device!\n" + named), std::string::npos) << said;
         }
         // Leaving tries once more, and says why it could not.
+        EXPECT_TRUE(fs::exists(home.path() / "Games" / "AUTOSAVE.MEDIA")) << way;
         EXPECT_NE(said.find("Can't write the papertape to " + tape.string()), std::string::npos)
             << said;
         EXPECT_EQ(read_bytes(tape), (std::vector<u8>{'N', 'L', 'D'})) << way;
@@ -524,6 +528,7 @@ TEST_F(DesktopProgram, OnlyEjectWritesAPunchedTapeOverAReplacedFile) {
     const fs::path tape = home.path() / "w.pap";
     const std::vector<u8> theirs{'T', 'H', 'I', 'R', 'D'};
     for (const std::string way : {"menu", "QUIT"}) {
+        fs::remove(home.path() / "Games" / "AUTOSAVE.MEDIA"); // kept by the row before
         write_bytes(tape, {'O', 'L', 'D'});
         const XWindow units = papertape_units(tape);
         ASSERT_FALSE(units.name.empty()) << log();
@@ -551,12 +556,12 @@ TEST_F(DesktopProgram, OnlyEjectWritesAPunchedTapeOverAReplacedFile) {
                 EXPECT_EQ(send("OPEN " + tape.string(), &result), 10) << result;
                 EXPECT_NE(result.find("was replaced by another file"), std::string::npos) << result;
             }
-            // Named as dropped, then not written back, ahead of the reply.
+            // Not written back, then named as kept by the autosave, ahead of the reply.
             EXPECT_EQ(send("QUIT", &result), 5);
-            EXPECT_EQ(result, "Papertapes not back in their files: unit 0 (\"w.pap\"); "
-                              "they are dropped.\nCan't write the papertape back: its file " +
-                                  tape.string() +
-                                  " was replaced by another file since it went in.\n");
+            EXPECT_EQ(result, "Can't write the papertape back: its file " + tape.string() +
+                                  " was replaced by another file since it went in.\n"
+                                  "Papertapes not back in their files: unit 0 (\"w.pap\"); "
+                                  "the autosave keeps them for the next start.\n");
         }
         EXPECT_EQ(wait_exit(), 0) << way;
         pid = -1;
@@ -1254,3 +1259,77 @@ INSTANTIATE_TEST_SUITE_P(EveryMachine, Sensitivity, ::testing::ValuesIn(sensitiv
                                               std::to_string(info.param.to - 1)
                                         : std::string("TypedByHand");
                          });
+
+// A punched tape whose file was removed cannot go back on the way out: each
+// way out (the port's QUIT, the debugger's SYS sent from the port, SIGTERM)
+// tries it, then, with the autosave on, keeps it beside the autosave and
+// says so, and the next start puts it back into its unit, still punched and
+// not back (the next way out keeps it again); with the autosave off it says
+// the tape is dropped, and the next start brings nothing.
+TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsKeptByTheAutosave) {
+    const fs::path tape = home.path() / "k.pap", kept = home.path() / "Games" / "AUTOSAVE.MEDIA";
+    const std::string named = "Papertapes not back in their files: unit 0 (\"k.pap\"); ";
+    const std::string back = "The papertape the last quit kept is back in unit 0 (" +
+                             tape.string() + ").";
+    struct Way {
+        const char* command; // sent through the port, else SIGTERM
+    };
+    for (const Way way : {Way{"QUIT"}, Way{"DEBUGGER SYS"}, Way{nullptr}}) {
+        for (const bool autosave : {true, false}) {
+            const std::string row = std::string(way.command ? way.command : "SIGTERM") +
+                                    (autosave ? ", the autosave on" : ", the autosave off");
+            SCOPED_TRACE(row);
+            write_bytes(tape, {'O', 'L', 'D'});
+            const XWindow units = papertape_units(tape);
+            ASSERT_FALSE(units.name.empty()) << log();
+            if (!autosave) {
+                EXPECT_EQ(ask("MENU SETTINGS.EMULATOR.AUTOSAVE"), 0);
+            }
+            punch_button(units, 40); // Record
+            ASSERT_EQ(ask("DEBUGGER \"WRITEPORT E8 4E\""), 0);
+            punch_button(units, 299); // Stop
+            fs::remove(tape);
+            const std::size_t printed_before = log().size();
+            std::string said;
+            if (way.command) {
+                EXPECT_EQ(send(way.command, &said), 5) << said;
+            } else {
+                kill(pid, SIGTERM);
+            }
+            EXPECT_EQ(wait_exit(), 0) << log();
+            if (!way.command) said = log().substr(printed_before);
+            EXPECT_EQ(count_of(said, named + (autosave ? "the autosave keeps them for the next "
+                                                         "start."
+                                                       : "they are dropped.")),
+                      1)
+                << said;
+            EXPECT_NE(said.find("Can't write the papertape back: its file " + tape.string()),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(fs::exists(kept), autosave);
+            EXPECT_FALSE(fs::exists(tape)) << "written unasked";
+            close(fd);
+            fd = -1;
+
+            // The next start: the tape back in unit 0, punched, its file still
+            // gone; the next way out keeps it again.
+            ASSERT_FALSE(start_on_display().name.empty()) << log();
+            EXPECT_EQ(count_of(log(), back), autosave ? 1 : 0) << log();
+            EXPECT_FALSE(fs::exists(kept));
+            if (autosave) {
+                EXPECT_EQ(send("QUIT", &said), 5);
+                EXPECT_EQ(count_of(said, named + "the autosave keeps them for the next start."), 1)
+                    << said;
+            } else {
+                EXPECT_EQ(ask("MENU SETTINGS.EMULATOR.AUTOSAVE"), 0); // on for the next row
+                EXPECT_EQ(send("QUIT", &said), 0) << said;
+            }
+            EXPECT_EQ(wait_exit(), 0);
+            EXPECT_EQ(fs::exists(kept), autosave);
+            fs::remove(kept); // the next row starts with no tape kept
+            pid = -1;
+            close(fd);
+            fd = -1;
+        }
+    }
+}
