@@ -618,11 +618,13 @@ void kept_file_put(std::vector<u8>& out, const char* name, const FileIdentity& t
     le_put(out, took.inode, 8);
     le_put(out, took.size, 8);
     le_put(out, static_cast<u64>(took.written_ns), 8);
+    // The file removed, another may get its number: its birth time tells.
+    le_put(out, static_cast<u64>(took.born_ns), 8);
 }
 
 bool kept_file_take(const u8* data, std::size_t size, std::size_t* at, std::size_t room,
                     std::string* name, FileIdentity* took) {
-    u64 length = 0, known = 0, device = 0, inode = 0, file_size = 0, written = 0;
+    u64 length = 0, known = 0, device = 0, inode = 0, file_size = 0, written = 0, born = 0;
     if (!le_take(data, size, at, 2, &length) || length == 0 || length >= room ||
         size - *at < length)
         return false;
@@ -630,7 +632,8 @@ bool kept_file_take(const u8* data, std::size_t size, std::size_t* at, std::size
     *at += length;
     if (name->find('\0') != std::string::npos || !le_take(data, size, at, 1, &known) ||
         !le_take(data, size, at, 8, &device) || !le_take(data, size, at, 8, &inode) ||
-        !le_take(data, size, at, 8, &file_size) || !le_take(data, size, at, 8, &written))
+        !le_take(data, size, at, 8, &file_size) || !le_take(data, size, at, 8, &written) ||
+        !le_take(data, size, at, 8, &born))
         return false;
     *took = FileIdentity{};
     took->known = known != 0;
@@ -638,5 +641,6 @@ bool kept_file_take(const u8* data, std::size_t size, std::size_t* at, std::size
     took->inode = inode;
     took->size = file_size;
     took->written_ns = static_cast<std::int64_t>(written);
+    took->born_ns = static_cast<std::int64_t>(born);
     return true;
 }

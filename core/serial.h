@@ -156,7 +156,7 @@ bool file_write_protected(const std::string& host);
 void le_put(std::vector<u8>& out, u64 value, int bytes);
 bool le_take(const u8* data, std::size_t size, std::size_t* at, int bytes, u64* value);
 // A held medium's file in such a record: its name (fewer than `room` bytes,
-// not empty) and the identity it took (no birth time: file_identity.h).
+// not empty) and the identity it took, birth time included.
 void kept_file_put(std::vector<u8>& out, const char* name, const FileIdentity& took);
 bool kept_file_take(const u8* data, std::size_t size, std::size_t* at, std::size_t room,
                     std::string* name, FileIdentity* took);

@@ -467,18 +467,14 @@ std::string media_kept_at_end() {
 
 int media_may_take_name(int medium, const std::string& host) {
     if (!exists_at(host)) return 1;
-    const std::string d = std::to_string(medium);
     std::string it = what(medium);
     it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
     const char* image = is_disk(medium) ? "a disk image" : "an MDCR tape image";
     const char* thing = is_disk(medium) ? "the disk" : "the tape";
-    // Nobody to ask: kept, and the reply says where the medium can go.
+    // Nobody to ask: kept; the command's answer goes on with the ways on.
     if (ui_nobody_to_ask()) {
-        const std::string way =
-            is_disk(medium) ? "UPDATEDISK " + d + " <file> saves" : "UPDATEMDCR <file> saves";
-        const std::string refusal = it + " was not saved: " + host +
-                                    " is another file and was not replaced. " + way + " " +
-                                    thing + " under a name of your choice.";
+        const std::string refusal =
+            it + " was not saved: " + host + " is another file and was not replaced.";
         if (!ui_unattended_report(refusal.c_str(), nullptr)) ui_warning(refusal.c_str());
         return 0;
     }

@@ -107,8 +107,9 @@ std::string media_ways_out(u32 media, bool port);
 // `medium` (a drive, MEDIUM_MDCR) goes under `host`, the name the user gave
 // it with the medium's suffix: 1 when nothing else is there or the user says
 // to replace what is, 2 to choose another name, 0 to keep it (Return and
-// Escape). With nobody to ask it is kept, and the refusal names the port's way
-// on, never the window's question.
+// Escape). With nobody to ask it is kept, and the refusal says why (the
+// command's answer goes on with the port's ways on), never the window's
+// question.
 int media_may_take_name(int medium, const std::string& host);
 // Every changed medium saved in turn (one never saved asks for a name).
 void media_update_all();

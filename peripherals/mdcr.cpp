@@ -492,7 +492,7 @@ bool file_holds_tape(const std::string& host) {
 std::vector<u8> mdcr_kept_bytes() {
     std::vector<u8> out;
     if (!mdcr_changed || !mdcr_blocks || !mdcr_file_name[0]) return out;
-    out.reserve(2 + std::strlen(mdcr_file_name) + 1 + 4 * 8 + 2 * 4 +
+    out.reserve(2 + std::strlen(mdcr_file_name) + 1 + 5 * 8 + 2 * 4 +
                 mdcr_blocks * MDCR_BLOCK_SIZE);
     kept_file_put(out, mdcr_file_name, took);
     le_put(out, mdcr_blocks, 4);

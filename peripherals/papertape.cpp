@@ -267,8 +267,6 @@ std::vector<u8> papertape_kept_bytes(int u) {
     std::vector<u8> out;
     if (!papertape_held_back(u)) return out;
     kept_file_put(out, papertape_file_name[u], unit_files[u].took);
-    // Its birth time too: the file removed, another may get its number.
-    le_put(out, static_cast<u64>(unit_files[u].took.born_ns), 8);
     le_put(out, papertape_length[u], 4);
     le_put(out, papertape_position[u], 4);
     out.insert(out.end(), papertape_buffer[u], papertape_buffer[u] + papertape_length[u]);
@@ -287,14 +285,13 @@ bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string
     std::size_t at = 0;
     std::string name;
     FileIdentity took;
-    u64 born = 0, length = 0, position = 0;
+    u64 length = 0, position = 0;
     if (!kept_file_take(data, size, &at, PAPERTAPE_NAME_SIZE, &name, &took) ||
-        !le_take(data, size, &at, 8, &born) || !le_take(data, size, &at, 4, &length) || !le_take(data, size, &at, 4, &position) ||
+        !le_take(data, size, &at, 4, &length) || !le_take(data, size, &at, 4, &position) ||
         length > PAPERTAPE_SIZE || position > length || size - at != length) {
         *why = "it is not whole";
         return false;
     }
-    took.born_ns = static_cast<std::int64_t>(born);
     std::memcpy(papertape_buffer[u], data + at, length);
     std::snprintf(papertape_file_name[u], PAPERTAPE_NAME_SIZE, "%s", name.c_str());
     papertape_length[u] = static_cast<u32>(length);

@@ -199,8 +199,8 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
          },
          "UPDATEDISK 1 " + h + "/mine", 10,
          "The disk in drive 1 was not saved: " + h +
-             "/mine.raw is another file and was not replaced. UPDATEDISK 1 <file> saves the disk "
-             "under a name of your choice.\nUPDATEDISK: the disk in drive 1 was not saved: "
+             "/mine.raw is another file and was not replaced.\nUPDATEDISK: the disk in drive 1 "
+             "was not saved: "
              "UPDATEDISK 1 <file> saves it under another name; EJECTDISK 1 drops its changes\n",
          [&] { EXPECT_EQ(test_read_file(home.path() / "mine.raw"), "mine\n"); }},
         {[&] {
