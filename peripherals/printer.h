@@ -109,7 +109,8 @@ PrinterPage printer_sheet_page(int unit, int page_only);
 // a window.
 constexpr std::size_t PRINTER_KEPT_AT_ONCE = 64;
 // The pages of `unit` in the queue, in order: how many, their numbers, the
-// printouts they were printed in, and page `i` whole.
+// printouts they were printed in, and page `i` whole (the last for tests,
+// which read what waits).
 std::size_t printer_kept_count(int unit);
 std::vector<u32> printer_kept_numbers(int unit);
 std::vector<u32> printer_kept_printouts(int unit);
@@ -121,7 +122,8 @@ void printer_keep_page(int unit, const PrinterPage& page);
 // kept in files of their own) put at the end of the queue.
 void printer_queue_take_up(int unit, const PrinterPage& page, u64 token, const std::string& file,
                            const std::string& origin);
-// The files the queued pages are kept in, and how many pages no file keeps.
+// The files the queued pages are kept in (for tests, which check each page
+// is kept once), and how many pages no file keeps.
 std::vector<std::string> printer_kept_files();
 std::size_t printer_unkept_count();
 // Keeps every queued page no file keeps yet (a way out).
