@@ -628,9 +628,27 @@ std::string printout_pages_words(int unit, u32 id, const std::vector<u32>& pages
         i = j + 1;
     }
     words = (pages.size() > 1 ? "pages " : "page ") + words + unit_words(unit, units);
-    // Pages of an earlier printout than the unit's own say which.
-    if (p && &printout_now(unit) != p) words += " (printout \"" + p->base + "\")";
-    return words;
+    // Pages of an earlier printout than the unit's own say which; of earlier
+    // printouts of one name whose pages wait, which of them, in the order
+    // they were printed.
+    if (!p || &printout_now(unit) == p) return words;
+    const std::vector<u32> waiting = printer_kept_printouts(unit);
+    const auto waits = [&](u32 id) {
+        return std::find(waiting.begin(), waiting.end(), id) != waiting.end();
+    };
+    int same = 0, order = 0;
+    for (const Printout& other : printouts) {
+        if (other.unit != unit || &other == &printout_now(unit) || other.base != p->base ||
+            !waits(other.id) || !waits(p->id))
+            continue;
+        same++;
+        if (other.id <= p->id) order++;
+    }
+    static const char* const ends[] = {"th", "st", "nd", "rd"};
+    const int end = order % 100 / 10 == 1 || order % 10 > 3 ? 0 : order % 10;
+    const std::string which =
+        same > 1 ? std::to_string(order) + ends[end] + " printout" : "printout";
+    return words + " (" + which + " \"" + p->base + "\")";
 }
 
 // The pages `unit` holds unsaved, in order, each run of one printout.

@@ -357,3 +357,29 @@ TEST_P(PrinterQueueUnits, EveryPrintedLineReachesItsOwnPrintoutOnceOrIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(EveryUnit, PrinterQueueUnits,
                          ::testing::Range(std::size_t{0}, std::size_t{5}));
+
+// Pages waiting from several printouts of one name are told apart by the
+// order they were printed in; the printout that prints now needs no name.
+TEST_F(PrinterQueue, EarlierPrintoutsOfOneNameAreToldApart) {
+    switch_to(PIPBUG, true);
+    savers.fail = Fail::pictures;
+    print("A", 1);
+    printer_begin_printout();
+    EXPECT_EQ(printer_pages_unsaved(), "Printed pages not saved: page 1 of the printer (printout "
+                                       "\"Printer\")");
+    print("B", 1);
+    printer_begin_printout();
+    print("C", 1);
+    printer_finish_all();
+    EXPECT_EQ(
+        printer_pages_unsaved(),
+        "Printed pages not saved: page 1 of the printer (1st printout \"Printer\"), page 1 of "
+        "the printer (2nd printout \"Printer\"), page 1 of the printer");
+    // Mended, each is saved in a printout of its own.
+    savers.fail = Fail::none;
+    printer_finish_all();
+    EXPECT_EQ(printer_pages_unsaved(), "");
+    ASSERT_EQ(savers.pages.size(), 3u);
+    EXPECT_NE(savers.pages[0].printout, savers.pages[1].printout);
+    EXPECT_NE(savers.pages[1].printout, savers.pages[2].printout);
+}
