@@ -33,14 +33,19 @@ namespace {
 // file replaced at its place, moved or removed: a project moved or copied
 // may still hold what it held) the newest stay, as many bytes as the files
 // on disk take and at least RECORD_SLACK. Outputs.txt, the name earlier
-// versions read (one up to 1 MiB, trimming it to 512 KiB, the other
-// clearing it past 960 KiB), is kept for them as a mirror of the newest
-// entries within MIRROR_LIMIT; what they add to it is taken up.
+// versions read (one up to 1 MiB, trimming it to 512 KiB and 2,048 entries
+// from the newest write's folder first, so that its own write lost an
+// output; the other clearing it past 960 KiB), is kept for them as a mirror
+// of the newest entries within MIRROR_LIMIT and MIRROR_ENTRIES, room left
+// for what they add to it, which is taken up.
 constexpr std::size_t RECORD_BYTES = 1u << 30;   // a larger record is not read
 constexpr std::size_t MIRROR_BYTES = 8u << 20;   // nor a larger mirror
 constexpr std::size_t RECORD_SLACK = 256u << 10; // of entries not at their place, at least
 constexpr std::size_t MIRROR_LIMIT = 448u << 10; // the mirror written anew past it,
 constexpr std::size_t MIRROR_ROOM = 224u << 10;  // with the newest entries within this
+constexpr std::size_t MIRROR_ENTRIES = 1536;     // entries, as for MIRROR_LIMIT
+constexpr std::size_t MIRROR_ROOM_ENTRIES = 768; // and MIRROR_ROOM
+constexpr std::size_t UNKNOWN = static_cast<std::size_t>(-1);
 constexpr std::size_t CHECKED_MAX = 256u << 20; // a larger file is never ours
 
 // Where a file is, whatever way its name was spelled: every link on the way
@@ -580,6 +585,7 @@ struct Record {
     std::unordered_set<std::uint64_t> keys; // key_of each entry
     Mark seen;                              // the record as read or written last
     Mark mirror;                            // the mirror as this version left it
+    std::size_t mirror_entries = UNKNOWN;   // the entries it holds
     std::vector<Entry> pending;             // noted, not written yet
     std::uint64_t compact_at = 0;
     std::string failure; // why the last write of the record failed
@@ -630,29 +636,46 @@ bool write_whole(const std::string& host, const std::string& text, std::string* 
     return file_write_replace(host, text.data(), text.size(), why, false);
 }
 
-// Puts `text`, the lines of entries new to the mirror, at its end; past
-// MIRROR_LIMIT the mirror is written anew with the newest entries of the
-// record. A mirror that cannot be written is no loss: the record has them.
-void mirror_add(Record& r, const std::string& text) {
+// Puts `text`, the lines of `added` entries new to the mirror, at its end;
+// past MIRROR_LIMIT or MIRROR_ENTRIES the mirror is written anew with the
+// newest entries of the record, a write's outputs together. A mirror that
+// cannot be written is no loss: the record has them.
+void mirror_add(Record& r, const std::string& text, std::size_t added) {
     const std::string host = mirror_path();
     const Mark now = mark_of(host);
+    if (now.known && r.mirror_entries == UNKNOWN) {
+        std::string held;
+        r.mirror_entries =
+            file_read_whole(host, &held, MIRROR_BYTES) ? parse_text(held).entries.size() : UNKNOWN;
+    }
     std::string why;
-    if (!now.known || now.size + text.size() + 1 > MIRROR_LIMIT) {
-        std::vector<std::string> lines;
+    if (!now.known || r.mirror_entries == UNKNOWN || now.size + text.size() + 1 > MIRROR_LIMIT ||
+        r.mirror_entries + added > MIRROR_ENTRIES) {
+        std::vector<const Entry*> kept; // the newest first
         std::size_t bytes = 0;
+        const Entry* first_out = nullptr;
         for (auto e = r.entries.rbegin(); e != r.entries.rend(); ++e) {
-            lines.push_back(entry_text(*e));
-            if ((bytes += lines.back().size()) > MIRROR_ROOM) {
-                lines.pop_back();
+            const std::size_t size = entry_text(*e).size();
+            if (bytes + size > MIRROR_ROOM || kept.size() == MIRROR_ROOM_ENTRIES) {
+                first_out = &*e;
                 break;
             }
+            kept.push_back(&*e);
+            bytes += size;
         }
+        // A write cut short goes whole: an earlier version would take what
+        // stays of it for the user's.
+        if (first_out && first_out->write)
+            while (!kept.empty() && kept.back()->write == first_out->write)
+                kept.pop_back();
         std::string whole = RECORD_HEAD;
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-            whole += *line;
-        write_whole(host, whole, &why);
+        for (auto e = kept.rbegin(); e != kept.rend(); ++e)
+            whole += entry_text(**e);
+        r.mirror_entries = write_whole(host, whole, &why) ? kept.size() : UNKNOWN;
+    } else if (append_to(host, text, &why)) {
+        r.mirror_entries += added;
     } else {
-        append_to(host, text, &why);
+        r.mirror_entries = UNKNOWN;
     }
     r.mirror = mark_of(host);
 }
@@ -724,12 +747,16 @@ void compact(Record& r) {
 bool flush(Record& r) {
     if (r.pending.empty()) return true;
     std::string lines, mirrored;
+    std::size_t to_mirror = 0;
     for (Entry& e : r.pending) {
         lines += entry_text(e);
-        if (!e.in_mirror) mirrored += entry_text(e);
+        if (!e.in_mirror) {
+            mirrored += entry_text(e);
+            to_mirror++;
+        }
         e.in_mirror = true;
     }
-    if (!mirrored.empty()) mirror_add(r, mirrored);
+    if (!mirrored.empty()) mirror_add(r, mirrored, to_mirror);
     const std::string host = record_path();
     std::string why;
     const Mark now = mark_of(host);
@@ -765,9 +792,11 @@ void take_up_mirror(Record& r) {
     const Mark now = mark_of(mirror_path());
     if (now == r.mirror) return;
     r.mirror = now;
+    r.mirror_entries = UNKNOWN;
     std::string text;
     if (!now.known || !file_read_whole(mirror_path(), &text, MIRROR_BYTES)) return;
     Parsed parsed = parse_text(text);
+    r.mirror_entries = parsed.entries.size();
     number_writes(&parsed.entries, 0);
     for (Entry& e : parsed.entries) {
         if (r.keys.count(key_of(e))) continue;

@@ -14,6 +14,7 @@
 #include "tests/support/child_wait.h"
 #include "tests/support/program_test.h"
 #include "tests/support/row_name.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/writer_lines.h"
 
 #include <gtest/gtest.h>
@@ -517,6 +518,31 @@ TEST_F(OwnOutputsProgram, LongUseKeepsEveryOutputOnDiskItsWritersOwn) {
     std::string said;
     ASSERT_EQ(send("QUIT", &said), 0) << said;
     EXPECT_EQ(wait_exit(), 0);
+}
+
+// The mirror earlier versions read stays within what the earlier of them
+// keeps (2,048 entries in 512 KiB, past which it gives up the outputs of its
+// own newest write first, which this version then takes for the user's),
+// with room for what it adds: outputs of short names, thousands of them.
+TEST_F(OwnOutputsProgram, TheMirrorStaysWithinWhatEarlierVersionsKeep) {
+    const fs::path busy = other() / "home";
+    fs::create_directories(busy / "Projects");
+    ASSERT_EQ(::setenv("BRINDLEMOX_HOME", busy.c_str(), 1), 0);
+    const fs::path mirror = busy / "Configs" / "Outputs.txt";
+    std::size_t most = 0, largest = 0;
+    for (int v = 0; v < 2400; v++) {
+        assembled_here(busy / "Projects" / ("p" + std::to_string(v)) / "a.asm",
+                       "\tDB " + std::to_string(v) + "\n");
+        if (v % 20 != 19) continue;
+        std::size_t entries = 0;
+        for (const std::string& line : text_lines(test_read_file(mirror)))
+            entries += !line.empty() && line[0] != '#';
+        most = std::max(most, entries);
+        largest = std::max<std::size_t>(largest, fs::file_size(mirror));
+    }
+    EXPECT_GT(most, 1000u) << "the mirror keeps the newest outputs";
+    EXPECT_LE(most, 1536u) << "an earlier version adding to it would give up its own write";
+    EXPECT_LE(largest, 448u << 10);
 }
 
 // Projects copied whole, their sources edited, keep their outputs the
