@@ -288,10 +288,17 @@ static void keep_autosave_aside() {
 // The media the last way out kept beside the autosave (the changed MDCR
 // tape and the papertapes, which a state does not hold) back into the
 // machine the autosave resumed. One that cannot come back stays in the file
-// as it was, said at start, and no way out writes over it.
+// as it was, said at start, and no way out writes over it. A session whose
+// home another one holds writes nothing on its way out, so it leaves them
+// there for the next start of the home's own.
 static void take_up_kept_media() {
     const std::string host = path_to_host(autosave_media_path());
     if (!media_kept_beside(host)) return;
+    if (app_acquired.home_shared) {
+        con_printf("The media kept in \"%s\" stay there for the next start that holds this home.\n",
+                   host.c_str());
+        return;
+    }
     for (const std::string& line : media_take_up_kept(host))
         if (line.find(" is back (") != std::string::npos)
             con_printf("%s\n", line.c_str());

@@ -13,9 +13,11 @@
 
 #include <csignal>
 #include <cstddef>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -138,3 +140,41 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
 INSTANTIATE_TEST_SUITE_P(EveryMediumAndWayOut, MediaWaysOut,
                          ::testing::Range(std::size_t{0}, std::size(MEDIA) * WAY_COUNT),
                          row_name);
+
+// A run on a home another run holds writes nothing on its way out, so it
+// takes up nothing the last way out kept beside the autosave: the changed
+// MDCR tape stays there, not named as dropped, for the home's own next
+// start, which brings it back changed. (Its printed pages kept are left
+// the same way.)
+TEST_F(ChangedMediaTest, ARunOnAHomeAnotherHoldsLeavesTheKeptTapeForTheNextStart) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    changed_tape();
+    std::string said;
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    const fs::path kept = home.path() / "Games" / "AUTOSAVE.MEDIA";
+    ASSERT_TRUE(fs::exists(kept)) << said;
+    const std::string bytes = test_read_file(kept);
+    {
+        // Another run holds the home: its lock is taken.
+        const int other = ::open((home.path() / "Configs" / "Brindlemox.lock").c_str(), O_RDWR);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(port_up()) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        ::close(other);
+        EXPECT_EQ(said.find("MDCR"), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(kept) && test_read_file(kept) == bytes) << log();
+    }
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    std::string back;
+    EXPECT_EQ(send("EJECTMDCR", &back), 5) << back;
+    EXPECT_NE(back.find("was changed and not saved: its changes are dropped"), std::string::npos)
+        << back;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+}
