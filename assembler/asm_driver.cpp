@@ -75,7 +75,6 @@ std::string listing;   // the listing text, written out at the end
 std::string list_name; // its file name
 bool stopped;          // a break ended the run
 std::string unwritten; // which output could not be written, and why ("" when all were)
-unsigned unrecorded_mark = 0; // own_output_unrecorded_count when the run began
 
 const char* const notation_names[NOTATIONS] = {"non-extended Signetics", "extended Signetics",
                                                "old CALM", "new CALM", "IEEE-694"};
@@ -333,6 +332,20 @@ OwnWriter assembler() {
     return {"ASM", asm_source_name};
 }
 
+// The places of this run's listing and object file, made ready before
+// either is written: a file at a name that is not the assembler's own
+// output of this source is moved aside to a numbered backup (which goes
+// again once the write shows that it held what was written). A place that
+// cannot be made ready (no backup can be made) keeps its file, and the run
+// says so in `unwritten` (it fails as a run that could not write its files).
+// What the write itself refuses (the source, a folder, a read-only file, a
+// file in use) is left to it.
+OutputPlace list_place, object_place;
+
+std::string not_own_text() {
+    return "the assembler's own output of " + std::string(path_file_part(asm_source_name));
+}
+
 // Writes `data` to `name` whole or not at all. A failure is told with
 // `message` (filled with the name) and fails the run: the first one is kept,
 // with the system's reason, for its end. The source itself (a source named
@@ -343,38 +356,26 @@ bool write_whole(const std::string& name, const std::string& data,
     const bool is_source =
         file_identity_same(file_identity_at(name), file_identity_at(asm_source_name));
     if (is_source || !file_write_replace(name, data.data(), data.size(), &why)) {
+        own_output_put_back(name == list_name ? list_place : object_place);
         con_printf(message, name.c_str());
         if (unwritten.empty()) unwritten = file_failure_text("Can't write", name, why);
         return false;
     }
     own_output_note(name, data.data(), data.size(), assembler());
+    // A listing that differs only in the date it was made needs no backup.
+    if (name == list_name)
+        own_output_written(list_place, not_own_text(), own_output_same_apart_from("Assembled by "));
+    else
+        own_output_written(object_place, not_own_text());
     return true;
 }
 
-// Whether the listing or object file (`what`) may go to `name`: nothing is
-// there, or the assembler's own earlier output, or another file that the user
-// lets go in the window. Anything else stays, and the run says so in
-// `unwritten` (it fails as a run that could not write its files). What the
-// write itself refuses (the source, a folder, a read-only file, a file in use)
-// is left to it.
-bool may_replace(const std::string& name, const char* what) {
-    std::string target;
-    if (!file_save_target(name, &target, nullptr) ||
-        file_identity_same(file_identity_at(name), file_identity_at(asm_source_name)))
-        return true;
-    const std::string shown = path_absolute(name);
-    const std::string source = path_file_part(asm_source_name);
-    const std::string whose = own_output_not_own(
-        name, "is not the assembler's own output of " + source + " as the assembler left it");
-    if (own_output_may_go(name, assembler(),
-                          shown + " is in the place of the " + what + " of " + source +
-                              ", and it " + whose +
-                              ".\nReplace loses that file; Keep leaves it as it is."))
-        return true;
-    if (unwritten.empty())
-        unwritten = "Kept " + shown + ": the " + what + " of " + source +
-                    " goes there, and that file " + whose +
-                    ". Move or rename it (or the source) and assemble again.";
+bool make_way(const std::string& name, OutputPlace* place) {
+    *place = {};
+    if (file_identity_same(file_identity_at(name), file_identity_at(asm_source_name))) return true;
+    *place = own_output_make_way(name, assembler());
+    if (place->clear) return true;
+    if (unwritten.empty()) unwritten = place->why;
     return false;
 }
 
@@ -538,15 +539,20 @@ void finish(bool completed_pass2) {
             ? objfile_aof_text(static_cast<u32>(asm_low_address),
                                static_cast<u32>(asm_high_address), static_cast<u32>(start), 30)
             : object_data(ext, start);
-    const bool places_free = may_replace(list_name, "listing") &&
-                             (!object_due || may_replace(asm_object_name, "object file"));
+    list_place = object_place = {};
+    const bool places_free =
+        make_way(list_name, &list_place) &&
+        (!object_due || object.empty() || make_way(asm_object_name, &object_place));
     // A break up to here leaves the listing and object file as they were
     // (whoever wrote them); once the first is written, both are, and the
     // break is taken after the run.
     if (app_break_pending()) {
+        own_output_put_back(list_place);
+        own_output_put_back(object_place);
         stopped = true;
         return;
     }
+    if (!places_free) own_output_put_back(list_place);
     if (places_free && write_whole(list_name, listing))
         asm_listing_name = path_absolute(list_name);
 
@@ -559,6 +565,7 @@ void finish(bool completed_pass2) {
         asm_object_name.clear();
     } else if (!unwritten.empty()) {
         // A run whose listing failed has failed: its object would stand for it.
+        own_output_put_back(object_place);
         asm_object_name.clear();
     } else if (object.empty()) {
         unwritten = "Can't write " + asm_object_name + " (the program does not fit that file).";
@@ -575,10 +582,6 @@ void finish(bool completed_pass2) {
         con_printf("%u error(s) and %u warning(s).\n\n", asm_error_count, asm_warning_count);
     } else if (!unwritten.empty()) {
         con_printf("%s\n\n", unwritten.c_str());
-    } else if (own_output_unrecorded_count() != unrecorded_mark) {
-        // Written, but a later run would not know them as the assembler's.
-        if (const std::string text = own_output_unrecorded_tell(); !text.empty())
-            con_printf("%s\n\n", text.c_str());
     } else {
         con_printf("%s.\n\n", "OK");
     }
@@ -804,7 +807,6 @@ bool asm_incbin() {
 void asm_assemble_file() {
     stopped = false;
     unwritten.clear();
-    unrecorded_mark = own_output_unrecorded_count();
     std::string drawer_failure;
     if (!dir_enter_projects(&drawer_failure, asm_source_name)) {
         con_printf("%s\n\n", drawer_failure.c_str());
@@ -934,10 +936,7 @@ int asm_assemble_checked(const char* path, bool outputs_optional) {
     cpu_ras_count_restart();
     mem_clear_access();
     game_info_text(); // the game information shows the new start address
-    return asm_warning_count || !unwritten.empty() ||
-                   own_output_unrecorded_count() != unrecorded_mark
-               ? 5
-               : 0;
+    return asm_warning_count || !unwritten.empty() ? 5 : 0;
 }
 
 std::string asm_unwritten_text() {

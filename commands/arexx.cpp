@@ -27,7 +27,6 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "core/ui_host.h"
-#include "core/own_outputs.h"
 #include "debugger/commands.h"
 #include "gui/iconify.h"
 #include "gui/main_window.h"
@@ -369,12 +368,9 @@ void cmd_debugger(ArexxCall& call) {
             rexx_quiet = 0;
         }
     } restore{pushed};
-    // A refused line answers 10 with the refusal, which QUIET does not print;
-    // a line whose outputs the record could not take answers 5 with why.
+    // A refused line answers 10 with the refusal, which QUIET does not print.
     call.rc = dbg_execute();
-    call.result = call.rc == 10 && rexx_quiet ? dbg_refusal_text()
-                  : call.rc == 5 && rexx_quiet ? own_output_unrecorded() + "\n"
-                                               : text;
+    call.result = call.rc == 10 && rexx_quiet ? dbg_refusal_text() : text;
 }
 
 // ---- files -----------------------------------------------------------------------------------

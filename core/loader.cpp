@@ -451,8 +451,6 @@ int load_source(const LoadRequest& r) {
     }
     if (const std::string unwritten = asm_unwritten_text(); !unwritten.empty())
         ui_warning(unwritten.c_str());
-    else if (const std::string unrecorded = own_output_unrecorded_tell(); !unrecorded.empty())
-        ui_warning(unrecorded.c_str());
     return LOAD_MEDIUM;
 }
 

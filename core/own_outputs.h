@@ -1,33 +1,35 @@
-// The files the program wrote at names it made itself (the assembler's
+// The files the program writes at names it derived itself (the assembler's
 // listing and object file, named after their source; DISGAME's source and the
 // debugger's saves, named after the game or given their own suffix; EXTRACT's
 // files, named after the disk's; the pictures, animations and sounds
-// generated from a recording, named after it), so that
-// a later run, also after a restart, replaces its own earlier output without
-// asking while any other file at such a name stays the user's. Each output is
-// recorded as it is written (own_output_note, right after its write), never
-// at the end of the run: a run that ends by any way out (a signal, the
-// display going away) has left the record whole for the next. The record
-// lives in the program home and holds each file's device, inode, size, a check of its
-// contents and its writer, with the device, inode, real place, contents
-// (size and check) and folder of what it wrote of. An output is known by
-// what it holds, not where it lies: a file reached by another name, moved,
-// renamed or copied with its project is still found, and no entry goes for
-// its place alone (each write is appended; the record is compacted, its
-// files on disk kept, once what else it holds outgrows them); a file the
-// user put there later, or changed since, is not the program's any more,
-// another writer's output is not this writer's, and an output moved or copied
-// alone beside another source of its source's name is not that source's.
+// generated from a recording, named after it). Such a name can land on a file
+// the user made for something else, so a writer replaces there without a word
+// only its own earlier output of the same thing, or a file that already holds
+// what it would write. Any other file is moved aside to a numbered backup
+// beside it ("a.lst.~1~", then "a.lst.~2~", as GNU tools number theirs; a
+// backup is never replaced) and the write goes on.
+//
+// What a writer knows of its own outputs is a small record in the program
+// home, each output noted as it is written. The record only spares backups:
+// it keeps the newest entries within a fixed size, two runs may write it at
+// once, and whatever it forgets costs one backup file, never a refusal.
 //
 //   const OwnWriter me{"ASM", source};
-//   if (!own_output_may_go(name, me, question)) ... kept ...
-//   if (file_write_replace(name, data, size)) own_output_note(name, data, size, me);
+//   const OutputPlace place = own_output_make_way(name, me);
+//   if (!place.clear) ... refused: place.why ...
+//   if (file_write_replace(name, data, size)) {
+//       own_output_note(name, data, size, me);
+//       own_output_written(place, "the assembler's own output of a.asm");
+//   } else {
+//       own_output_put_back(place);
+//   }
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
-// Who wrote an output, and of what. A writer replaces without asking only
+// Who wrote an output, and of what. A writer replaces without a backup only
 // its own earlier output of the same thing: the assembler ("ASM", of its
 // source) its listing and object file of that source; a recording's
 // generated outputs ("PLAYBACK", of the recording) those of that recording;
@@ -39,52 +41,49 @@ struct OwnWriter {
     std::string of; // its name, as spelled; "" where the name itself is the thing
 };
 
-// True when the file at `host` (its links followed) holds exactly what
-// own_output_note recorded `writer` writing, wherever it was written (moved,
-// renamed, copied), and has no second name (a hard link the user made keeps a
-// copy that a write in place would change). What the writer wrote of is the
-// same thing when it is the same file (however its name is spelled: a link,
-// "./", ".."; renamed or moved), a copy of it (holding what it held when the
-// output was written: the source of a project copied whole), or a file of
-// its name in its folder, wherever that folder went (an editor's new file at
-// its place, in a project moved or renamed). Outputs that came with their
-// project are its own whatever became of the source: every output of one
-// write beside a source of its name, each as written (a project moved or
-// copied whole, to any filesystem, its source edited since), or the one
-// output of a one-output write whose source's folder left its place (the
-// project moved). A source of the same name elsewhere is another thing (a
-// listing copied alone beside it is the user's), and so is a source of
-// another name: the listing of a.asm is not
-// the assembler's own output of a.s. An entry of a record written
-// before writers were kept names no writer: it is the output of the one
-// writer that makes files of its suffix (a listing the assembler's), and
-// where several can, nobody's own (the next write there asks once, then the
-// file is that writer's).
+// True when the file at `host` (its links followed) is, as far as the record
+// knows, `writer`'s own earlier output of the same thing, unchanged since:
+// the record has an entry of that writer and thing for this very file (its
+// place, or its device and inode when it was moved or renamed) holding what
+// the file holds now, and the file has no second name (a hard link the user
+// made). The thing is the same file by its device and inode, or by its place.
 bool own_output_is(const std::string& host, const OwnWriter& writer);
-// The writer of an entry of a record written before writers were kept, the
-// file at `path`: the one writer that makes files of its suffix (a listing
-// the assembler, a sound a playback), "" where several can (an object file
-// is the assembler's or a saver's, a PNG a playback's or a picture saver's,
-// an ILBM also the printer's page, a text the printer's).
-const char* own_output_upgraded_writer(const std::string& path);
-// What a message says of the file at `host` that is not the writer's own:
-// `other` ("is not the assembler's own output of p.asm"), or, for an output
-// that an earlier version recorded without its writer, that it
-// "was written by an earlier version of the program, which did not record
-// which command wrote it".
-std::string own_output_not_own(const std::string& host, const std::string& other);
-// Before `writer` puts its file at `host`, a name it made itself rather than
-// one the user gave (after its source or the game, or with its own suffix in
-// place of the one typed): true when nothing is there, or only its own earlier
-// output. Any other file is asked about in the window (Replace|Keep, Keep
-// under Return and Escape; `question` says what is at stake), and with nobody
-// to ask it stays: false when it stays.
-bool own_output_may_go(const std::string& host, const OwnWriter& writer,
-                       const std::string& question);
-// The same for a name typed whole (its suffix given, or none to be added):
-// only in the window is a file there that is not `writer`'s own earlier
-// output asked about; from the port, a script or a batch run (nobody to ask,
-// or no window) the name is written as given.
+
+// What became of the file at a derived name before a write there.
+struct OutputPlace {
+    bool clear = true;  // the write may go on
+    std::string target; // the file the write lands on (links followed)
+    std::string backup; // where the file that stood there went; "" when it stayed
+    std::string why;    // when not clear: why nothing may be written there
+};
+// Makes way for `writer`'s file at `host`, a name it derived rather than one
+// the user typed whole. Nothing there, or its own earlier output: the way is
+// clear as it is. Any other regular file is moved aside to the first
+// numbered backup no file has. Where it cannot be moved (a read-only folder)
+// nothing is to be written: `clear` false, `why` naming the file and the
+// reason. What the write itself refuses (a folder, a FIFO, a device, a
+// write-protected file, a file the program has in use, links that go round)
+// is left to it, untouched here.
+OutputPlace own_output_make_way(const std::string& host, const OwnWriter& writer);
+// After the write at `place` failed: the file moved aside goes back to its
+// name, where nothing has taken that since.
+void own_output_put_back(const OutputPlace& place);
+// Texts that are the same apart from their lines that start with `stamp` (the
+// date line the program writes at their head): for own_output_written.
+using OutputSame = std::function<bool(const std::string& was, const std::string& is)>;
+OutputSame own_output_same_apart_from(const char* stamp);
+// After the write at `place` succeeded: a backup that holds what was written
+// (byte for byte, or as `same` judges) keeps nothing and goes; any other is
+// named where the user is (ui_report_note), `what` saying whose output the
+// file was not ("Kept /p/a.lst as /p/a.lst.~1~: it is not <what>.").
+void own_output_written(const OutputPlace& place, const std::string& what,
+                        const OutputSame& same = {});
+
+// For a name typed whole (its suffix given, or none to be added): only in the
+// window is a file there that is not `writer`'s own earlier output asked about
+// (Replace|Keep, Keep under Return and Escape; `question` says what is at
+// stake); from the port, a script or a batch run (nobody to ask, or no
+// window) the name is written as given.
 bool own_output_typed_may_go(const std::string& host, const OwnWriter& writer,
                              const std::string& question);
 // Why `given`, a file name typed for a writer that puts its own suffix to
@@ -99,8 +98,8 @@ std::string own_output_name_refusal(const char* given);
 // place of the suffix it carries, `infix` before it. A name that already ends
 // in `suffix`, in any letter case, keeps it as typed; a dot in a drawer's name
 // is no suffix. With it a name typed with another kind's suffix ("a.txt",
-// "q2.eof") never lands on that file, and own_output_may_go decides what may
-// be at the name made.
+// "q2.eof") never lands on that file, and own_output_make_way decides what
+// becomes of a file at the name made.
 std::string own_output_name(const std::string& base, const char* suffix, const char* infix = "");
 // Whether `written`, the name a command writes, was made by the command
 // rather than given: no name was `given`, the command put its suffix on a
@@ -108,20 +107,9 @@ std::string own_output_name(const std::string& base, const char* suffix, const c
 // a name typed whole, with the command's own suffix, is given.
 bool own_output_name_made(const char* given, const std::string& written);
 // Records the file at `host` that `writer` just wrote with these `size`
-// bytes. A record that cannot be written (a full disk, a read-only file)
-// keeps the entry in this run, which still knows the output as its own, and
-// writes it with the next write that can: own_output_unrecorded says so.
+// bytes. A record that cannot be written keeps the entry for this run, which
+// still knows the output as its own, and writes it with its next entry.
 void own_output_note(const std::string& host, const void* data, std::size_t size,
                      const OwnWriter& writer);
-// How many times the record could not be written in this run: a command that
-// saw it grow wrote outputs it could not record, and answers 5 with
-// own_output_unrecorded, never "OK.".
-unsigned own_output_unrecorded_count();
-// The outputs noted and not yet recorded, why, and what to do: "" when every
-// output noted is recorded.
-std::string own_output_unrecorded();
-// The same, once for each failure: "" when it was told since the record last
-// failed (the command's answer says it once, whoever notices first).
-std::string own_output_unrecorded_tell();
 // The same for a file written by other means, read back from `host`.
 void own_output_note_file(const std::string& host, const OwnWriter& writer);

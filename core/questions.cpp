@@ -11,9 +11,7 @@ constexpr unsigned bit(int b) {
 } // namespace
 
 constexpr QuestionRow question_table[] = {
-    {Question::replace_file, "a file at a name the program makes", "Brindlemox", "_Replace|_Keep",
-     1, 1, bit(1), false, 0},
-    {Question::output_appeared, "a file that appeared at a recording's output", "Brindlemox",
+    {Question::replace_file, "a file at a name typed on the debugger's line", "Brindlemox",
      "_Replace|_Keep", 1, 1, bit(1), false, 0},
     // %1 the update ("Update disk..."), %2 what loses the changes ("Drop").
     // Return updates, Escape keeps the medium as it is.

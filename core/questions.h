@@ -17,8 +17,7 @@
 #include <string>
 
 enum class Question : int {
-    replace_file,    // a writer's output name holds a file the program did not write
-    output_appeared, // a file appeared at a recording's output while it ran
+    replace_file,    // a name typed whole on the debugger's line holds a file it did not write
     changed_medium,  // a changed disk or MDCR tape is about to be replaced, dropped or ejected
     disk_name_taken, // a disk's image name holds another file
     record_or_play,  // the CD2650's tape motor turned on away from its monitor

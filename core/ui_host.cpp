@@ -119,6 +119,7 @@ void ui_reinitialize() {
 bool ui_unattended = false;
 static std::string reported; // what the running command's requesters said
 static std::string exit_reported; // what the requesters said on the way out
+static std::string noted;         // notes for the port's next answer (ui_report_note)
 
 // On the way out nobody is asked either: the exit path must end the program
 // however it is left (a signal, a logout, QUIT from a script).
@@ -160,6 +161,17 @@ std::string ui_take_exit_reports() {
     return said;
 }
 
+void ui_report_note(const std::string& text) {
+    std::string said = text;
+    if (said.empty() || said.back() != '\n') said += '\n';
+    con_printf("%s", said.c_str());
+    // Kept for the port's next answer; a window's session that never asks
+    // the port keeps only the newest few.
+    noted += said;
+    if (noted.size() > 16384) noted.erase(0, noted.find('\n', noted.size() - 16384) + 1);
+    ui_status_text(said.substr(0, said.find('\n')).c_str());
+}
+
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
                       std::string* result) {
     // What the run reported since the last answer leads this one.
@@ -169,6 +181,10 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
     ui_unattended = true;
     int rc = command(line, result);
     ui_unattended = was;
+    if (!noted.empty()) {
+        if (result->find(noted) == std::string::npos) *result = noted + *result;
+        noted.clear();
+    }
     if (!reported.empty()) {
         if (result->find(reported) == std::string::npos) *result = reported + *result;
         if (rc < 5) rc = 5;

@@ -143,6 +143,11 @@ std::string ui_take_exit_reports();
 // least 5); never in a window, which would hold a script. Within a command of
 // the port it goes into that command's reply.
 void ui_report_in_run(const std::string& text);
+// A note of what the program did on its own to keep a file of the user's (a
+// file moved aside to a numbered backup before a write): said on the console
+// and the status line, and leading the port's answer to the command running
+// now, or else to the next one, whose return code stays what it earned.
+void ui_report_note(const std::string& text);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.
 class UiWarningsTo {

@@ -114,24 +114,8 @@ bool dbg_nocase_equal(const char* a, const char* b) {
 bool dbg_lone_question() {
     return std::strcmp(dbg_arg1, "?") == 0 && !dbg_arg2[0];
 }
-namespace {
-unsigned unrecorded_mark = 0; // own_output_unrecorded_count when the line began
-// Whether the line wrote outputs that the record could not take: it says so,
-// once, in place of "OK.", and answers 5.
-bool line_unrecorded() {
-    return own_output_unrecorded_count() != unrecorded_mark;
-}
-void tell_unrecorded() {
-    if (const std::string text = own_output_unrecorded_tell(); !text.empty())
-        con_printf("%s\n\n", text.c_str());
-}
-} // namespace
-
 void dbg_ok() {
-    if (line_unrecorded())
-        tell_unrecorded();
-    else
-        con_printf("%s.\n\n", "OK");
+    con_printf("%s.\n\n", "OK");
 }
 
 namespace {
@@ -1313,7 +1297,6 @@ bool dbg_same_command(const char* a, const char* b) {
 }
 
 int dbg_execute() {
-    unrecorded_mark = own_output_unrecorded_count();
     line_refused = false;
     operand_said = block_ended = false;
     refusal.clear();
@@ -1361,8 +1344,7 @@ int dbg_execute() {
         current = nullptr;
         // A command may have changed anything the tool windows show.
         ui_mark(UI_REFRESH_FORCED);
-        if (line_unrecorded()) tell_unrecorded();
-        return line_refused ? 10 : line_unrecorded() ? 5 : 0;
+        return line_refused ? 10 : 0;
     }
     char upper[DBG_LINE_LENGTH];
     size_t i = 0;

@@ -49,12 +49,17 @@ void dbg_save_in_projects(const char* given, const char* suffix,
 void dbg_save_failed();
 // The check dbg_save_in_projects makes of `name` (in the current folder)
 // before `writer` writes it: true when the file may be written there; false
-// after the refusal that names the file kept and ends with `remedy`
-// (nullptr: name the file with its suffix, or another file, or move that
-// file). A name the command `made` goes through own_output_may_go, one typed
-// whole through own_output_typed_may_go.
+// after the refusal that names the file and why. A name the command `made`
+// goes through own_output_make_way (a file there that is not the command's
+// own earlier output is moved aside to a numbered backup, told in `place`),
+// one typed whole through own_output_typed_may_go.
 bool dbg_name_free(const std::string& name, const OwnWriter& writer, bool made,
-                   const char* remedy = nullptr);
+                   OutputPlace* place);
+// After the write that dbg_name_free made way for: the backup it made is
+// named, or goes where it holds what was written (`same` judging beside
+// byte for byte), or is put back at its name (the write failed).
+void dbg_name_written(const OutputPlace& place, const OwnWriter& writer, bool written,
+                      const OutputSame& same = {});
 // The refusal of a file name typed that names no file (own_output_name_refusal):
 // false after it.
 bool dbg_name_names_a_file(const char* given);

@@ -425,6 +425,7 @@ bool dis_to_file(u32 first, u32 last, const char* filename, DisName name) {
     // The file gets its name only when it is complete.
     ReplaceFile out;
     std::string final_name;
+    OutputPlace place;
     bool drawer_entered = false;
     std::FILE* previous_output = asm_output_file;
     asm_output_file = nullptr;
@@ -438,7 +439,7 @@ bool dis_to_file(u32 first, u32 last, const char* filename, DisName name) {
         if (!drawer_entered) {
             why = "no drawer"; // refused, naming the drawer
         } else if (name != DisName::batch &&
-                   !dbg_name_free(final_name, writer, name == DisName::made)) {
+                   !dbg_name_free(final_name, writer, name == DisName::made, &place)) {
             why = "kept";
         } else if (file_save_target(final_name, &target, &why)) {
             asm_output_file = open_source_file(out, final_name, &why);
@@ -505,6 +506,9 @@ bool dis_to_file(u32 first, u32 last, const char* filename, DisName name) {
             own_output_note_file(final_name, writer);
         }
     }
+    // A disassembly that differs only in the date it was made needs no backup.
+    if (!final_name.empty())
+        dbg_name_written(place, writer, written, own_output_same_apart_from(";Disassembled by "));
     asm_output_file = previous_output;
     if (drawer_entered) dir_restore();
     dis_mode = DIS_INTERACTIVE;

@@ -126,14 +126,16 @@ Extracted extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
         return Extracted::refused;
     }
     const OwnWriter writer{"EXTRACT", ""};
-    if (!dbg_name_free(host, writer, true, "Rename the file on the disk, or move that file."))
-        return Extracted::refused;
+    OutputPlace place;
+    if (!dbg_name_free(host, writer, true, &place)) return Extracted::refused;
     std::string error;
-    if (!file_write_replace(host, file.bytes.data(), file.bytes.size(), &error, false)) {
+    const bool written = file_write_replace(host, file.bytes.data(), file.bytes.size(), &error, false);
+    if (written) own_output_note(host, file.bytes.data(), file.bytes.size(), writer);
+    dbg_name_written(place, writer, written);
+    if (!written) {
         dbg_refuse("%s\n\n", file_failure_text("Can't write", host, error).c_str());
         return Extracted::refused;
     }
-    own_output_note(host, file.bytes.data(), file.bytes.size(), writer);
     done->emplace_back(file_identity_at(host), entry_name(s, e));
     return Extracted::written;
 }

@@ -63,23 +63,32 @@ template <int (*Save)(const char*, u32, u32)> void save_range(const char* suffix
 } // namespace
 
 bool dbg_name_free(const std::string& name, const OwnWriter& writer, bool made,
-                   const char* remedy) {
+                   OutputPlace* place) {
+    *place = {};
     const std::string shown = path_absolute(name);
-    const std::string whose =
-        own_output_not_own(name, "is not an earlier output of " + writer.who);
-    const std::string tail =
-        ", and it " + whose + ".\nReplace loses that file; Keep leaves it as it is.";
-    if (made ? own_output_may_go(name, writer,
-                                 shown + " is in the place of the file " + writer.who +
-                                     " names for itself" + tail)
-             : own_output_typed_may_go(name, writer, shown + " exists" + tail))
+    if (made) {
+        *place = own_output_make_way(name, writer);
+        if (place->clear) return true;
+        dbg_refuse("%s\n\n", place->why.c_str());
+        return false;
+    }
+    const std::string whose = "is not an earlier output of " + writer.who;
+    if (own_output_typed_may_go(name, writer,
+                                shown + " exists, and it " + whose +
+                                    ".\nReplace loses that file; Keep leaves it as it is."))
         return true;
-    dbg_refuse("Kept %s: %s writes its file there, and that file %s. %s\n\n", shown.c_str(),
-               writer.who.c_str(), whose.c_str(),
-               remedy ? remedy
-               : made ? "Name the file to write with its suffix, or move that file."
-                      : "Name another file to write, or move that file.");
+    dbg_refuse("Kept %s: %s writes its file there, and that file %s. Name another file to "
+               "write, or move that file.\n\n",
+               shown.c_str(), writer.who.c_str(), whose.c_str());
     return false;
+}
+
+void dbg_name_written(const OutputPlace& place, const OwnWriter& writer, bool written,
+                      const OutputSame& same) {
+    if (written)
+        own_output_written(place, "an earlier output of " + writer.who, same);
+    else
+        own_output_put_back(place);
 }
 
 bool dbg_name_names_a_file(const char* given) {
@@ -101,13 +110,15 @@ void dbg_save_in_projects(const char* given, const char* suffix,
     const char* name = made.c_str();
     if (!dbg_enter_projects(name)) return;
     const OwnWriter writer{dbg_command_name(), ""};
-    if (!dbg_name_free(made, writer, own_output_name_made(given, made))) {
+    OutputPlace place;
+    if (!dbg_name_free(made, writer, own_output_name_made(given, made), &place)) {
         dir_restore();
         return;
     }
     objfile_take_write_failure(); // only this save's
     const int written = save(name);
     if (written) own_output_note_file(name, writer);
+    dbg_name_written(place, writer, written);
     dir_restore();
     if (!written)
         dbg_save_failed();

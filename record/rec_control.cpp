@@ -27,7 +27,9 @@
 #include "sound/voice_update.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <strings.h>
 #include <sys/stat.h>
@@ -35,13 +37,15 @@
 
 char rec_picture_name[FILE_NAME_SIZE];
 
+static void write_failed(const std::string& text);
+
 namespace {
 // Whether a recording's outputs are generated; the recording, as it was named
-// when they began (a load that fails meanwhile names another file), and what
-// stood at each output's name then.
+// when they began (a load that fails meanwhile names another file), and the
+// outputs it generates.
 bool generating = false;
 std::string generating_name;
-std::vector<std::pair<std::string, FileIdentity>> outputs_found;
+std::vector<std::string> outputs_made;
 // Why the last save, picture or recording asked for did nothing, or what of
 // a recording was not written; until taken.
 std::string refusal;
@@ -55,25 +59,38 @@ OwnWriter playback_of(const char* recording) {
 // The pictures saved at names the program made (SAVEILBM .. SAVEPNG and
 // their animations, the game's name with the kind's suffix).
 const OwnWriter picture_saver{"PICTURE", ""};
+const char* const not_a_picture = "an earlier picture of the program's";
 
-// Whether the file that appeared at the output `path` while its recording
-// ran stays (the output is then not written): the user is asked, Return
-// keeping it; nobody to ask keeps it and says so. False for every other file.
-bool output_kept(const std::string& path) {
-    for (const auto& [output, found] : outputs_found) {
-        if (output != path) continue;
-        int error;
-        if (found.known ? file_identity_fate(path, found, false, &error) != FileFate::replaced
-                        : !file_identity_at(path).known)
-            return false;
-        if (own_output_is(path, playback_of(generating_name.c_str())))
-            return false; // an earlier output of this recording's, unchanged
-        const std::string question =
-            path + " appeared while the recording ran.\nReplace it with the recording's output, "
-                   "or keep it (the output is not written: playing the recording makes it again)?";
-        return ui_ask(Question::output_appeared, question) != 1;
+// The backups made for outputs not written yet, with whose output the file
+// was not: said, or gone, once the output is written (output_done).
+std::map<std::string, std::pair<OutputPlace, std::string>> waiting_places;
+
+// Makes way for a generated output at `path` just before it is written: a
+// file there that is not this playback's own earlier output goes to a
+// numbered backup. False (the output is then not written) where it cannot.
+bool output_way(const std::string& path) {
+    if (!generating || std::find(outputs_made.begin(), outputs_made.end(), path) == outputs_made.end())
+        return true;
+    const OutputPlace place = own_output_make_way(path, playback_of(generating_name.c_str()));
+    if (!place.clear) {
+        write_failed(place.why);
+        return false;
     }
-    return false;
+    waiting_places[path] = {place, "an output of the playback of " +
+                                        std::string(path_file_part(generating_name.c_str()))};
+    return true;
+}
+
+// After the output at `path` was written, or failed to be: its backup is
+// said (or goes, holding what was written), or put back.
+void output_done(const std::string& path, bool written) {
+    const auto at = waiting_places.find(path);
+    if (at == waiting_places.end()) return;
+    if (written)
+        own_output_written(at->second.first, at->second.second);
+    else
+        own_output_put_back(at->second.first);
+    waiting_places.erase(at);
 }
 
 // The animations a picture command began, until each is written whole.
@@ -84,11 +101,10 @@ std::set<std::string> animations_saved;
 // asking; an animation a picture command saved, as that saver's. Other
 // files of the recorders (sounds recorded by name) are not.
 void note_generated(const std::string& path) {
-    if (animations_saved.erase(path)) return own_output_note_file(path, picture_saver);
-    if (!generating) return;
-    for (const auto& found : outputs_found)
-        if (found.first == path)
-            return own_output_note_file(path, playback_of(generating_name.c_str()));
+    if (animations_saved.erase(path)) own_output_note_file(path, picture_saver);
+    else if (generating && std::find(outputs_made.begin(), outputs_made.end(), path) != outputs_made.end())
+        own_output_note_file(path, playback_of(generating_name.c_str()));
+    output_done(path, true);
 }
 } // namespace
 
@@ -169,12 +185,13 @@ bool RecStream::close() {
     forget_replacement();
     if (failed) {
         file_replace_abandon(&replacement);
+        output_done(path, false);
         // The system's reason where it gave one (a full disk, a lost drive).
         write_failed("Can't write to " + path +
                      (first_errno ? ": " + file_replace_reason(replacement, first_errno) : "") + "!");
         return false;
     }
-    if (output_kept(path)) {
+    if (!output_way(path)) {
         file_replace_abandon(&replacement);
         return false;
     }
@@ -183,6 +200,7 @@ bool RecStream::close() {
         note_generated(path);
         return true;
     }
+    output_done(path, false);
     warn_replace_error(path, error);
     return false;
 }
@@ -193,6 +211,7 @@ void RecStream::discard() {
     file = nullptr;
     forget_replacement();
     file_replace_abandon(&replacement);
+    output_done(path, false);
 }
 
 void RecStream::forget_replacement() {
@@ -207,7 +226,7 @@ std::string rec_host_path(const char* name, const char* drawer) {
 }
 
 bool rec_write_file(const std::string& host_path, const void* data, std::size_t size) {
-    if (output_kept(host_path)) return false;
+    if (!output_way(host_path)) return false;
     // A drawer named in the settings is made when it does not exist yet.
     const std::size_t slash = host_path.rfind('/');
     if (slash != std::string::npos && slash > 0) path_make_dirs(host_path.substr(0, slash));
@@ -216,6 +235,7 @@ bool rec_write_file(const std::string& host_path, const void* data, std::size_t 
         note_generated(host_path);
         return true;
     }
+    output_done(host_path, false);
     warn_replace_error(host_path, error);
     return false;
 }
@@ -272,58 +292,19 @@ std::vector<std::string> rec_generated_files(const char* recording, bool psg) {
 }
 
 std::string rec_outputs_refusal(const char* recording, bool psg) {
-    // Every output in the way is gathered first, so that one refusal names
-    // them all: the files in use, and the files that are not this playback's
-    // own earlier outputs (plain ones, and those with a clause of whose they are).
-    std::vector<std::string> in_use, others, named;
-    std::vector<std::pair<std::string, std::string>> not_own; // path, whose ("" plain)
-    for (const std::string& path : rec_generated_files(recording, psg)) {
-        if (const std::string use = file_in_use(path); !use.empty()) {
+    // Every output in use is gathered, so that one refusal names them all. A
+    // file of another kind at an output's name goes to a backup when the
+    // output is written (output_way).
+    std::vector<std::string> in_use;
+    for (const std::string& path : rec_generated_files(recording, psg))
+        if (const std::string use = file_in_use(path); !use.empty())
             in_use.push_back(path + " is " + use);
-            continue;
-        }
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || own_output_is(path, playback_of(recording)))
-            continue;
-        // An earlier version's output is named as one.
-        const std::string whose = own_output_not_own(path, "");
-        not_own.emplace_back(path, whose);
-        if (whose.empty())
-            others.push_back(path);
-        else
-            named.push_back(path + " exists, " + whose);
-    }
-    const std::string recorded = path_file_part(recording);
-    std::string in_use_why;
-    if (!in_use.empty()) {
-        in_use_why = text_listed(in_use) + ": no output of the playback of " + recorded +
-                     " is written over " + (in_use.size() > 1 ? "them" : "it");
-        if (!ui_nobody_to_ask()) ui_warning(("Not played: " + in_use_why + ".").c_str());
-        if (!ui_nobody_to_ask() || not_own.empty()) return in_use_why;
-    }
-    if (not_own.empty()) return "";
-    if (ui_nobody_to_ask()) {
-        const bool one = not_own.size() == 1;
-        std::string why = in_use_why.empty() ? "" : in_use_why + "; ";
-        if (!others.empty())
-            why += text_listed(others) + (others.size() > 1 ? " exist" : " exists");
-        for (const std::string& clause : named)
-            why += (why.empty() || why.back() == ' ' ? "" : "; ") + clause;
-        // After a clause of whose a file is, a comma closes it.
-        return why + (named.empty() ? " and" : ", and") + " nobody can be asked to replace " +
-               (one ? "it" : "them") + ": the playback of " + recorded +
-               " generates its files there, and " +
-               (one ? "that file is not one it wrote" : "those files are not ones it wrote") +
-               ". Move or rename " + (one ? "it" : "them") + " (or the recording) and play it again";
-    }
-    for (const auto& [path, whose] : not_own) {
-        const std::string question = std::string(path_file_part(path.c_str())) +
-                                     " already exists" + (whose.empty() ? "" : " and " + whose) +
-                                     ".\nThe playback generates it anew: replace it?";
-        if (ui_ask(Question::replace_file, question) != 1)
-            return path + " exists and was kept";
-    }
-    return "";
+    if (in_use.empty()) return "";
+    const std::string why = text_listed(in_use) + ": no output of the playback of " +
+                            path_file_part(recording) + " is written over " +
+                            (in_use.size() > 1 ? "them" : "it");
+    if (!ui_nobody_to_ask()) ui_warning(("Not played: " + why + ".").c_str());
+    return why;
 }
 
 namespace {
@@ -502,28 +483,31 @@ bool rec_save_picture(int kind, int ask, int to_clipboard, int animation) {
     // A name made here (the game's, or the picture's suffix in place of the
     // one typed) replaces only an earlier picture of the program's.
     const bool made = !ask && own_output_name_made(rec_picture_name, path);
+    OutputPlace place;
     if (made) {
-        const std::string whose =
-            own_output_not_own(path, "is not an earlier picture of the program's");
-        if (!own_output_may_go(path, picture_saver,
-                               path + " is in the place of the picture, and it " + whose +
-                                   ".\nReplace loses that file; Keep leaves it as it is.")) {
-            write_failed("Kept " + path + ": the picture goes there, and that file " + whose + "!");
+        place = own_output_make_way(path, picture_saver);
+        if (!place.clear) {
+            write_failed(place.why);
             return false;
         }
     }
     if (animated) {
-        if (!start_animation(kind, path)) return false;
+        if (!start_animation(kind, path)) {
+            own_output_put_back(place);
+            return false;
+        }
+        waiting_places[path] = {place, not_a_picture};
         animations_saved.insert(path);
         return true;
     }
     const std::vector<u8> bytes = rec_encode_still(kind, rec_grab_picture(), title());
-    if (bytes.empty()) {
-        write_failed("Can't write to PNG file!");
+    if (bytes.empty() || !rec_write_file(path, bytes.data(), bytes.size())) {
+        own_output_put_back(place);
+        if (bytes.empty()) write_failed("Can't write to PNG file!");
         return false;
     }
-    if (!rec_write_file(path, bytes.data(), bytes.size())) return false;
     own_output_note(path, bytes.data(), bytes.size(), picture_saver);
+    own_output_written(place, not_a_picture);
     file_write_icon(kind, path.c_str());
     return true;
 }
@@ -562,10 +546,7 @@ std::string rec_take_refusal() {
 void rec_start_generating() {
     if (generating) return;
     generating_name = file_name_buffer;
-    outputs_found.clear();
-    for (const std::string& path :
-         rec_generated_files(generating_name.c_str(), memmap_desc().traits.psg))
-        outputs_found.emplace_back(path, file_identity_at(path));
+    outputs_made = rec_generated_files(generating_name.c_str(), memmap_desc().traits.psg);
     generating = true;
     display_recording_hooks_reset();
     if (memmap_desc().traits.psg && (generatepsg || generateym)) psg_logs_start();
@@ -593,7 +574,7 @@ void rec_stop_all() {
     if (!snd_voices_followed()) snd_close(1);
     generating = false;
     generating_name.clear();
-    outputs_found.clear();
+    outputs_made.clear();
     if (recording) games_audit_drawer(0);
     rec_state = REC_IDLE;
     ui_mark(UI_TOOLBAR | UI_MENUS | UI_TITLE);
@@ -704,7 +685,7 @@ void recorders_reset() {
     anims = Animations{};
     generating = false;
     generating_name.clear();
-    outputs_found.clear();
+    outputs_made.clear();
     refusal.clear();
     rec_picture_name[0] = '\0';
     snd_rec_reset();

@@ -78,8 +78,10 @@ std::vector<std::string> rec_generated_files(const char* recording, bool psg);
 // Before a recording's outputs are generated: "" when each may be written;
 // otherwise why not, and nothing is written. An output that is a file the
 // program has in use is refused (with a warning when someone is there to
-// read it); one that exists is asked about, and refused where nobody can be
-// asked.
+// read it); a file at an output's name that is not this playback's own
+// earlier output is moved aside to a numbered backup (said on the console and
+// the status line), and where one cannot be, every backup made goes back and
+// the playback is refused.
 std::string rec_outputs_refusal(const char* recording, bool psg);
 // Writes a complete file under a temporary name and renames it; a failure
 // warns (naming the file) and leaves no half-written file. True when written.

@@ -51,18 +51,6 @@ class RefusalsProgram : public ChangedMediaTest {
     }
     // The user's own files where a playback of take.cor generates its music
     // and sound.
-    void playback_over_users_files() {
-        fine("DEBUGGER E 18FD 40");
-        fine("DEBUGGER E 18FE 0F");
-        fine("SAVEAS " + at("take.cos"));
-        ASSERT_TRUE(write_recording(home.path() / "take.cos", home.path() / "take.cor", 50,
-                                    std::vector<u8>(6, 0)));
-        for (const char* item :
-             {"MACRO.GENERATE", "MACRO.SOUNDS.MIDI", "MACRO.SOUNDS.SMUS", "MACRO.SOUNDS.WAV"})
-            fine(std::string("MENU ") + item);
-        for (const char* file : {"take.mid", "take.smus", "take.wav"})
-            test_write_file(home.path() / file, "mine\n");
-    }
     // A changed disk the autosave kept; the next day, the autosave switched
     // off, the disk saved to its file; then `befall` happens to the file, and
     // the next day starts with the autosave on again.
@@ -94,7 +82,6 @@ class RefusalsProgram : public ChangedMediaTest {
 const char* const REFUSAL_CASES[] = {
     "two changed disks, a switch",
     "two changed disks, a state opened",
-    "a playback over files the user made",
     "a changed MDCR tape, a switch",
     "the next day, the disk saved without the autosave",
     "the next day, the file replaced by someone else",
@@ -153,16 +140,6 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
          two_disks + "OPEN: there was a problem opening the file \"" + h +
              "/pip.cos\" (the disks in drives 0 and 1 were changed and not saved)\n",
          nullptr},
-        {[&] { playback_over_users_files(); }, "OPEN " + h + "/take.cor", 10,
-         "OPEN: there was a problem opening the file \"" + h + "/take.cor\" (" + h + "/take.mid, " +
-             h + "/take.smus and " + h +
-             "/take.wav exist and nobody can be asked to replace them: the playback of "
-             "take.cor generates its files there, and those files are not ones it wrote. Move "
-             "or rename them (or the recording) and play it again)\n",
-         [&] {
-             for (const char* file : {"take.mid", "take.smus", "take.wav"})
-                 EXPECT_EQ(test_read_file(home.path() / file), "mine\n") << file;
-         }},
         {[&] { changed_tape(); }, "SETMACHINE PIPBUG", 10,
          tape + "SETMACHINE: the machine was kept as it was (the MDCR tape was changed and not "
                 "saved)\n",

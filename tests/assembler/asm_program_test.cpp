@@ -245,29 +245,33 @@ TEST_F(AsmProgram, DisgameLeavesAUsersFileNamedLikeATemporary) {
     EXPECT_EQ(names, (std::vector<std::string>{"tiny.asm", "tiny.asm.tmp", "tiny.bin"}));
 }
 
-// The round trip DISGAME then ASM: the object file would land on the image
-// DISGAME read, which is kept (exit 10, the file named). Once it is out of
-// the way, each later run (a new process) replaces its own object without a
-// word; the object rewritten in place by the user since is kept again.
+// The round trip DISGAME then ASM: the object file lands on the image
+// DISGAME read, which goes to a numbered backup (named) and the run goes on
+// (5: its warnings). Each later run (a new process) replaces its own object
+// without a word; the object rewritten in place by the user since goes to
+// the next backup.
 TEST_F(AsmProgram, AsmReplacesOnlyItsOwnEarlierOutputs) {
     const fs::path src = home.path() / "src";
     const std::string image("\x04\x12\xCC\x18\x00\x1B\x7E\x00\x00", 9);
     test_write_file(src / "tiny.bin", image);
     ASSERT_EQ(launch({"DISGAME=" + (src / "tiny.bin").string()}, false).code, 0);
     const Outcome run = launch({"ASM", (src / "tiny.asm").string()}, false);
-    EXPECT_EQ(run.code, 10);
-    EXPECT_EQ(test_read_file(src / "tiny.bin"), image);
-    EXPECT_TRUE(has(run.err, "Kept " + (src / "tiny.bin").string() + ": the object file of "));
+    EXPECT_EQ(run.code, 5);
+    EXPECT_EQ(test_read_file(src / "tiny.bin.~1~"), image);
+    EXPECT_TRUE(has(run.err + run.out, "Kept " + (src / "tiny.bin").string() + " as " +
+                                           (src / "tiny.bin").string() + ".~1~: it is not the "
+                                                                         "assembler's own output of tiny.asm."))
+        << run.err << run.out;
 
-    fs::rename(src / "tiny.bin", src / "game.bin");
     for (int pass = 0; pass < 2; pass++)
         EXPECT_EQ(launch({"ASM", (src / "tiny.asm").string()}, false).code, 5) << pass;
+    EXPECT_FALSE(fs::exists(src / "tiny.bin.~2~"));
     std::string changed = test_read_file(src / "tiny.bin");
     ASSERT_EQ(changed.size(), 0x7000u);
     changed[0] ^= 1;
     std::ofstream(src / "tiny.bin", std::ios::binary | std::ios::in) << changed.substr(0, 1);
-    EXPECT_EQ(launch({"ASM", (src / "tiny.asm").string()}, false).code, 10);
-    EXPECT_EQ(test_read_file(src / "tiny.bin"), changed);
+    EXPECT_EQ(launch({"ASM", (src / "tiny.asm").string()}, false).code, 5);
+    EXPECT_EQ(test_read_file(src / "tiny.bin.~2~"), changed);
 }
 
 // The runs of a break, each part a test of its own from a fresh home so that

@@ -60,9 +60,9 @@ TEST_F(FilesInUseProgram, NoWriterReplacesTheTapeInTheDeck) {
     EXPECT_EQ(ask("SAVEAS " + (games / "song.cos").string(), &said), 0) << said;
 }
 
-// On the port a generating playback over the user's files named after the
-// recording is refused with rc 10 while any of them is there, naming every
-// one at once.
+// A playback that generates its files where the user has files of those
+// names asks nothing: each goes to a numbered backup as its output is
+// written (at Stop), named in Stop's answer.
 TEST_F(FilesInUseProgram, AGeneratingPlaybackKeepsTheUsersFilesUnasked) {
     start_elektor("rec2.cor");
     ASSERT_FALSE(HasFatalFailure());
@@ -70,18 +70,14 @@ TEST_F(FilesInUseProgram, AGeneratingPlaybackKeepsTheUsersFilesUnasked) {
     test_write_file(sound, "the user's sound");
     test_write_file(picture, "the user's picture");
     std::string said;
-    for (const fs::path& kept : {sound, picture}) {
-        EXPECT_EQ(ask("OPEN " + take.string(), &said), 10);
-        const std::string named = kept == sound
-                                      ? sound.string() + " and " + picture.string() + " exist"
-                                      : picture.string() + " exists";
-        EXPECT_NE(said.find(named + " and nobody can be asked to replace"), std::string::npos)
+    ASSERT_EQ(ask("OPEN " + take.string(), &said), 0) << said;
+    ASSERT_EQ(ask("MENU MACRO.STOP", &said), 0);
+    for (const fs::path& kept : {sound, picture})
+        EXPECT_NE(said.find("Kept " + kept.string() + " as " + kept.string() + ".~1~"),
+                  std::string::npos)
             << said;
-        EXPECT_TRUE(test_read_file(picture) == "the user's picture");
-        fs::remove(kept);
-    }
-    ASSERT_EQ(ask("OPEN " + take.string()), 0);
-    ASSERT_EQ(ask("MENU MACRO.STOP"), 0);
+    EXPECT_EQ(test_read_file(sound.string() + ".~1~"), "the user's sound");
+    EXPECT_EQ(test_read_file(picture.string() + ".~1~"), "the user's picture");
     EXPECT_TRUE(test_read_file(picture).rfind("GIF89a", 0) == 0);
     EXPECT_TRUE(test_read_file(sound).rfind("RIFF", 0) == 0);
 }

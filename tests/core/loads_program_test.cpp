@@ -123,9 +123,10 @@ TEST_F(LoadsProgram, ASourceIsAssembledIntoTheGuestOrRefusedWithTheReason) {
     EXPECT_EQ(send("QUIT", &result), 0);
 }
 
-// An opened source runs even when its files are not all written: a file the
-// assembler did not write at the object's name is kept, a listing that cannot
-// be written is named (rc 5). ASM itself fails on both (rc 10).
+// An opened source runs even when its files are not all written. A file the
+// assembler did not write at the listing's name goes to a numbered backup,
+// named in the answer (rc 0: the files were written); a listing that cannot
+// be written is named (rc 5). ASM itself fails on that (rc 10).
 TEST_F(LoadsProgram, ASourceRunsWhenItsFilesAreNotAllWritten) {
     const std::string source = put("prog.asm", good_source);
     const fs::path dir = home.path();
@@ -133,12 +134,15 @@ TEST_F(LoadsProgram, ASourceRunsWhenItsFilesAreNotAllWritten) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
     std::string result;
-    EXPECT_EQ(send("OPEN " + source, &result), 5) << result;
-    EXPECT_NE(result.find("Kept " + (dir / "prog.lst").string() + ": the listing of prog.asm"),
-              std::string::npos) << result;
+    EXPECT_EQ(send("OPEN " + source, &result), 0) << result;
+    EXPECT_NE(result.find("Kept " + (dir / "prog.lst").string() + " as " +
+                          (dir / "prog.lst").string() + ".~1~"),
+              std::string::npos)
+        << result;
     EXPECT_EQ(peek(1), "66");
-    EXPECT_EQ(send("DEBUGGER \"ASM " + source + "\"", &result), 10) << result;
-    EXPECT_EQ(test_read_file(dir / "prog.lst"), "the user's own notes");
+    EXPECT_EQ(test_read_file(dir / "prog.lst.~1~"), "the user's own notes");
+    EXPECT_EQ(send("DEBUGGER \"ASM " + source + "\"", &result), 0) << result;
+    EXPECT_FALSE(fs::exists(dir / "prog.lst.~2~"));
 
     fs::remove(dir / "prog.lst");
     fs::create_directory(dir / "prog.lst");
@@ -243,15 +247,16 @@ TEST_F(LoadsProgram, ASavedElektorProgramRunsFromItsStart) {
 }
 
 // A source that runs names what runs: DISGAME, naming its file after it,
-// does not write over the source, which it did not write.
+// does not write over the source, which it did not write: the source goes
+// to a numbered backup first.
 TEST_F(LoadsProgram, DisgameAfterASourceLeavesTheSource) {
     const std::string source = put("Projects/prog.asm", good_source);
     ASSERT_NO_FATAL_FAILURE(start_opening({source}));
     std::string result;
-    EXPECT_EQ(send("DEBUGGER DISGAME", &result), 10);
-    EXPECT_EQ(result.rfind("Kept " + source + ": DISGAME writes its file there", 0), 0u)
+    EXPECT_EQ(send("DEBUGGER DISGAME", &result), 0);
+    EXPECT_NE(result.find("Kept " + source + " as " + source + ".~1~: "), std::string::npos)
         << result.substr(0, 200);
-    EXPECT_EQ(test_read_file(source), good_source);
+    EXPECT_EQ(test_read_file(source + ".~1~"), good_source);
     EXPECT_EQ(send("QUIT", &result), 0);
 }
 

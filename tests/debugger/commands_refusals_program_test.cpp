@@ -210,9 +210,10 @@ TEST_F(CommandRefusalsProgram, AnObjectFileRangeEndingBeforeItsStartIsSaidToBeOn
 }
 
 // A file a command names after the game, or with its own suffix in place of
-// the one typed, is not written over another file there: DISGAME, SAVEAOF and
-// SAVEBIN keep the user's files (rc 10, naming them). A name given whole is
-// written, and a command replaces its own earlier output at a name it made.
+// the one typed, is not written over another file there: DISGAME and SAVEAOF
+// move the user's files aside to numbered backups (naming them) and write;
+// SAVEBIN of the very bytes the image holds needs none. A name given whole is written, and a command replaces its own
+// earlier output at a name it made with no second backup.
 TEST_F(CommandRefusalsProgram, AFileNamedAfterTheGameKeepsTheUsersFileThere) {
     const std::filesystem::path projects = home.path() / "Projects";
     const std::string image("\x04\x12\xCC\x18\x00\x1B\x7E\x00\x00", 9);
@@ -223,33 +224,46 @@ TEST_F(CommandRefusalsProgram, AFileNamedAfterTheGameKeepsTheUsersFileThere) {
     request("SETMACHINE INSTRUCTOR");
     fine("OPEN " + (projects / "tiny.bin").string());
     std::string result;
-    for (const char* line : {"DISGAME 0 8 tiny.bin", "DISGAME", "SAVEAOF 0 8", "SAVEBIN 0 8 tiny.asm"}) {
-        EXPECT_EQ(ask(std::string("DEBUGGER \"") + line + "\"", &result), 10) << line << ": " << log();
-        EXPECT_NE(result.find("Kept " + projects.string() + "/tiny."), std::string::npos)
-            << line << ": " << result;
+    const struct {
+        const char* line;
+        const char* backed_up; // the file it moves aside, "" none (its own output)
+    } lines[] = {{"DISGAME 0 8 tiny.bin", "tiny.asm"},
+                 {"DISGAME", ""},
+                 {"SAVEAOF 0 8", "tiny.aof"},
+                 // The image it would write is the one there: no backup.
+                 {"SAVEBIN 0 8 tiny.asm", ""}};
+    for (const auto& l : lines) {
+        EXPECT_EQ(ask(std::string("DEBUGGER \"") + l.line + "\"", &result), 0) << l.line << ": " << log();
+        const std::string at = (projects / l.backed_up).string();
+        EXPECT_EQ(result.find("Kept " + at + " as " + at + ".~1~") != std::string::npos,
+                  l.backed_up[0] != 0)
+            << l.line << ": " << result;
     }
-    EXPECT_EQ(test_read_file(projects / "tiny.asm"), "my source\n");
-    EXPECT_EQ(test_read_file(projects / "tiny.aof"), "my object\n");
+    EXPECT_EQ(test_read_file(projects / "tiny.asm.~1~"), "my source\n");
+    EXPECT_EQ(test_read_file(projects / "tiny.aof.~1~"), "my object\n");
     EXPECT_EQ(test_read_file(projects / "tiny.bin"), image);
+    EXPECT_NE(test_read_file(projects / "tiny.asm"), "my source\n");
 
     fine("DEBUGGER \"DISGAME 0 8 tiny.asm\"");
-    EXPECT_NE(test_read_file(projects / "tiny.asm"), "my source\n");
-    fine("DEBUGGER \"DISGAME 0 8 tiny.bin\""); // now its own output
-    std::filesystem::remove(projects / "tiny.aof");
+    fine("DEBUGGER \"DISGAME 0 8 tiny.bin\""); // its own output
     for (int pass = 0; pass < 2; pass++)
         fine("DEBUGGER \"SAVEAOF 0 8\"");
+    for (const char* name : {"tiny.asm.~2~", "tiny.aof.~2~", "tiny.bin.~2~"})
+        EXPECT_FALSE(std::filesystem::exists(projects / name)) << name;
 }
 
-// IM's listing takes ".asm" in place of the suffix typed: it keeps a source of
-// the user's at that name (rc 10, naming it) and replaces only its own
-// earlier listing; a name given with ".asm" is written as asked.
+// IM's listing takes ".asm" in place of the suffix typed: it moves a source
+// of the user's at that name aside to a numbered backup (naming it) and
+// replaces only its own earlier listing without one; a name given with
+// ".asm" is written as asked.
 TEST_F(CommandRefusalsProgram, AnImageryListingKeepsTheUsersSourceAtItsName) {
     const std::filesystem::path projects = home.path() / "Projects";
     test_write_file(projects / "notes.asm", "my source\n");
     std::string result;
-    EXPECT_EQ(ask("DEBUGGER \"IM 0 1 notes.txt\"", &result), 10) << result;
-    EXPECT_NE(result.find("Kept " + (projects / "notes.asm").string()), std::string::npos) << result;
-    EXPECT_EQ(test_read_file(projects / "notes.asm"), "my source\n");
+    EXPECT_EQ(ask("DEBUGGER \"IM 0 1 notes.txt\"", &result), 0) << result;
+    EXPECT_NE(result.find("Kept " + (projects / "notes.asm").string() + " as "), std::string::npos)
+        << result;
+    EXPECT_EQ(test_read_file(projects / "notes.asm.~1~"), "my source\n");
 
     for (int pass = 0; pass < 2; pass++) {
         fine("DEBUGGER \"IM 0 1 pics.txt\"");

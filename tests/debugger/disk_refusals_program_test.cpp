@@ -120,27 +120,25 @@ class DiskRefusalsProgram : public ProgramTest {
         fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
     }
     // `name` put on the disk from the projects drawer, then the user's own
-    // file of that name edited there: EXTRACT, named or not, keeps it and
-    // names it; once it is gone, EXTRACT writes the disk's copy and replaces
-    // that copy again.
+    // file of that name edited there: EXTRACT moves it aside to a numbered
+    // backup, names it, and writes the disk's copy; it then replaces its own
+    // earlier extract with no second backup, named or not.
     void expect_user_file_kept(const std::string& name) {
         const fs::path host = home.path() / "Projects" / name;
+        for (const auto& entry : fs::directory_iterator(host.parent_path())) // an earlier machine's
+            if (entry.path().filename().string().rfind(name + ".~", 0) == 0) fs::remove(entry.path());
         test_write_file(host, "the disk's copy\n");
         fine("DEBUGGER QUIET INJECT " + name);
         test_write_file(host, "the user's edit\n");
-        const std::string kept = "Kept " + fs::canonical(host).string() + ": EXTRACT writes";
-        for (const std::string& line : {"DEBUGGER EXTRACT " + name, std::string("DEBUGGER EXTRACT")}) {
-            std::string result;
-            EXPECT_EQ(ask(line, &result), 10) << line;
-            EXPECT_EQ(result.rfind(kept, 0), 0u) << line << ": " << result;
-            EXPECT_EQ(result.find("OK."), std::string::npos) << result;
-            EXPECT_EQ(test_read_file(host), "the user's edit\n") << line;
-        }
-        fs::remove(host);
-        EXPECT_EQ(fine("DEBUGGER EXTRACT " + name), "OK.\n\n");
+        const std::string real = fs::canonical(host).string();
+        std::string result;
+        EXPECT_EQ(ask("DEBUGGER EXTRACT " + name, &result), 0) << result;
+        EXPECT_EQ(result.rfind("Kept " + real + " as " + real + ".~1~", 0), 0u) << result;
+        EXPECT_EQ(test_read_file(real + ".~1~"), "the user's edit\n");
         EXPECT_EQ(test_read_file(host).substr(0, 16), "the disk's copy\n");
         EXPECT_EQ(fine("DEBUGGER EXTRACT " + name), "OK.\n\n") << "its own earlier extract";
         EXPECT_EQ(fine("DEBUGGER EXTRACT"), "OK.\n\n");
+        EXPECT_FALSE(fs::exists(real + ".~2~"));
     }
 };
 
@@ -226,13 +224,14 @@ TEST_F(DiskRefusalsProgram, ExtractKeepsTheUsersFileAtTheDisksName) {
         expect_user_file_kept(twin ? "NOTES" : "NOTES.BIN");
         if (twin) { // the TWIN's disks keep a file's length
             EXPECT_EQ(test_read_file(home.path() / "Projects" / "NOTES"), "the disk's copy\n");
-        } else { // another command's output there stays as the user's file does
+        } else { // another command's output there goes to a backup as the user's file does
             const fs::path host = home.path() / "Projects" / "NOTES.BIN";
             EXPECT_EQ(fine("DEBUGGER SAVEBIN $0 $F NOTES.BIN"), "OK.\n\n");
             const std::string saved = test_read_file(host);
             std::string result;
-            EXPECT_EQ(ask("DEBUGGER EXTRACT NOTES.BIN", &result), 10) << result;
-            EXPECT_EQ(test_read_file(host), saved) << machine;
+            EXPECT_EQ(ask("DEBUGGER EXTRACT NOTES.BIN", &result), 0) << result;
+            EXPECT_EQ(test_read_file(fs::canonical(host).string() + ".~2~"), saved) << machine;
+            EXPECT_NE(test_read_file(host), saved) << machine;
         }
         quit_dropping_disk();
     }

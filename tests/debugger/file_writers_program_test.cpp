@@ -4,8 +4,9 @@
 // kind's suffix ("x.txt", the user's notes) gets the command's own suffix in
 // its place and the user's file stays; a second run replaces the command's own
 // earlier output without asking; a file of the user's at the name the command
-// made stays (rc 10), also where the command put its suffix on a name typed
-// without one; a name that is only a suffix (".hidden") is refused.
+// made is moved aside to a numbered backup, also where the command put its
+// suffix on a name typed without one; a name that is only a suffix
+// (".hidden") is refused.
 // EXTRACT (files named by the disk, "" in the column) is
 // tried by the disk refusal tests. The port's picture commands, one per still
 // picture kind of the file kinds table, are held to the same rule. Two
@@ -92,24 +93,29 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
             EXPECT_TRUE(std::any_of(made.begin(), made.end(), is_own)) << "none of " << w.suffixes;
             // Its own earlier output goes without a question (none can be asked).
             EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
-            // A file of the user's at the name made stays.
+            // A file of the user's at the name made goes to a backup, and the
+            // command writes.
+            const auto backed_up = [&](const fs::path& at, const std::string& line) {
+                EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
+                EXPECT_EQ(test_read_file(at.string() + ".~1~"), "the user's own\n") << result;
+                EXPECT_NE(test_read_file(at), "the user's own\n");
+                EXPECT_NE(result.find(at.string() + " as " + at.string() + ".~1~"),
+                          std::string::npos)
+                    << result;
+                // Its own output then goes again, with no second backup.
+                EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
+                EXPECT_FALSE(fs::exists(at.string() + ".~2~")) << result;
+            };
             const std::string other = "y" + std::to_string(index), theirs = *made.begin();
             test_write_file(projects / (other + ".txt"), notes);
             test_write_file(projects / (other + theirs), "the user's own\n");
-            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, other + ".txt") + "\"", &result), 10)
-                << result;
-            EXPECT_EQ(test_read_file(projects / (other + theirs)), "the user's own\n");
+            backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
             if (std::string(w.names) == "ASM") continue; // the name of a source to read
             // A name typed without a suffix gets the command's: the user's file
-            // at the name so made stays, and the command's own goes again.
+            // at the name so made goes to a backup the same way.
             const std::string bare = "z" + std::to_string(index);
             test_write_file(projects / (bare + theirs), "the user's own\n");
-            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, bare) + "\"", &result), 10)
-                << result;
-            EXPECT_EQ(test_read_file(projects / (bare + theirs)), "the user's own\n");
-            fs::remove(projects / (bare + theirs));
-            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, bare) + "\"", &result), 0) << result;
-            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, bare) + "\"", &result), 0) << result;
+            backed_up(projects / (bare + theirs), test_writer_line(w, bare));
             // A name that is only a suffix names no file: no hidden file is made.
             EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, ".hidden") + "\"", &result), 10)
                 << result;
@@ -138,11 +144,12 @@ TEST_F(FileWritersProgram, APictureNamedWithAnotherSuffixGetsItsKindsOwn) {
                 << result;
         EXPECT_EQ(test_read_file(drawer / (mine + ".txt")), notes);
         EXPECT_TRUE(fs::exists(drawer / (mine + file_kinds[kind].extension)));
-        test_write_file(drawer / (theirs + file_kinds[kind].extension), "the user's own\n");
-        EXPECT_EQ(send("SAVE" + word + " " + (drawer / (theirs + ".txt")).string(), &result), 10)
+        const fs::path at = drawer / (theirs + file_kinds[kind].extension);
+        test_write_file(at, "the user's own\n");
+        EXPECT_EQ(send("SAVE" + word + " " + (drawer / (theirs + ".txt")).string(), &result), 0)
             << result;
-        EXPECT_EQ(test_read_file(drawer / (theirs + file_kinds[kind].extension)),
-                  "the user's own\n");
+        EXPECT_EQ(test_read_file(at.string() + ".~1~"), "the user's own\n") << result;
+        EXPECT_NE(test_read_file(at), "the user's own\n");
     }
 }
 
@@ -151,8 +158,8 @@ TEST_F(FileWritersProgram, APictureNamedWithAnotherSuffixGetsItsKindsOwn) {
 // suffix (DISGAME and IM), and ASM, whose object file takes the machine's
 // suffix, with the saver of that suffix on each machine (SAVEAOF, SAVEHEX,
 // SAVETVC, SAVECMD as the TWIN's .mod, SAVEBIN). A name made by both: the
-// second writer is refused and the first one's file stays; each writer
-// replaces its own output again. Meeting on one machine is enough for a pair.
+// second writer moves the first one's file aside to a numbered backup and
+// writes; it then replaces its own output again without another backup. Meeting on one machine is enough for a pair.
 TEST_F(FileWritersProgram, AnotherWritersOutputAtTheNameStays) {
     const fs::path projects = home.path() / "Projects";
     const std::vector<DbgFileWriter> writers = dbg_file_writers();
@@ -215,51 +222,19 @@ TEST_F(FileWritersProgram, AnotherWritersOutputAtTheNameStays) {
                 std::string said;
                 ASSERT_LE(write(first, name, &said), 5) << said;
                 ASSERT_TRUE(fs::exists(projects / (name + suffix))) << said;
-                const std::string output = test_read_file(projects / (name + suffix));
-                EXPECT_EQ(write(second, name, &said), 10) << said;
-                EXPECT_EQ(test_read_file(projects / (name + suffix)), output);
-                EXPECT_NE(said.find("Kept " + (projects / (name + suffix)).string()),
+                const fs::path at = projects / (name + suffix);
+                const std::string output = test_read_file(at);
+                EXPECT_LE(write(second, name, &said), 5) << said;
+                EXPECT_EQ(test_read_file(at.string() + ".~1~"), output) << said;
+                EXPECT_NE(said.find("Kept " + at.string() + " as " + at.string() + ".~1~"),
                           std::string::npos)
                     << said;
-                EXPECT_LE(write(first, name, &said), 5) << "its own again: " << said;
+                EXPECT_LE(write(second, name, &said), 5) << "its own again: " << said;
                 EXPECT_EQ(said.find("Kept "), std::string::npos) << said;
+                EXPECT_FALSE(fs::exists(at.string() + ".~2~"));
             }
         }
     }
     EXPECT_EQ(met, pairs) << "a pair of writers that met on no machine";
     EXPECT_GE(met.size(), 6u);
-}
-
-// A record of the program's outputs written before it knew their writers
-// (an older version's lines: device inode size check path) names no
-// writer: an object file, which the assembler and a saver both make, is
-// nobody's own, so no writer replaces it unasked; once a writer is let
-// write there, the file is that writer's.
-TEST_F(FileWritersProgram, AnOutputOfAnOlderRecordIsNobodysOwn) {
-    const fs::path projects = home.path() / "Projects";
-    request("SETMACHINE PIPBUG");
-    const fs::path old = projects / "old.aof";
-    const std::string saved = ":0409000499\n"; // SAVEAOF's, as an older version left it
-    test_write_file(old, saved);
-    test_write_file(projects / "old.txt", notes);
-    struct stat st;
-    ASSERT_EQ(::stat(old.c_str(), &st), 0);
-    std::uint64_t check = 0xCBF29CE484222325ull;
-    for (const unsigned char c : saved)
-        check = (check ^ c) * 0x100000001B3ull;
-    char line[200];
-    std::snprintf(line, sizeof line, "%llu %llu %zu %016llx %s\n",
-                  static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino), saved.size(),
-                  static_cast<unsigned long long>(check), old.c_str());
-    test_write_file(home.path() / "Configs" / "Outputs.txt", std::string("# older\n") + line);
-    std::string said;
-    for (const char* writer : {"ASM old.txt", "SAVEAOF $900 $90F old.txt"}) {
-        EXPECT_EQ(send(std::string("DEBUGGER \"") + writer + "\"", &said), 10) << writer << said;
-        EXPECT_EQ(test_read_file(old), saved) << writer;
-    }
-    // Written as a name typed whole, it is SAVEAOF's own from then on.
-    EXPECT_EQ(send("DEBUGGER \"SAVEAOF $900 $90F " + old.string() + "\"", &said), 0) << said;
-    EXPECT_EQ(send("DEBUGGER \"SAVEAOF $900 $90F old.txt\"", &said), 0) << said;
-    EXPECT_EQ(send("DEBUGGER \"ASM old.txt\"", &said), 10) << said;
 }

@@ -473,10 +473,11 @@ TEST_F(QuestionsQt, AWriteProtectedChangedMdcrTapeOnASwitchIsSavedElsewhere) {
 }
 
 // ASM typed on the debugger's line with a file the assembler did not write at
-// the object's name (the image a disassembly came from): the question keeps it
-// under Return and Escape. Replace lets it go; from then on the assembler's
-// own object is replaced without a question.
-TEST_F(QuestionsQt, AsmAsksBeforeItReplacesAFileItDidNotWrite) {
+// the object's name (the image a disassembly came from): nothing is asked;
+// the file goes to a numbered backup beside it, named on the console and the
+// status line, and the assembler writes. Its own object is then replaced with
+// no question and no second backup, whatever key the user would press.
+TEST_F(QuestionsQt, AsmInTheWindowAsksNothingAndKeepsTheUsersFileAsABackup) {
     const fs::path home = path_progdir();
     command("SETMACHINE ARCADIA");
     const fs::path source = home / "round.asm";
@@ -484,35 +485,23 @@ TEST_F(QuestionsQt, AsmAsksBeforeItReplacesAFileItDidNotWrite) {
     fs::remove(home / "round.lst");
     std::ofstream(home / "round.bin") << "the image it came from";
     const std::string typed = "ASM " + source.string();
+    const std::string backup = (home / "round.bin").string() + ".~1~";
     for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(key_name(key));
         User user(key);
         gui_run_command(typed.c_str());
-        ASSERT_EQ(user.asked.size(), 1u);
-        EXPECT_EQ(user.asked[0].rfind((home / "round.bin").string() + " is in the place of", 0), 0u)
-            << user.asked[0];
-        EXPECT_EQ(user.unanswered, 0);
-        EXPECT_EQ(contents(home / "round.bin"), "the image it came from");
-        EXPECT_FALSE(fs::exists(home / "round.lst"));
-    }
-    {
-        User user(0, {"Replace"});
-        gui_run_command(typed.c_str());
-        EXPECT_EQ(user.asked.size(), 1u);
-    }
-    EXPECT_EQ(contents(home / "round.bin").substr(0, 3), "\x04\x42\x40");
-    {
-        User user(Qt::Key_Escape);
-        gui_run_command(typed.c_str());
         EXPECT_TRUE(user.asked.empty()) << user.asked[0];
+        EXPECT_EQ(contents(backup), "the image it came from");
+        EXPECT_EQ(contents(home / "round.bin").substr(0, 3), "\x04\x42\x40");
+        EXPECT_TRUE(fs::exists(home / "round.lst"));
+        EXPECT_FALSE(fs::exists(backup.substr(0, backup.size() - 3) + "2~"));
     }
-    EXPECT_TRUE(fs::exists(home / "round.lst"));
 }
 
 // SAVEAOF and SAVESYM typed on the debugger's line with a name of another
 // suffix: the user's file of that name stays and no question comes; a file of
 // the user's at the name they make (their own suffix in place of the one
-// typed) is asked about and kept under Return.
+// typed) is asked nothing about either: it goes to a numbered backup.
 TEST_F(QuestionsQt, ASaverTypedInTheWindowKeepsTheUsersFileOfAnotherSuffix) {
     const fs::path home = path_progdir();
     ASSERT_LE(command("SETMACHINE PIPBUG"), 5);
@@ -531,11 +520,13 @@ TEST_F(QuestionsQt, ASaverTypedInTheWindowKeepsTheUsersFileOfAnotherSuffix) {
             gui_run_command((s.line + (home / "mine.txt").string()).c_str());
             EXPECT_TRUE(user.asked.empty()) << user.asked[0];
             gui_run_command((s.line + (home / "theirs.txt").string()).c_str());
-            EXPECT_EQ(user.asked.size(), 1u);
+            EXPECT_TRUE(user.asked.empty()) << user.asked[0];
         }
         EXPECT_EQ(contents(home / "mine.txt"), "my notes\n");
         EXPECT_TRUE(fs::exists(home / (std::string("mine") + s.made)));
-        EXPECT_EQ(contents(home / (std::string("theirs") + s.made)), "my own\n");
+        EXPECT_EQ(contents(home / (std::string("theirs") + s.made + ".~1~")), "my own\n");
+        EXPECT_NE(contents(home / (std::string("theirs") + s.made)), "my own\n");
+        fs::remove(home / (std::string("theirs") + s.made + ".~1~"));
     }
 }
 

@@ -504,8 +504,8 @@ TEST_F(RecordersProgram, AnInputRecordingThatCannotBeWrittenSaysWhy) {
 
 // While a recording runs its files are no other writer's, by any spelling,
 // the outputs it writes only at Stop included; a file that appears at an
-// output's name meanwhile is kept at Stop and named, and a load that fails
-// meanwhile does not rename the outputs.
+// output's name meanwhile goes to a numbered backup at Stop, named, and a
+// load that fails meanwhile does not rename the outputs.
 TEST_F(RecordersProgram, ARecordingsFilesAreNoOtherWritersWhileItRuns) {
     const fs::path dir = home.path() / "rec", take = dir / "take.cor";
     start_with_a_take(dir, 600);
@@ -525,20 +525,20 @@ TEST_F(RecordersProgram, ARecordingsFilesAreNoOtherWritersWhileItRuns) {
     EXPECT_FALSE(fs::exists(dir / "take.png"));
     ask("MENU PROJECT.RECENT2"); // other.cos, gone
     test_write_file(dir / "take.wav", "the user's sound");
-    EXPECT_EQ(ask("MENU MACRO.STOP", &said), 5);
-    EXPECT_NE(said.find((dir / "take.wav").string() + " appeared while the recording ran"),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(test_read_file(dir / "take.wav"), "the user's sound");
+    EXPECT_EQ(ask("MENU MACRO.STOP", &said), 0);
+    const std::string wav = (dir / "take.wav").string();
+    EXPECT_NE(said.find("Kept " + wav + " as " + wav + ".~1~"), std::string::npos) << said;
+    EXPECT_EQ(test_read_file(wav + ".~1~"), "the user's sound");
+    EXPECT_TRUE(test_read_file(wav).rfind("RIFF", 0) == 0);
     EXPECT_TRUE(test_read_file(dir / "take.png").rfind("\x89PNG", 0) == 0);
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"take.cor", "take.png", "take.wav"}));
+    EXPECT_EQ(names_in(dir),
+              (std::set<std::string>{"take.cor", "take.png", "take.wav", "take.wav.~1~"}));
 }
 
 // A playback generates anew over what an earlier playback generated (also
 // when that output is put back while it runs), while a file at an output's
 // name that the playback did not write (the user's, or a picture saved
-// there), or that was changed since, is refused and kept where nobody can
-// be asked.
+// there), or that was changed since, goes to a numbered backup first.
 TEST_F(RecordersProgram, APlaybackReplacesOnlyItsOwnEarlierOutputs) {
     const fs::path dir = home.path() / "again", take = dir / "take.cor";
     const fs::path gif = dir / "take.gif", wav = dir / "take.wav", aside = home.path() / "aside.gif";
@@ -567,26 +567,29 @@ TEST_F(RecordersProgram, APlaybackReplacesOnlyItsOwnEarlierOutputs) {
     play([&] { fs::rename(aside, gif); });
     EXPECT_FALSE(gif_was.at(gif)) << "the GIF put back was kept";
 
+    // What the playback did not write, or what was changed since, goes to a
+    // numbered backup as the output is written, named in the answer.
     std::string said;
     const std::string changed = test_read_file(gif) + "the user's";
     test_write_file(gif, changed); // written in place: the same file, changed
-    EXPECT_EQ(ask("OPEN " + take.string(), &said), 10);
-    EXPECT_NE(said.find(gif.string() + " exists and nobody can be asked"), std::string::npos) << said;
-    EXPECT_EQ(test_read_file(gif), changed);
-    fs::remove(gif);
     test_write_file(wav, "the user's sound");
-    EXPECT_EQ(ask("OPEN " + take.string(), &said), 10);
-    EXPECT_NE(said.find(wav.string() + " exists and nobody can be asked"), std::string::npos) << said;
-    EXPECT_EQ(test_read_file(wav), "the user's sound");
-    EXPECT_FALSE(fs::exists(gif));
+    ASSERT_EQ(ask("OPEN " + take.string(), &said), 0) << said;
+    ASSERT_TRUE(played(30)) << log();
+    ASSERT_EQ(ask("MENU MACRO.STOP", &said), 0) << said;
+    for (const fs::path& kept : {gif, wav})
+        EXPECT_NE(said.find("Kept " + kept.string() + " as " + kept.string() + ".~1~"),
+                  std::string::npos)
+            << said;
+    EXPECT_EQ(test_read_file(gif.string() + ".~1~"), changed);
+    EXPECT_EQ(test_read_file(wav.string() + ".~1~"), "the user's sound");
+    EXPECT_TRUE(test_read_file(gif).rfind("GIF89a", 0) == 0);
     // Another writer's output there (a picture saved at a name made, take.gif
     // for take.txt) is no more the playback's than the user's file is.
-    fs::remove(wav);
     ASSERT_EQ(ask("SAVEGIF " + (dir / "take.txt").string(), &said), 0) << said;
     const std::string picture = test_read_file(gif);
-    EXPECT_EQ(ask("OPEN " + take.string(), &said), 10);
-    EXPECT_NE(said.find(gif.string() + " exists and nobody can be asked"), std::string::npos) << said;
-    EXPECT_EQ(test_read_file(gif), picture);
+    play();
+    EXPECT_EQ(test_read_file(gif.string() + ".~3~"), picture);
+    EXPECT_NE(test_read_file(gif), picture);
 }
 
 // Recording on from a playback writes the played file as a save would: a
