@@ -340,22 +340,21 @@ TEST_F(ModalWindowsQt, AQuestionKeepsTheKeysAndGivesThemBackToItsWindow) {
     }
 }
 
-// The assembler's question (its outputs' names hold the user's files), asked
-// from the debugger's command line as the user types it and answered with
-// Escape: the keys go back to the command line, not to the guest.
+// The question of a name typed whole on the debugger's line (DISGAME over
+// the user's source), asked from the command line as the user types it and
+// answered with Escape: the keys go back to the command line, not to the
+// guest.
 TEST_F(ModalWindowsQt, AQuestionGivesTheKeysBackToTheCommandLineItWasAskedFrom) {
     QWidget* line = widget(main_window, GID_COMMAND);
     ASSERT_NE(line, nullptr);
     const std::filesystem::path dir = std::filesystem::path(path_progdir()) / "asked";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "p.asm") << "        ORG $0000\n        NOP\n        END\n";
-    for (const char* other : {"p.bin", "p.lst"})
-        std::ofstream(dir / other) << "the user's own\n";
+    std::ofstream(dir / "p.asm") << "the user's own\n";
     gui_window_activate(main_window);
     line->setFocus();
     event_pass();
     ASSERT_EQ(QApplication::focusWidget(), line);
-    QTest::keyClicks(line, QString::fromStdString("ASM " + (dir / "p.asm").string()));
+    QTest::keyClicks(line, QString::fromStdString("DISGAME 0 8 " + (dir / "p.asm").string()));
     bool asked = false;
     qt_as_the_user(
         [&] {
@@ -370,7 +369,7 @@ TEST_F(ModalWindowsQt, AQuestionGivesTheKeysBackToTheCommandLineItWasAskedFrom) 
         });
     event_pass();
     EXPECT_TRUE(asked) << "no question";
-    std::ifstream kept(dir / "p.bin");
+    std::ifstream kept(dir / "p.asm");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own\n");
     EXPECT_EQ(QApplication::focusWidget(), line);
     std::filesystem::remove_all(dir);

@@ -120,14 +120,13 @@ TEST_F(RequesterKeysQt, AQuestionsButtonsAnswerToTheirKeys) {
          [] { cmd_run(*cmd_named("SETTINGS.MACHINE.ARCADIA"), {CmdFrom::MENU}); },
          [] { return !mdcr_changed && !mdcr_file_name[0]; },
          ""},
-        {"a file in the object file's place", Qt::Key_R,
+        {"a file at a name typed whole on the debugger's line", Qt::Key_R,
          [&] {
              command("SETMACHINE ARCADIA");
-             std::ofstream(home / "keys.asm") << "        ORG $0\n        LODI,r0 $42\n        END\n";
-             std::ofstream(home / "keys.bin") << "the user's image";
+             std::ofstream(home / "keys.asm") << "the user's source";
          },
-         [&] { gui_run_command(("ASM " + (home / "keys.asm").string()).c_str()); },
-         [&] { return contents(home / "keys.bin").substr(0, 2) == "\x04\x42"; }, ""},
+         [&] { gui_run_command(("DISGAME 0 8 " + (home / "keys.asm").string()).c_str()); },
+         [&] { return contents(home / "keys.asm") != "the user's source"; }, ""},
         {"a file at the name a save requester is given", Qt::Key_Y,
          [&] { std::ofstream(home / "taken.txt") << "the user's"; },
          [&] {
