@@ -9,12 +9,14 @@
 #include "core/machine_table.h"
 #include "core/savestate.h"
 #include "core/serial.h"
+#include "core/session.h"
 #include "core/message.h"
 #include "core/ui_host.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/papertape.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -177,13 +179,13 @@ static u32 disks_kept_older() {
     return drives_kept;
 }
 
-// The changed media of `kinds`, the disks of `drive_mask` only.
-static std::string changed_text(int kinds, u32 drive_mask) {
+// The changed media of `kinds`, those of `mask` only (one bit each).
+static std::string changed_text(int kinds, u32 mask) {
     std::string list;
     int named = 0;
     for (int m = 0; m < MEDIA; m++) {
         const int kind = is_disk(m) ? MEDIA_DISKS : MEDIA_TAPES;
-        if (!(kinds & kind) || !changed(m) || (is_disk(m) && !(drive_mask >> m & 1))) continue;
+        if (!(kinds & kind) || !changed(m) || !(mask >> m & 1)) continue;
         named |= kind;
         if (!list.empty()) list += ", ";
         list += (is_disk(m) ? "drive " + std::to_string(m) : std::string("MDCR tape")) + " (" +
@@ -198,12 +200,14 @@ std::string media_changed_text(int kinds) {
 }
 
 namespace {
-// Why the file beside the autosave could not be written on this way out ("" it
-// could, or was not tried yet); whether this run wrote that file, or took it
-// up.
+// The file beside the autosave: which this run read ("" none yet), why it
+// could not be read ("" it was, or there was none), why the way out could
+// not write it ("" it could, or was not tried yet), and whether this run
+// read it or wrote it (so that one keeping nothing now goes).
+std::string read_at;
+std::string beside_left;
 std::string beside_failed;
 bool beside_ours = false;
-std::string beside_left; // why the file there could not be read at start ("" it was, or none)
 
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
 constexpr u8 KEPT_VERSION = 1;
@@ -217,29 +221,41 @@ struct KeptRecord {
     u8 kind;
     int unit; // a papertape's unit; 0 for the MDCR tape
     std::vector<u8> bytes;
-    std::string why; // why the start could not take it up
+    std::string why; // why it has not come back yet ("" not tried)
 };
-// The records the start could not take up, kept in the file as they were.
+// The records of the file: those back in the machine, which it keeps until
+// the user saves or drops them or a way out keeps them anew, and those that
+// wait for a machine that takes them.
+std::vector<KeptRecord> taken;
 std::vector<KeptRecord> left;
 
-const KeptRecord* left_record(u8 kind, int unit) {
-    for (const KeptRecord& r : left)
-        if (r.kind == kind && r.unit == unit) return &r;
+bool is_record(const KeptRecord& r, u8 kind, int unit) {
+    return r.kind == kind && r.unit == unit;
+}
+
+const KeptRecord* taken_record(u8 kind, int unit) {
+    for (const KeptRecord& r : taken)
+        if (is_record(r, kind, unit)) return &r;
     return nullptr;
 }
 
-// Whether the file beside the autosave keeps the medium of `kind` (and
-// `unit`) when the autosave is written: not when it could not be written, nor
-// when the start left a file there it could not read, or a record of the same
-// medium it could not take up.
-bool beside_keeps(u8 kind, int unit) {
-    return beside_failed.empty() && beside_left.empty() && !left_record(kind, unit);
+// Whether the file beside the autosave keeps what the way out keeps when the
+// autosave is written: not when it could not be written, nor when the start
+// left a file there it could not read.
+bool beside_keeps() {
+    return beside_failed.empty() && beside_left.empty();
+}
+
+// Whether the medium of `kind` (and `unit`) that came back from the file is
+// kept in it as it came back, not anew: the way out does not keep it there.
+bool kept_as_taken(u8 kind, int unit) {
+    return taken_record(kind, unit) && !(held_autosave_written() && beside_keeps());
 }
 
 // The kinds of media the autosave keeps when it is written: the disks in the
 // state, the tape beside it unless that fails.
 int kept_kinds() {
-    return MEDIA_DISKS | (beside_keeps(KEPT_MDCR, 0) ? MEDIA_TAPES : 0);
+    return MEDIA_DISKS | (beside_keeps() ? MEDIA_TAPES : 0);
 }
 
 bool exists_at(const std::string& host) {
@@ -264,117 +280,28 @@ std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records) {
     return bytes;
 }
 
-bool write_kept(const std::string& host, const std::vector<const KeptRecord*>& records,
-                std::string* error) {
-    const std::vector<u8> bytes = kept_file(records);
-    return file_write_replace(host, bytes.data(), bytes.size(), error);
-}
-
-// "unit 0 (\"k.pap\"), unit 1 (\"l.pap\")": the held back papertapes the
-// file beside the autosave keeps (`kept`) or not.
-std::string papertapes_named(bool kept) {
-    const bool written = held_autosave_written();
-    std::string list;
-    for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        if (papertape_held_back(u) && kept == (written && beside_keeps(KEPT_PAPERTAPE, u)))
-            list += (list.empty() ? "" : ", ") + std::string("unit ") + std::to_string(u) +
-                    " (\"" + path_file_part(papertape_file_name[u]) + "\")";
-    return list.empty() ? "" : "Papertapes not back in their files: " + list;
-}
-} // namespace
-
-// The autosave brings the disks back in the state and the MDCR tape beside
-// it, changed as they are; what it could not keep is lost.
-std::string media_lost_at_end() {
-    if (held_autosave_written()) return media_changed_text((MEDIA_DISKS | MEDIA_TAPES) & ~kept_kinds());
-    return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~disks_kept_older());
-}
-
-std::string papertapes_lost_at_end() {
-    return papertapes_named(false);
-}
-
-std::string papertapes_kept_at_end() {
-    return papertapes_named(true);
-}
-
-std::string media_keep_beside(const std::string& host) {
-    // What this way out keeps: the held back papertapes, the changed MDCR tape.
-    std::vector<KeptRecord> now;
-    for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        if (std::vector<u8> tape = papertape_kept_bytes(u); !tape.empty())
-            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), ""});
-    if (machine_traits().mdcr)
-        if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
-            now.push_back({KEPT_MDCR, 0, std::move(tape), ""});
-    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
-    const auto what = [](const std::vector<const KeptRecord*>& records) {
-        int tapes = 0, papertapes = 0, unit = 0;
-        for (const KeptRecord* r : records)
-            r->kind == KEPT_MDCR ? tapes++ : (papertapes++, unit = r->unit);
-        const std::string paper = papertapes > 1 ? "papertapes"
-                                                 : "papertape in unit " + std::to_string(unit);
-        if (!tapes) return "P" + paper.substr(1);
-        return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
-    };
+// `records` written whole to `host`, or the file removed when there are
+// none: "" done, else why not (the file is then as it was).
+std::string write_kept(const std::string& host, const std::vector<const KeptRecord*>& records) {
     std::error_code ec;
-    // A file the start could not read is left as it is: nothing is kept.
-    if (!beside_left.empty()) {
-        if (now.empty()) return "";
-        std::vector<const KeptRecord*> all;
-        for (const KeptRecord& r : now) all.push_back(&r);
-        const bool tape_alone = all.size() == 1 && all[0]->kind == KEPT_MDCR;
-        beside_failed = host + " keeps " + (tape_alone ? "an MDCR tape" : "media") +
-                        " of an earlier run that was not brought back (" + beside_left + ")";
-        return what(all) + " not kept: " + beside_failed + ".";
+    if (records.empty()) {
+        if (!exists_at(host) || std::filesystem::remove(host, ec)) return "";
+        return file_failure_text("Can't delete", host, ec.message());
     }
-    // One whose record the start left there is not kept: that record stays.
-    std::string unkept;
-    std::vector<const KeptRecord*> records;
-    for (const KeptRecord& r : now) {
-        const KeptRecord* earlier = left_record(r.kind, r.unit);
-        if (!earlier) {
-            records.push_back(&r);
-            continue;
-        }
-        unkept += (unkept.empty() ? "" : " ") + what({&r}) + " not kept: " + host + " keeps " +
-                  (r.kind == KEPT_MDCR ? std::string("an MDCR tape")
-                                       : "a papertape of unit " + std::to_string(r.unit)) +
-                  " of an earlier run that was not brought back (" + earlier->why + ").";
-    }
-    const bool keeps = !records.empty();
-    for (const KeptRecord& r : left) records.push_back(&r);
-    if (!keeps) {
-        // Nothing more to keep: a file this run wrote or took up keeps what
-        // the start left there, or goes (it would bring back what is saved
-        // or dropped since).
-        std::string error;
-        if (beside_ours && left.empty() && exists_at(host)) std::filesystem::remove(host, ec);
-        if (beside_ours && !left.empty()) write_kept(host, records, &error);
-        return unkept;
-    }
+    const std::vector<u8> bytes = kept_file(records);
     std::string error;
-    if (write_kept(host, records, &error)) {
-        beside_ours = true;
-        beside_failed.clear();
-        return unkept;
-    }
-    std::vector<const KeptRecord*> tried;
-    for (const KeptRecord& r : now)
-        if (!left_record(r.kind, r.unit)) tried.push_back(&r);
-    beside_failed = file_failure_text("Can't write", host, error);
-    return what(tried) + " not kept: " + beside_failed + (unkept.empty() ? "" : " " + unkept);
+    if (file_write_replace(host, bytes.data(), bytes.size(), &error)) return "";
+    return file_failure_text("Can't write", host, error);
 }
 
-void media_keep_forget() {
-    beside_failed.clear();
+// The file read holds what came back and what waits, and nothing else.
+std::string write_read_file() {
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& r : taken) records.push_back(&r);
+    for (const KeptRecord& r : left) records.push_back(&r);
+    return write_kept(read_at, records);
 }
 
-bool media_kept_beside(const std::string& host) {
-    return exists_at(host);
-}
-
-namespace {
 // The records of the file `data`, or why it cannot be read.
 std::string kept_records(const std::string& data, std::vector<KeptRecord>* records) {
     const std::size_t head = sizeof KEPT_MAGIC - 1;
@@ -400,10 +327,12 @@ std::string kept_records(const std::string& data, std::vector<KeptRecord>* recor
     if (records->empty()) return "it is not whole";
     return "";
 }
-} // namespace
 
-std::vector<std::string> media_take_up_kept(const std::string& host) {
-    if (!exists_at(host)) return {};
+// The file at `host` read once: its records wait until a machine takes them.
+void read_beside(const std::string& host) {
+    if (!read_at.empty()) return;
+    read_at = host;
+    if (!exists_at(host)) return;
     std::string data;
     std::vector<KeptRecord> records;
     // The file at most as large as the tapes it can keep.
@@ -411,22 +340,210 @@ std::vector<std::string> media_take_up_kept(const std::string& host) {
                               PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64);
     beside_left = file_read_whole(host, &data, limit) ? kept_records(data, &records)
                                                       : "it cannot be read";
-    if (!beside_left.empty())
-        return {"The MDCR tape kept in \"" + host + "\" is not back (" + beside_left +
-                "): the file stays as it is."};
-    std::vector<std::string> said;
+    if (!beside_left.empty()) return;
+    left = std::move(records);
+    beside_ours = true;
+}
+
+// "the MDCR tape", "the papertape of unit 0"
+std::string record_named(const KeptRecord& r) {
+    return r.kind == KEPT_MDCR ? std::string("the MDCR tape")
+                               : "the papertape of unit " + std::to_string(r.unit);
+}
+
+// The machines that take `r` ("the PHUNSY"; "a machine with papertape unit 1").
+std::string takers(const KeptRecord& r) {
+    if (r.kind != KEPT_MDCR) return "a machine with papertape unit " + std::to_string(r.unit);
+    std::string names;
+    for (u32 m = 0; m < MACHINES; m++)
+        if (machine_table[m].traits.mdcr)
+            names += std::string(names.empty() ? "the " : " or the ") + machine_table[m].keyword;
+    return names;
+}
+
+// Where `r` waits, why and the way on, said at the start and at every switch.
+std::string waits_text(const KeptRecord& r) {
+    std::string it = record_named(r);
+    it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
+    std::string text = it + " the last quit kept waits in \"" + read_at + "\" (" + r.why + "): ";
+    if (r.kind == KEPT_MDCR && !machine_traits().mdcr) {
+        const std::string keyword = takers(r).substr(4); // "PHUNSY"
+        return text + "it comes back into the " + keyword + ": SETMACHINE " + keyword +
+               ", or Settings > Machine > " + keyword + ".";
+    }
+    if (r.why.rfind("it is not whole", 0) == 0) return text + "it stays in the file as it is.";
+    return text + "it comes back into " + takers(r) +
+           " with that unit empty, at the next start, switch or state loaded.";
+}
+
+// "unit 0 (\"k.pap\"), unit 1 (\"l.pap\")": the held back papertapes the
+// file beside the autosave keeps anew (`kept` 1), keeps as they came back
+// (2) or not (0).
+std::string papertapes_named(int kept) {
+    const bool written = held_autosave_written();
+    std::string list;
+    for (int u = 0; u < PAPERTAPE_UNITS; u++) {
+        if (!papertape_held_back(u)) continue;
+        const int fate = written && beside_keeps() ? 1 : kept_as_taken(KEPT_PAPERTAPE, u) ? 2 : 0;
+        if (fate != kept) continue;
+        list += (list.empty() ? "" : ", ") + std::string("unit ") + std::to_string(u) + " (\"" +
+                path_file_part(papertape_file_name[u]) + "\")";
+    }
+    return list.empty() ? "" : "Papertapes not back in their files: " + list;
+}
+
+// A record back in the machine no longer kept by the file: its record goes.
+void settled(u8 kind, int unit, bool saved) {
+    // On the way out what is not kept anew stays kept as it came back.
+    if (app_exiting && !saved) return;
+    const auto it = std::find_if(taken.begin(), taken.end(),
+                                 [&](const KeptRecord& r) { return is_record(r, kind, unit); });
+    if (it == taken.end()) return;
+    const std::string named = record_named(*it);
+    taken.erase(it);
+    if (const std::string why = write_read_file(); !why.empty())
+        ui_report_in_run(why + " It still keeps " + named +
+                         " as the last quit kept it, until the next quit writes it anew.\n");
+}
+} // namespace
+
+// The autosave brings the disks back in the state and the MDCR tape beside
+// it, changed as they are; what it could not keep is lost, unless the file
+// beside it still keeps it as it came back.
+std::string media_lost_at_end() {
+    const u32 apart = kept_as_taken(KEPT_MDCR, 0) ? 1u << MEDIUM_MDCR : 0;
+    if (held_autosave_written())
+        return changed_text((MEDIA_DISKS | MEDIA_TAPES) & ~kept_kinds(), ~apart);
+    return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~(disks_kept_older() | apart));
+}
+
+std::string media_kept_apart_at_end() {
+    if (!kept_as_taken(KEPT_MDCR, 0)) return "";
+    const std::string tape = changed_text(MEDIA_TAPES, 1u << MEDIUM_MDCR);
+    return tape.empty() ? "" : tape + "; kept in \"" + read_at + "\" as it came back in this run, "
+                                      "for the next start";
+}
+
+std::string papertapes_lost_at_end() {
+    return papertapes_named(0);
+}
+
+std::string papertapes_kept_at_end() {
+    return papertapes_named(1);
+}
+
+std::string papertapes_kept_apart_at_end() {
+    const std::string list = papertapes_named(2);
+    return list.empty() ? "" : list + "; kept in \"" + read_at + "\" as they came back in this "
+                                      "run, for the next start";
+}
+
+std::string media_keep_beside(const std::string& host) {
+    // What this way out keeps: the held back papertapes, the changed MDCR tape.
+    std::vector<KeptRecord> now;
+    for (int u = 0; u < PAPERTAPE_UNITS; u++)
+        if (std::vector<u8> tape = papertape_kept_bytes(u); !tape.empty())
+            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), ""});
+    if (machine_traits().mdcr)
+        if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
+            now.push_back({KEPT_MDCR, 0, std::move(tape), ""});
+    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
+    const auto what = [](const std::vector<KeptRecord>& records) {
+        int tapes = 0, papertapes = 0, unit = 0;
+        for (const KeptRecord& r : records)
+            r.kind == KEPT_MDCR ? tapes++ : (papertapes++, unit = r.unit);
+        const std::string paper = papertapes > 1 ? "papertapes"
+                                                 : "papertape in unit " + std::to_string(unit);
+        if (!tapes) return "P" + paper.substr(1);
+        return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
+    };
+    // What an earlier way out kept there that this run did not take up
+    // waits on in it.
+    read_beside(host);
+    // A file this run could not read is left as it is: nothing is kept.
+    if (!beside_left.empty()) {
+        if (now.empty()) return "";
+        const bool tape_alone = now.size() == 1 && now[0].kind == KEPT_MDCR;
+        beside_failed = host + " keeps " + (tape_alone ? "an MDCR tape" : "media") +
+                        " of an earlier run that was not brought back (" + beside_left + ")";
+        return what(now) + " not kept: " + beside_failed + ".";
+    }
+    // An MDCR tape that waits while a deck runs cannot come back (it is not
+    // whole): the tape on the deck is kept in its place. A papertape that
+    // waits stays beside the one kept now, to come back once its unit is
+    // empty.
+    std::string gone;
+    const bool tape_now = std::any_of(now.begin(), now.end(),
+                                      [](const KeptRecord& r) { return r.kind == KEPT_MDCR; });
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& r : now) records.push_back(&r);
+    for (const KeptRecord& r : left) {
+        if (r.kind == KEPT_MDCR && tape_now) {
+            gone = "The MDCR tape kept in " + host + " that could not come back (" + r.why +
+                   ") gives way to the one on the deck.";
+            continue;
+        }
+        records.push_back(&r);
+    }
+    // A file this run neither read nor wrote that keeps nothing stays.
+    if (now.empty() && !beside_ours) return "";
+    if (const std::string why = write_kept(host, records); !why.empty()) {
+        if (now.empty()) return ""; // what came back stays kept in it as it came back
+        beside_failed = why;
+        return what(now) + " not kept: " + beside_failed;
+    }
+    if (!gone.empty()) con_printf("%s\n", gone.c_str());
+    beside_ours = true;
+    beside_failed.clear();
+    // The file keeps what is in the machine now; the user staying after all
+    // and saving or dropping it takes it out again.
+    taken = std::move(now);
+    if (tape_now)
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [](const KeptRecord& r) { return r.kind == KEPT_MDCR; }),
+                   left.end());
+    return "";
+}
+
+void media_kept_reset() {
+    read_at.clear();
+    beside_left.clear();
+    beside_failed.clear();
+    beside_ours = false;
+    taken.clear();
     left.clear();
-    for (KeptRecord& r : records) {
+}
+
+void media_keep_forget() {
+    beside_failed.clear();
+}
+
+bool media_kept_beside(const std::string& host) {
+    return exists_at(host);
+}
+
+std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start) {
+    read_beside(host);
+    if (!beside_left.empty())
+        return at_start ? std::vector<std::string>{"The media kept in \"" + host +
+                                                   "\" are not back (" + beside_left +
+                                                   "): the file stays as it is."}
+                        : std::vector<std::string>{};
+    std::vector<std::string> said;
+    std::vector<KeptRecord> waiting;
+    for (KeptRecord& r : left) {
         const bool tape = r.kind == KEPT_MDCR;
         bool back = false;
         if (tape && !machine_traits().mdcr)
-            r.why = "the machine the autosave resumes has no MDCR deck";
+            r.why = std::string("the ") + machine_desc().keyword + " has no MDCR deck";
+        else if (tape && mdcr_blocks)
+            r.why = "the MDCR deck holds another tape";
         else if (tape)
             back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
         else
             back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
         if (!back) {
-            left.push_back(std::move(r));
+            waiting.push_back(std::move(r));
             continue;
         }
         said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
@@ -434,27 +551,20 @@ std::vector<std::string> media_take_up_kept(const std::string& host) {
                             : "The papertape the last quit kept is back in unit " +
                                   std::to_string(r.unit) + " (" +
                                   path_to_host(papertape_file_name[r.unit]) + ").");
+        r.why.clear();
+        taken.push_back(std::move(r));
     }
-    const bool taken = left.size() < records.size();
-    // What could not come back stays in the file as it was.
-    for (const KeptRecord& r : left)
-        said.push_back(std::string("The ") +
-                       (r.kind == KEPT_MDCR ? std::string("MDCR tape")
-                                            : "papertape of unit " + std::to_string(r.unit)) +
-                       " kept in \"" + host + "\" is not back (" + r.why + "): " +
-                       (taken ? "it stays in the file." : "the file stays as it is."));
-    if (!taken) return said;
-    beside_ours = true;
-    std::error_code ec;
-    std::string error;
-    std::vector<const KeptRecord*> rest;
-    for (const KeptRecord& r : left) rest.push_back(&r);
-    if (rest.empty())
-        std::filesystem::remove(host, ec);
-    else if (!write_kept(host, rest, &error))
-        said.push_back(file_failure_text("Can't write", host, error) +
-                       " It still keeps what came back; the next quit writes it anew.");
+    left = std::move(waiting);
+    for (const KeptRecord& r : left) said.push_back(waits_text(r));
     return said;
+}
+
+void media_kept_tape_settled(bool saved) {
+    settled(KEPT_MDCR, 0, saved);
+}
+
+void media_kept_papertape_settled(int unit, bool saved) {
+    settled(KEPT_PAPERTAPE, unit, saved);
 }
 
 std::string media_kept_older_at_end() {
