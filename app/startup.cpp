@@ -366,15 +366,13 @@ static void lock_progdir() {
 // session goes on in the home's games drawer, and nobody is asked.
 static std::string games_drawer_note;
 static void check_games_drawer() {
-    constexpr const char* home_games = "PROGDIR:Games";
-    std::error_code ec;
-    std::filesystem::directory_iterator(path_to_host(games_path[0] ? games_path : "."), ec);
-    if (!ec) return;
+    const std::string home_games = games_drawer_reached(games_path);
+    if (home_games == games_path) return;
     games_drawer_note = "Can't lock directory \"" + std::string(games_path) +
                         "\"! The games drawer is \"" + home_games + "\" instead.";
     con_printf("%s\n", games_drawer_note.c_str());
     std::snprintf(settings_games_path_unreached, SETTINGS_PATH_LEN, "%s", games_path);
-    std::snprintf(games_path, sizeof games_path, "%s", home_games);
+    std::snprintf(games_path, sizeof games_path, "%s", home_games.c_str());
 }
 
 // Whether `named` is the autosave or holds it byte for byte (a copy of it).
