@@ -187,15 +187,18 @@ namespace {
 // autosave and the file beside it cannot be written anew).
 struct EndAfterTakeUp {
     const char* name;
-    int signal;    // sent to the program, or
-    bool full;     // QUIT with the games drawer full, or
-    bool readonly; // read-only
+    const char* first; // what the user does first: the port's command that saves or drops it
+    int signal;        // sent to the program, or
+    bool full;         // QUIT with the games drawer full, or
+    bool readonly;     // read-only
 };
 const EndAfterTakeUp ENDS[] = {
-    {"SIGKILL", SIGKILL, false, false},
-    {"SIGABRT", SIGABRT, false, false},
-    {"QUIT on a full games drawer", 0, true, false},
-    {"QUIT on a read-only games drawer", 0, false, true},
+    {"SIGKILL", nullptr, SIGKILL, false, false},
+    {"SIGABRT", nullptr, SIGABRT, false, false},
+    {"QUIT on a full games drawer", nullptr, 0, true, false},
+    {"QUIT on a read-only games drawer", nullptr, 0, false, true},
+    {"EJECTMDCR then SIGKILL", "EJECTMDCR", SIGKILL, false, false},
+    {"UPDATEMDCR then SIGKILL", "UPDATEMDCR", SIGKILL, false, false},
 };
 // Which machine takes the tape up first: the autosave's own, or one switched
 // to from a machine without a deck that the autosave resumes.
@@ -246,9 +249,10 @@ std::string end_row_name(const ::testing::TestParamInfo<std::size_t>& info) {
 } // namespace
 
 // A tape a way out kept beside the autosave stays kept until it is kept
-// again or the user drops it: the session that took it up ends without
-// keeping it anew (killed, or its games drawer full or read-only), and the
-// next start brings it back all the same; a way out that could not keep it
+// again or the user saves or drops it: the session that took it up ends
+// without keeping it anew (killed, or its games drawer full or read-only),
+// and the next start brings it back all the same, unless the user saved or
+// dropped it first (then it is in its file, or gone, and nothing comes back); a way out that could not keep it
 // anew says it is kept as it came back, never dropped. A machine without a
 // deck resumed first leaves it waiting, said with the way on, until the
 // PHUNSY is switched to.
@@ -276,6 +280,12 @@ TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
     ASSERT_NO_FATAL_FAILURE(restart());
     take_up();
     EXPECT_TRUE(fs::exists(kept)) << "taking it up removed it";
+    const std::string tape_file = test_read_file(home.path() / "t.mdcr");
+    if (end().first) {
+        // Saved or dropped knowingly: the file keeps it no longer.
+        EXPECT_LE(send(end().first, &said), 5) << said;
+        EXPECT_FALSE(fs::exists(kept)) << end().first;
+    }
     if (end().signal) {
         EXPECT_EQ(::kill(pid, end().signal), 0);
         EXPECT_EQ(wait_exit(), -1);
@@ -297,6 +307,17 @@ TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
             run_tool("mount -o remount,rw '" + (home.path() / "Games").string() + "'", &rc);
             ASSERT_EQ(rc, 0);
         }
+    }
+    if (end().first) {
+        // What the user saved is in its file, and nothing comes back.
+        EXPECT_EQ(test_read_file(home.path() / "t.mdcr") != tape_file,
+                  std::string(end().first) == "UPDATEMDCR");
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_EQ(send("EJECTMDCR", &said), 10) << said;
+        EXPECT_EQ(log().find("The MDCR tape the last quit kept"), std::string::npos) << log();
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        return;
     }
     // The next start brings it back, changed as it was kept.
     ASSERT_NO_FATAL_FAILURE(restart());
