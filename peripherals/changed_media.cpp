@@ -200,14 +200,27 @@ std::string media_changed_text(int kinds) {
 }
 
 namespace {
-// The file beside the autosave: which this run read ("" none yet), why it
-// could not be read ("" it was, or there was none), why the way out could
-// not write it ("" it could, or was not tried yet), and whether this run
-// read it or wrote it (so that one keeping nothing now goes).
+// The file beside the autosave: the one this run writes ("" none read yet:
+// the file beside the autosave, or the one kept aside from it while that one
+// cannot be read, a newer version's say), why the file beside the autosave
+// could not be read ("" it was, or there was none), whether no file can keep
+// anything (neither can be read), why the way out could not write it ("" it
+// could, or was not tried yet), and whether this run read it or wrote it
+// (so that one keeping nothing now goes). `merge_from`: the file aside whose
+// records this run took into the one beside the autosave, removed once that
+// one is written.
 std::string read_at;
 std::string beside_left;
+bool beside_blocked = false;
 std::string beside_failed;
 bool beside_ours = false;
+std::string merge_from;
+
+// Where what a way out keeps goes while the file beside the autosave cannot
+// be read (a name no earlier version reads or removes).
+std::string aside_of(const std::string& host) {
+    return host + "-2";
+}
 
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
 constexpr u8 KEPT_VERSION = 1;
@@ -222,6 +235,7 @@ struct KeptRecord {
     int unit; // a papertape's unit; 0 for the MDCR tape
     std::vector<u8> bytes;
     std::string why; // why it has not come back yet ("" not tried)
+    std::string in;  // the file it is kept in
 };
 // The records of the file: those back in the machine, which it keeps until
 // the user saves or drops them or a way out keeps them anew, and those that
@@ -240,10 +254,10 @@ const KeptRecord* taken_record(u8 kind, int unit) {
 }
 
 // Whether the file beside the autosave keeps what the way out keeps when the
-// autosave is written: not when it could not be written, nor when the start
-// left a file there it could not read.
+// autosave is written: not when it could not be written, nor when no file
+// there can be read.
 bool beside_keeps() {
-    return beside_failed.empty() && beside_left.empty();
+    return beside_failed.empty() && !beside_blocked;
 }
 
 // Whether the medium of `kind` (and `unit`) that came back from the file is
@@ -294,12 +308,24 @@ std::string write_kept(const std::string& host, const std::vector<const KeptReco
     return file_failure_text("Can't write", host, error);
 }
 
+// Every record is in the file this run writes, which was just written: the
+// file aside it took records from goes.
+void all_in_read_file() {
+    for (KeptRecord& r : taken) r.in = read_at;
+    for (KeptRecord& r : left) r.in = read_at;
+    std::error_code ec;
+    if (!merge_from.empty()) std::filesystem::remove(merge_from, ec);
+    merge_from.clear();
+}
+
 // The file read holds what came back and what waits, and nothing else.
 std::string write_read_file() {
     std::vector<const KeptRecord*> records;
     for (const KeptRecord& r : taken) records.push_back(&r);
     for (const KeptRecord& r : left) records.push_back(&r);
-    return write_kept(read_at, records);
+    std::string why = write_kept(read_at, records);
+    if (why.empty()) all_in_read_file();
+    return why;
 }
 
 // The records of the file `data`, or why it cannot be read.
@@ -321,28 +347,51 @@ std::string kept_records(const std::string& data, std::vector<KeptRecord>* recor
             return "it was made by a newer version of Brindlemox";
         }
         records->push_back({kind, static_cast<int>(unit),
-                            std::vector<u8>(bytes + at, bytes + at + length), ""});
+                            std::vector<u8>(bytes + at, bytes + at + length), "", ""});
         at += length;
     }
     if (records->empty()) return "it is not whole";
     return "";
 }
 
-// The file at `host` read once: its records wait until a machine takes them.
-void read_beside(const std::string& host) {
-    if (!read_at.empty()) return;
-    read_at = host;
-    if (!exists_at(host)) return;
+// The records of the file at `host` added to `records`: "" when it was read
+// (or is not there), else why not.
+std::string read_kept(const std::string& host, std::vector<KeptRecord>* records) {
+    if (!exists_at(host)) return "";
     std::string data;
-    std::vector<KeptRecord> records;
+    std::vector<KeptRecord> read;
     // The file at most as large as the tapes it can keep.
     const std::size_t limit = sizeof KEPT_MAGIC + 2 + MDCR_IMAGE_SIZE + 4096 +
                               PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64);
-    beside_left = file_read_whole(host, &data, limit) ? kept_records(data, &records)
-                                                      : "it cannot be read";
-    if (!beside_left.empty()) return;
-    left = std::move(records);
+    const std::string why = file_read_whole(host, &data, limit) ? kept_records(data, &read)
+                                                                : "it cannot be read";
+    if (!why.empty()) return why;
+    for (KeptRecord& r : read) {
+        r.in = host;
+        records->push_back(std::move(r));
+    }
+    return "";
+}
+
+// The file at `host` read once, and the one aside from it: their records
+// wait until a machine takes them. One beside the autosave that cannot be
+// read stays as it is, and this run keeps what it keeps aside from it.
+void read_beside(const std::string& host) {
+    if (!read_at.empty()) return;
+    read_at = host;
+    const bool there = exists_at(host);
+    beside_left = read_kept(host, &left);
+    if (there && beside_left.empty()) beside_ours = true;
+    const std::string aside = aside_of(host);
+    if (!beside_left.empty()) read_at = aside;
+    if (!exists_at(aside)) return;
+    if (!read_kept(aside, &left).empty()) {
+        // Neither can be read: nothing is kept over them.
+        beside_blocked = !beside_left.empty();
+        return;
+    }
     beside_ours = true;
+    if (read_at != aside) merge_from = aside;
 }
 
 // "the MDCR tape", "the papertape of unit 0"
@@ -365,7 +414,7 @@ std::string takers(const KeptRecord& r) {
 std::string waits_text(const KeptRecord& r) {
     std::string it = record_named(r);
     it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
-    std::string text = it + " the last quit kept waits in \"" + read_at + "\" (" + r.why + "): ";
+    std::string text = it + " the last quit kept waits in \"" + r.in + "\" (" + r.why + "): ";
     if (r.kind == KEPT_MDCR && !machine_traits().mdcr) {
         const std::string keyword = takers(r).substr(4); // "PHUNSY"
         return text + "it comes back into the " + keyword + ": SETMACHINE " + keyword +
@@ -420,7 +469,8 @@ std::string media_lost_at_end() {
 std::string media_kept_apart_at_end() {
     if (!kept_as_taken(KEPT_MDCR, 0)) return "";
     const std::string tape = changed_text(MEDIA_TAPES, 1u << MEDIUM_MDCR);
-    return tape.empty() ? "" : tape + "; kept in \"" + read_at + "\" as it came back in this run, "
+    return tape.empty() ? "" : tape + "; kept in \"" + taken_record(KEPT_MDCR, 0)->in +
+                                      "\" as it came back in this run, "
                                       "for the next start";
 }
 
@@ -434,7 +484,10 @@ std::string papertapes_kept_at_end() {
 
 std::string papertapes_kept_apart_at_end() {
     const std::string list = papertapes_named(2);
-    return list.empty() ? "" : list + "; kept in \"" + read_at + "\" as they came back in this "
+    std::string in;
+    for (int u = 0; u < PAPERTAPE_UNITS && in.empty(); u++)
+        if (const KeptRecord* r = taken_record(KEPT_PAPERTAPE, u)) in = r->in;
+    return list.empty() ? "" : list + "; kept in \"" + in + "\" as they came back in this "
                                       "run, for the next start";
 }
 
@@ -443,10 +496,10 @@ std::string media_keep_beside(const std::string& host) {
     std::vector<KeptRecord> now;
     for (int u = 0; u < PAPERTAPE_UNITS; u++)
         if (std::vector<u8> tape = papertape_kept_bytes(u); !tape.empty())
-            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), ""});
+            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), "", ""});
     if (machine_traits().mdcr)
         if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
-            now.push_back({KEPT_MDCR, 0, std::move(tape), ""});
+            now.push_back({KEPT_MDCR, 0, std::move(tape), "", ""});
     // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
     const auto what = [](const std::vector<KeptRecord>& records) {
         int tapes = 0, papertapes = 0, unit = 0;
@@ -458,10 +511,12 @@ std::string media_keep_beside(const std::string& host) {
         return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
     };
     // What an earlier way out kept there that this run did not take up
-    // waits on in it.
+    // waits on in it. One this run cannot read is left as it is, and what
+    // this one keeps goes aside from it; when that cannot be read either,
+    // nothing is kept.
     read_beside(host);
-    // A file this run could not read is left as it is: nothing is kept.
-    if (!beside_left.empty()) {
+    const std::string target = read_at;
+    if (beside_blocked) {
         if (now.empty()) return "";
         const bool tape_alone = now.size() == 1 && now[0].kind == KEPT_MDCR;
         beside_failed = host + " keeps " + (tape_alone ? "an MDCR tape" : "media") +
@@ -479,7 +534,7 @@ std::string media_keep_beside(const std::string& host) {
     for (const KeptRecord& r : now) records.push_back(&r);
     for (const KeptRecord& r : left) {
         if (r.kind == KEPT_MDCR && tape_now) {
-            gone = "The MDCR tape kept in " + host + " that could not come back (" + r.why +
+            gone = "The MDCR tape kept in " + r.in + " that could not come back (" + r.why +
                    ") gives way to the one on the deck.";
             continue;
         }
@@ -487,7 +542,7 @@ std::string media_keep_beside(const std::string& host) {
     }
     // A file this run neither read nor wrote that keeps nothing stays.
     if (now.empty() && !beside_ours) return "";
-    if (const std::string why = write_kept(host, records); !why.empty()) {
+    if (const std::string why = write_kept(target, records); !why.empty()) {
         if (now.empty()) return ""; // what came back stays kept in it as it came back
         beside_failed = why;
         return what(now) + " not kept: " + beside_failed;
@@ -502,11 +557,14 @@ std::string media_keep_beside(const std::string& host) {
         left.erase(std::remove_if(left.begin(), left.end(),
                                   [](const KeptRecord& r) { return r.kind == KEPT_MDCR; }),
                    left.end());
+    all_in_read_file();
     return "";
 }
 
 void media_kept_reset() {
     read_at.clear();
+    merge_from.clear();
+    beside_blocked = false;
     beside_left.clear();
     beside_failed.clear();
     beside_ours = false;
@@ -519,17 +577,18 @@ void media_keep_forget() {
 }
 
 bool media_kept_beside(const std::string& host) {
-    return exists_at(host);
+    return exists_at(host) || exists_at(aside_of(host));
 }
 
 std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start) {
     read_beside(host);
-    if (!beside_left.empty())
-        return at_start ? std::vector<std::string>{"The media kept in \"" + host +
-                                                   "\" are not back (" + beside_left +
-                                                   "): the file stays as it is."}
-                        : std::vector<std::string>{};
     std::vector<std::string> said;
+    if (!beside_left.empty() && at_start)
+        said.push_back("The media kept in \"" + host + "\" are not back (" + beside_left +
+                       "): the file stays as it is" +
+                       (beside_blocked ? std::string(".")
+                                       : ", and what this version keeps goes into \"" + read_at +
+                                             "\"."));
     std::vector<KeptRecord> waiting;
     for (KeptRecord& r : left) {
         const bool tape = r.kind == KEPT_MDCR;

@@ -333,3 +333,58 @@ TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
 INSTANTIATE_TEST_SUITE_P(EveryEndAfterTheTakeUp, KeptTapeAfterTakeUp,
                          ::testing::Range(std::size_t{0}, std::size(FIRSTS) * END_COUNT),
                          end_row_name);
+
+// A file of kept media this version cannot read (a newer version's) stays as
+// it is for that version, and keeps no tape of this one out: the way out
+// keeps it aside, the next start brings it back from there (after a kill
+// too), and once the file beside the autosave is gone what was aside joins
+// it there.
+TEST_F(ChangedMediaTest, AKeptMediaFileOfANewerVersionKeepsNoTapeOut) {
+    const fs::path kept = home.path() / "Games" / "AUTOSAVE.MEDIA",
+                   aside = home.path() / "Games" / "AUTOSAVE.MEDIA-2";
+    const std::string newer = std::string("Brindlemox kept media\n\x02", 23) + "newer";
+    fs::create_directories(kept.parent_path());
+    test_write_file(kept, newer);
+    std::string said;
+    const auto session = [&] {
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(port_up()) << log();
+    };
+    const auto back_then_killed = [&] {
+        ASSERT_NO_FATAL_FAILURE(session());
+        EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+        EXPECT_EQ(::kill(pid, SIGKILL), 0);
+        EXPECT_EQ(wait_exit(), -1);
+    };
+    ASSERT_NO_FATAL_FAILURE(session());
+    changed_tape();
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    EXPECT_NE(said.find("MDCR tape (\"t.mdcr\"); the autosave keeps them for the next start."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(test_read_file(kept), newer);
+    EXPECT_TRUE(fs::exists(aside)) << said;
+    ASSERT_NO_FATAL_FAILURE(back_then_killed());
+    EXPECT_TRUE(printed("The media kept in \"" + kept.string() +
+                        "\" are not back (it was made by a newer version of Brindlemox): the file "
+                        "stays as it is, and what this version keeps goes into \"" +
+                        aside.string() + "\"."))
+        << log();
+    // The newer version took up its file: the tape joins the file beside
+    // the autosave at the next way out.
+    fs::remove(kept);
+    ASSERT_NO_FATAL_FAILURE(back_then_killed());
+    ASSERT_NO_FATAL_FAILURE(session());
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(aside));
+    ASSERT_NO_FATAL_FAILURE(session());
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    EXPECT_NE(said.find("was changed and not saved: its changes are dropped"), std::string::npos)
+        << said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(kept));
+}
