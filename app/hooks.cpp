@@ -2,6 +2,7 @@
 
 #include "app/settings_table.h"
 #include "app/shutdown.h"
+#include "app/startup.h"
 #include "core/files_in_use.h"
 #include "core/frame.h"
 #include "core/held_things.h"
@@ -224,6 +225,7 @@ void app_install_hooks() {
     core_hook_add(CoreHook::frame_ended, input_mouse_clicks_seen);
     core_hook_add(CoreHook::frame_ended, net_keep_frame_end);
     core_hook_add(CoreHook::link_end, end_link);
+    core_hook_add(CoreHook::media_entered, app_kept_media_come_in);
     files_in_use_clear();
     files_in_use_add(FileUse::tape, tape_in_deck);
     files_in_use_add(FileUse::papertape, papertapes_in_units);
@@ -236,7 +238,8 @@ void app_install_hooks() {
     // whose sounds they may be taking in.
     held_things_clear();
     held_things_add({"changed disks and MDCR tape", media_lost_at_end, nullptr, nullptr, false,
-                     media_kept_at_end, nullptr, media_kept_older_at_end});
+                     media_kept_at_end, nullptr, media_kept_older_at_end, false,
+                     media_kept_apart_at_end});
     app_install_keeper();
     held_things_add({"recorders", nullptr, recorders_running, rec_stop_all, true});
     held_things_add({"printer pages", pages_lost, pages_half_printed, printer_finish_all, true,
@@ -245,7 +248,7 @@ void app_install_hooks() {
     held_things_add({"cassette", nullptr, cassette_recording, cassette_finish, false});
     held_things_add({"papertapes", papertapes_lost_at_end, papertapes_punching,
                      papertapes_write_back, false, papertapes_kept_at_end, nullptr, nullptr,
-                     true});
+                     true, papertapes_kept_apart_at_end});
     core_slow_keys_held = slow_keys_held;
     core_type_keys = type_keys;
 }

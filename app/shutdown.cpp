@@ -168,7 +168,7 @@ void app_autosave_keep_aside(const std::string& why) {
 static std::string older_autosave() {
     if (!autosave || upgrade_mode || !session_writes()) return "";
     if (!autosave_failed && app_exit_autosaves()) return "";
-    const std::string path = autosave_path();
+    const std::string path = autosave_path_next_start();
     return state_file_reads(path) ? path : "";
 }
 

@@ -66,7 +66,12 @@
 #include <unistd.h>
 #include <utility>
 
+// The start took up the media kept beside the autosave: switches do too.
+static bool kept_media_follow = false;
+
 void startup_reset_state() {
+    kept_media_follow = false;
+    media_kept_reset();
     startup_mode = 0;
     asm_source_path[0] = rexx_script_path[0] = startup_sym_path[0] = rexx_port_name[0] = '\0';
     pubscreen_name[0][0] = '\0';
@@ -287,11 +292,15 @@ static void keep_autosave_aside() {
 
 // The media the last way out kept beside the autosave (the changed MDCR
 // tape and the papertapes, which a state does not hold) back into the
-// machine the autosave resumed. One that cannot come back stays in the file
-// as it was, said at start, and no way out writes over it. A session whose
-// home another one holds writes nothing on its way out, so it leaves them
-// there for the next start of the home's own.
+// machine this start runs (the autosave's, or the one set up afresh), and
+// from then on into every machine switched to or loaded that takes what
+// still waits. The file stays until what came back is saved, dropped or
+// kept anew by a way out. What waits is said at start and at each switch,
+// with where and the way on. A session whose home another one holds writes
+// nothing on its way out, so it leaves them there for the next start of the
+// home's own.
 static void take_up_kept_media() {
+    if (kept_media_follow) return;
     const std::string host = path_to_host(autosave_media_path());
     if (!media_kept_beside(host)) return;
     if (app_acquired.home_shared) {
@@ -299,11 +308,19 @@ static void take_up_kept_media() {
                    host.c_str());
         return;
     }
+    kept_media_follow = true;
     for (const std::string& line : media_take_up_kept(host))
         if (line.find(" is back (") != std::string::npos)
             con_printf("%s\n", line.c_str());
         else
             say_at_start(line);
+}
+
+void app_kept_media_come_in() {
+    if (!kept_media_follow || app_exiting) return;
+    for (const std::string& line :
+         media_take_up_kept(path_to_host(autosave_media_path()), false))
+        ui_report_in_run(line + "\n");
 }
 
 // The pages the printers could not save before, kept a file each (and the
@@ -349,15 +366,13 @@ static void lock_progdir() {
 // session goes on in the home's games drawer, and nobody is asked.
 static std::string games_drawer_note;
 static void check_games_drawer() {
-    constexpr const char* home_games = "PROGDIR:Games";
-    std::error_code ec;
-    std::filesystem::directory_iterator(path_to_host(games_path[0] ? games_path : "."), ec);
-    if (!ec) return;
+    const std::string home_games = games_drawer_reached(games_path);
+    if (home_games == games_path) return;
     games_drawer_note = "Can't lock directory \"" + std::string(games_path) +
                         "\"! The games drawer is \"" + home_games + "\" instead.";
     con_printf("%s\n", games_drawer_note.c_str());
     std::snprintf(settings_games_path_unreached, SETTINGS_PATH_LEN, "%s", games_path);
-    std::snprintf(games_path, sizeof games_path, "%s", home_games);
+    std::snprintf(games_path, sizeof games_path, "%s", home_games.c_str());
 }
 
 // Whether `named` is the autosave or holds it byte for byte (a copy of it).
@@ -377,10 +392,10 @@ static bool resume_autosave(bool refused = false) {
     file_name_running("", false);
     const bool loaded =
         autosave && !refused && file_load_request(load_request(autosave_path().c_str(), 1)) != 0;
-    if (loaded) take_up_kept_media();
     if (!loaded) keep_autosave_aside();
     machine_adapt_opcode_tables();
     if (!loaded) emu_reset_request(false);
+    take_up_kept_media();
     return loaded;
 }
 
@@ -712,6 +727,7 @@ void app_main(int argc, char** argv) {
     } else {
         resume_autosave();
     }
+    take_up_kept_media(); // into the machine a start given a file runs
 
     restore_printer_pages();
 

@@ -15,6 +15,12 @@
 // and none of the session's files (settings, high scores, autosave) written.
 bool startup_batch_job();
 
+// A machine was switched to or a state loaded: the media kept beside the
+// autosave that wait for a machine that takes them come in, once the start
+// has taken them up (said on the console, the status line and in the port's
+// answer, with where each that still waits is and the way on).
+void app_kept_media_come_in();
+
 // Clears the start-up state (options named on the command line, paths).
 void startup_reset_state();
 // The whole program's state as it starts: the registries filled

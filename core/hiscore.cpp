@@ -389,6 +389,18 @@ std::string autosave_path() {
     return path + name;
 }
 
+std::string games_drawer_reached(const std::string& drawer) {
+    std::error_code ec;
+    std::filesystem::directory_iterator(path_to_host(drawer.empty() ? "." : drawer), ec);
+    return ec ? "PROGDIR:Games" : drawer;
+}
+
+std::string autosave_path_next_start() {
+    std::string path = games_drawer_reached(games_path);
+    if (!path.empty() && path.back() != '/' && path.back() != ':') path += '/';
+    return path + autosave_name(settings_path);
+}
+
 std::string autosave_pages_path() {
     std::string path = autosave_path();
     return path.substr(0, path.size() - 4) + ".PAGES";
@@ -420,17 +432,26 @@ std::string autosave_on_exit(const std::string& kept_aside) {
         if (!why.empty()) {
             // What the next start does with what is there, judged by the
             // file as it is now.
-            const std::string host = path_to_host(path);
+            // A games drawer gone since the start: the next one works in
+            // the home's, and resumes what is there.
+            const std::string next = autosave_path_next_start();
+            const std::string host = path_to_host(next);
             unsaved = "Autosave not written (" + why + "): ";
-            if (const std::string other = state_file_other_version(path); !other.empty())
+            if (next != path)
+                unsaved += "the games drawer \"" + std::string(games_path) +
+                           "\" cannot be read, so the next start works in \"" +
+                           path_to_host("PROGDIR:Games") + "\" and ";
+            if (const std::string other = state_file_other_version(next); !other.empty())
                 unsaved += "\"" + host + "\" stays as it is for the " + other +
                            " version that made it, and the next start of this one resumes no "
                            "state. Saving a state over it (Save state as...) makes it this "
                            "version's autosave again; switching the autosave off ends this.";
-            else if (state_file_reads(path))
-                unsaved += "the next start resumes the older \"" + host + "\".";
+            else if (state_file_reads(next))
+                unsaved += std::string(next != path ? "resumes" : "the next start resumes") +
+                           " the older \"" + host + "\".";
             else
-                unsaved += "the next start resumes no state.";
+                unsaved += std::string(next != path ? "resumes" : "the next start resumes") +
+                           " no state.";
         }
     }
     if (machine_row().leave) machine_row().leave();

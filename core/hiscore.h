@@ -64,6 +64,13 @@ void hiscore_add_play_time(int slot, u32 micros);
 // a session started with one settings file resumes only what a session on
 // that file saved, and no two files share one.
 std::string autosave_path();
+// The games drawer a start works in for the drawer `drawer` of the
+// settings: that one when it can be read, else the home's ("PROGDIR:Games":
+// a drive not plugged in, a folder removed).
+std::string games_drawer_reached(const std::string& drawer);
+// The autosave the next start looks for, as things stand now: autosave_path
+// in the games drawer that start will work in (games_drawer_reached).
+std::string autosave_path_next_start();
 // Beside the autosave, what the printers could not save on the way out
 // ("AUTOSAVE.PAGES" beside "AUTOSAVE.COS"), for the next start.
 std::string autosave_pages_path();

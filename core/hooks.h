@@ -28,6 +28,7 @@ enum class CoreHook : int {
     frame_ending,    // the frame ends, before it is counted
     frame_ended,     // the frame was counted and the machine has seen its end
     link_end,        // the netplay link ends: a reset or a load of one side, a switch
+    media_entered,   // a machine was switched to or a state loaded (the media left): what waits comes in
     count
 };
 

@@ -308,6 +308,8 @@ bool machine_switch(int new_machine, int new_memmap, bool new_game, bool force, 
     printer_setup_geometry();
     core_hooks_run(CoreHook::sound_start);
     guest_roms_report();
+    // The media kept for the first machine that takes them come in.
+    if (media_leave) core_hooks_run(CoreHook::media_entered);
     return true;
 }
 

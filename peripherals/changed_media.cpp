@@ -9,12 +9,14 @@
 #include "core/machine_table.h"
 #include "core/savestate.h"
 #include "core/serial.h"
+#include "core/session.h"
 #include "core/message.h"
 #include "core/ui_host.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/papertape.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -177,13 +179,13 @@ static u32 disks_kept_older() {
     return drives_kept;
 }
 
-// The changed media of `kinds`, the disks of `drive_mask` only.
-static std::string changed_text(int kinds, u32 drive_mask) {
+// The changed media of `kinds`, those of `mask` only (one bit each).
+static std::string changed_text(int kinds, u32 mask) {
     std::string list;
     int named = 0;
     for (int m = 0; m < MEDIA; m++) {
         const int kind = is_disk(m) ? MEDIA_DISKS : MEDIA_TAPES;
-        if (!(kinds & kind) || !changed(m) || (is_disk(m) && !(drive_mask >> m & 1))) continue;
+        if (!(kinds & kind) || !changed(m) || !(mask >> m & 1)) continue;
         named |= kind;
         if (!list.empty()) list += ", ";
         list += (is_disk(m) ? "drive " + std::to_string(m) : std::string("MDCR tape")) + " (" +
@@ -198,12 +200,27 @@ std::string media_changed_text(int kinds) {
 }
 
 namespace {
-// Why the file beside the autosave could not be written on this way out ("" it
-// could, or was not tried yet); whether this run wrote that file, or took it
-// up.
+// The file beside the autosave: the one this run writes ("" none read yet:
+// the file beside the autosave, or the one kept aside from it while that one
+// cannot be read, a newer version's say), why the file beside the autosave
+// could not be read ("" it was, or there was none), whether no file can keep
+// anything (neither can be read), why the way out could not write it ("" it
+// could, or was not tried yet), and whether this run read it or wrote it
+// (so that one keeping nothing now goes). `merge_from`: the file aside whose
+// records this run took into the one beside the autosave, removed once that
+// one is written.
+std::string read_at;
+std::string beside_left;
+bool beside_blocked = false;
 std::string beside_failed;
 bool beside_ours = false;
-std::string beside_left; // why the file there could not be read at start ("" it was, or none)
+std::string merge_from;
+
+// Where what a way out keeps goes while the file beside the autosave cannot
+// be read (a name no earlier version reads or removes).
+std::string aside_of(const std::string& host) {
+    return host + "-2";
+}
 
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
 constexpr u8 KEPT_VERSION = 1;
@@ -217,29 +234,42 @@ struct KeptRecord {
     u8 kind;
     int unit; // a papertape's unit; 0 for the MDCR tape
     std::vector<u8> bytes;
-    std::string why; // why the start could not take it up
+    std::string why; // why it has not come back yet ("" not tried)
+    std::string in;  // the file it is kept in
 };
-// The records the start could not take up, kept in the file as they were.
+// The records of the file: those back in the machine, which it keeps until
+// the user saves or drops them or a way out keeps them anew, and those that
+// wait for a machine that takes them.
+std::vector<KeptRecord> taken;
 std::vector<KeptRecord> left;
 
-const KeptRecord* left_record(u8 kind, int unit) {
-    for (const KeptRecord& r : left)
-        if (r.kind == kind && r.unit == unit) return &r;
+bool is_record(const KeptRecord& r, u8 kind, int unit) {
+    return r.kind == kind && r.unit == unit;
+}
+
+const KeptRecord* taken_record(u8 kind, int unit) {
+    for (const KeptRecord& r : taken)
+        if (is_record(r, kind, unit)) return &r;
     return nullptr;
 }
 
-// Whether the file beside the autosave keeps the medium of `kind` (and
-// `unit`) when the autosave is written: not when it could not be written, nor
-// when the start left a file there it could not read, or a record of the same
-// medium it could not take up.
-bool beside_keeps(u8 kind, int unit) {
-    return beside_failed.empty() && beside_left.empty() && !left_record(kind, unit);
+// Whether the file beside the autosave keeps what the way out keeps when the
+// autosave is written: not when it could not be written, nor when no file
+// there can be read.
+bool beside_keeps() {
+    return beside_failed.empty() && !beside_blocked;
+}
+
+// Whether the medium of `kind` (and `unit`) that came back from the file is
+// kept in it as it came back, not anew: the way out does not keep it there.
+bool kept_as_taken(u8 kind, int unit) {
+    return taken_record(kind, unit) && !(held_autosave_written() && beside_keeps());
 }
 
 // The kinds of media the autosave keeps when it is written: the disks in the
 // state, the tape beside it unless that fails.
 int kept_kinds() {
-    return MEDIA_DISKS | (beside_keeps(KEPT_MDCR, 0) ? MEDIA_TAPES : 0);
+    return MEDIA_DISKS | (beside_keeps() ? MEDIA_TAPES : 0);
 }
 
 bool exists_at(const std::string& host) {
@@ -264,117 +294,40 @@ std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records) {
     return bytes;
 }
 
-bool write_kept(const std::string& host, const std::vector<const KeptRecord*>& records,
-                std::string* error) {
-    const std::vector<u8> bytes = kept_file(records);
-    return file_write_replace(host, bytes.data(), bytes.size(), error);
-}
-
-// "unit 0 (\"k.pap\"), unit 1 (\"l.pap\")": the held back papertapes the
-// file beside the autosave keeps (`kept`) or not.
-std::string papertapes_named(bool kept) {
-    const bool written = held_autosave_written();
-    std::string list;
-    for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        if (papertape_held_back(u) && kept == (written && beside_keeps(KEPT_PAPERTAPE, u)))
-            list += (list.empty() ? "" : ", ") + std::string("unit ") + std::to_string(u) +
-                    " (\"" + path_file_part(papertape_file_name[u]) + "\")";
-    return list.empty() ? "" : "Papertapes not back in their files: " + list;
-}
-} // namespace
-
-// The autosave brings the disks back in the state and the MDCR tape beside
-// it, changed as they are; what it could not keep is lost.
-std::string media_lost_at_end() {
-    if (held_autosave_written()) return media_changed_text((MEDIA_DISKS | MEDIA_TAPES) & ~kept_kinds());
-    return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~disks_kept_older());
-}
-
-std::string papertapes_lost_at_end() {
-    return papertapes_named(false);
-}
-
-std::string papertapes_kept_at_end() {
-    return papertapes_named(true);
-}
-
-std::string media_keep_beside(const std::string& host) {
-    // What this way out keeps: the held back papertapes, the changed MDCR tape.
-    std::vector<KeptRecord> now;
-    for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        if (std::vector<u8> tape = papertape_kept_bytes(u); !tape.empty())
-            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), ""});
-    if (machine_traits().mdcr)
-        if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
-            now.push_back({KEPT_MDCR, 0, std::move(tape), ""});
-    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
-    const auto what = [](const std::vector<const KeptRecord*>& records) {
-        int tapes = 0, papertapes = 0, unit = 0;
-        for (const KeptRecord* r : records)
-            r->kind == KEPT_MDCR ? tapes++ : (papertapes++, unit = r->unit);
-        const std::string paper = papertapes > 1 ? "papertapes"
-                                                 : "papertape in unit " + std::to_string(unit);
-        if (!tapes) return "P" + paper.substr(1);
-        return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
-    };
+// `records` written whole to `host`, or the file removed when there are
+// none: "" done, else why not (the file is then as it was).
+std::string write_kept(const std::string& host, const std::vector<const KeptRecord*>& records) {
     std::error_code ec;
-    // A file the start could not read is left as it is: nothing is kept.
-    if (!beside_left.empty()) {
-        if (now.empty()) return "";
-        std::vector<const KeptRecord*> all;
-        for (const KeptRecord& r : now) all.push_back(&r);
-        const bool tape_alone = all.size() == 1 && all[0]->kind == KEPT_MDCR;
-        beside_failed = host + " keeps " + (tape_alone ? "an MDCR tape" : "media") +
-                        " of an earlier run that was not brought back (" + beside_left + ")";
-        return what(all) + " not kept: " + beside_failed + ".";
+    if (records.empty()) {
+        if (!exists_at(host) || std::filesystem::remove(host, ec)) return "";
+        return file_failure_text("Can't delete", host, ec.message());
     }
-    // One whose record the start left there is not kept: that record stays.
-    std::string unkept;
-    std::vector<const KeptRecord*> records;
-    for (const KeptRecord& r : now) {
-        const KeptRecord* earlier = left_record(r.kind, r.unit);
-        if (!earlier) {
-            records.push_back(&r);
-            continue;
-        }
-        unkept += (unkept.empty() ? "" : " ") + what({&r}) + " not kept: " + host + " keeps " +
-                  (r.kind == KEPT_MDCR ? std::string("an MDCR tape")
-                                       : "a papertape of unit " + std::to_string(r.unit)) +
-                  " of an earlier run that was not brought back (" + earlier->why + ").";
-    }
-    const bool keeps = !records.empty();
-    for (const KeptRecord& r : left) records.push_back(&r);
-    if (!keeps) {
-        // Nothing more to keep: a file this run wrote or took up keeps what
-        // the start left there, or goes (it would bring back what is saved
-        // or dropped since).
-        std::string error;
-        if (beside_ours && left.empty() && exists_at(host)) std::filesystem::remove(host, ec);
-        if (beside_ours && !left.empty()) write_kept(host, records, &error);
-        return unkept;
-    }
+    const std::vector<u8> bytes = kept_file(records);
     std::string error;
-    if (write_kept(host, records, &error)) {
-        beside_ours = true;
-        beside_failed.clear();
-        return unkept;
-    }
-    std::vector<const KeptRecord*> tried;
-    for (const KeptRecord& r : now)
-        if (!left_record(r.kind, r.unit)) tried.push_back(&r);
-    beside_failed = file_failure_text("Can't write", host, error);
-    return what(tried) + " not kept: " + beside_failed + (unkept.empty() ? "" : " " + unkept);
+    if (file_write_replace(host, bytes.data(), bytes.size(), &error)) return "";
+    return file_failure_text("Can't write", host, error);
 }
 
-void media_keep_forget() {
-    beside_failed.clear();
+// Every record is in the file this run writes, which was just written: the
+// file aside it took records from goes.
+void all_in_read_file() {
+    for (KeptRecord& r : taken) r.in = read_at;
+    for (KeptRecord& r : left) r.in = read_at;
+    std::error_code ec;
+    if (!merge_from.empty()) std::filesystem::remove(merge_from, ec);
+    merge_from.clear();
 }
 
-bool media_kept_beside(const std::string& host) {
-    return exists_at(host);
+// The file read holds what came back and what waits, and nothing else.
+std::string write_read_file() {
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& r : taken) records.push_back(&r);
+    for (const KeptRecord& r : left) records.push_back(&r);
+    std::string why = write_kept(read_at, records);
+    if (why.empty()) all_in_read_file();
+    return why;
 }
 
-namespace {
 // The records of the file `data`, or why it cannot be read.
 std::string kept_records(const std::string& data, std::vector<KeptRecord>* records) {
     const std::size_t head = sizeof KEPT_MAGIC - 1;
@@ -394,39 +347,262 @@ std::string kept_records(const std::string& data, std::vector<KeptRecord>* recor
             return "it was made by a newer version of Brindlemox";
         }
         records->push_back({kind, static_cast<int>(unit),
-                            std::vector<u8>(bytes + at, bytes + at + length), ""});
+                            std::vector<u8>(bytes + at, bytes + at + length), "", ""});
         at += length;
     }
     if (records->empty()) return "it is not whole";
     return "";
 }
-} // namespace
 
-std::vector<std::string> media_take_up_kept(const std::string& host) {
-    if (!exists_at(host)) return {};
+// The records of the file at `host` added to `records`: "" when it was read
+// (or is not there), else why not.
+std::string read_kept(const std::string& host, std::vector<KeptRecord>* records) {
+    if (!exists_at(host)) return "";
     std::string data;
-    std::vector<KeptRecord> records;
+    std::vector<KeptRecord> read;
     // The file at most as large as the tapes it can keep.
     const std::size_t limit = sizeof KEPT_MAGIC + 2 + MDCR_IMAGE_SIZE + 4096 +
                               PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64);
-    beside_left = file_read_whole(host, &data, limit) ? kept_records(data, &records)
-                                                      : "it cannot be read";
-    if (!beside_left.empty())
-        return {"The MDCR tape kept in \"" + host + "\" is not back (" + beside_left +
-                "): the file stays as it is."};
-    std::vector<std::string> said;
+    const std::string why = file_read_whole(host, &data, limit) ? kept_records(data, &read)
+                                                                : "it cannot be read";
+    if (!why.empty()) return why;
+    for (KeptRecord& r : read) {
+        r.in = host;
+        records->push_back(std::move(r));
+    }
+    return "";
+}
+
+// The file at `host` read once, and the one aside from it: their records
+// wait until a machine takes them. One beside the autosave that cannot be
+// read stays as it is, and this run keeps what it keeps aside from it.
+void read_beside(const std::string& host) {
+    if (!read_at.empty()) return;
+    read_at = host;
+    const bool there = exists_at(host);
+    beside_left = read_kept(host, &left);
+    if (there && beside_left.empty()) beside_ours = true;
+    const std::string aside = aside_of(host);
+    if (!beside_left.empty()) read_at = aside;
+    if (!exists_at(aside)) return;
+    if (!read_kept(aside, &left).empty()) {
+        // Neither can be read: nothing is kept over them.
+        beside_blocked = !beside_left.empty();
+        return;
+    }
+    beside_ours = true;
+    if (read_at != aside) merge_from = aside;
+}
+
+// "the MDCR tape", "the papertape of unit 0"
+std::string record_named(const KeptRecord& r) {
+    return r.kind == KEPT_MDCR ? std::string("the MDCR tape")
+                               : "the papertape of unit " + std::to_string(r.unit);
+}
+
+// The machines that take `r` ("the PHUNSY"; "a machine with papertape unit 1").
+std::string takers(const KeptRecord& r) {
+    if (r.kind != KEPT_MDCR) return "a machine with papertape unit " + std::to_string(r.unit);
+    std::string names;
+    for (u32 m = 0; m < MACHINES; m++)
+        if (machine_table[m].traits.mdcr)
+            names += std::string(names.empty() ? "the " : " or the ") + machine_table[m].keyword;
+    return names;
+}
+
+// Where `r` waits, why and the way on, said at the start and at every switch.
+std::string waits_text(const KeptRecord& r) {
+    std::string it = record_named(r);
+    it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
+    std::string text = it + " the last quit kept waits in \"" + r.in + "\" (" + r.why + "): ";
+    if (r.kind == KEPT_MDCR && !machine_traits().mdcr) {
+        const std::string keyword = takers(r).substr(4); // "PHUNSY"
+        return text + "it comes back into the " + keyword + ": SETMACHINE " + keyword +
+               ", or Settings > Machine > " + keyword + ".";
+    }
+    if (r.why.rfind("it is not whole", 0) == 0) return text + "it stays in the file as it is.";
+    return text + "it comes back into " + takers(r) +
+           " with that unit empty, at the next start, switch or state loaded.";
+}
+
+// "unit 0 (\"k.pap\"), unit 1 (\"l.pap\")": the held back papertapes the
+// file beside the autosave keeps anew (`kept` 1), keeps as they came back
+// (2) or not (0).
+std::string papertapes_named(int kept) {
+    const bool written = held_autosave_written();
+    std::string list;
+    for (int u = 0; u < PAPERTAPE_UNITS; u++) {
+        if (!papertape_held_back(u)) continue;
+        const int fate = written && beside_keeps() ? 1 : kept_as_taken(KEPT_PAPERTAPE, u) ? 2 : 0;
+        if (fate != kept) continue;
+        list += (list.empty() ? "" : ", ") + std::string("unit ") + std::to_string(u) + " (\"" +
+                path_file_part(papertape_file_name[u]) + "\")";
+    }
+    return list.empty() ? "" : "Papertapes not back in their files: " + list;
+}
+
+// A record back in the machine no longer kept by the file: its record goes.
+void settled(u8 kind, int unit, bool saved) {
+    // On the way out what is not kept anew stays kept as it came back.
+    if (app_exiting && !saved) return;
+    const auto it = std::find_if(taken.begin(), taken.end(),
+                                 [&](const KeptRecord& r) { return is_record(r, kind, unit); });
+    if (it == taken.end()) return;
+    const std::string named = record_named(*it);
+    taken.erase(it);
+    if (const std::string why = write_read_file(); !why.empty())
+        ui_report_in_run(why + " It still keeps " + named +
+                         " as the last quit kept it, until the next quit writes it anew.\n");
+}
+} // namespace
+
+// The autosave brings the disks back in the state and the MDCR tape beside
+// it, changed as they are; what it could not keep is lost, unless the file
+// beside it still keeps it as it came back.
+std::string media_lost_at_end() {
+    const u32 apart = kept_as_taken(KEPT_MDCR, 0) ? 1u << MEDIUM_MDCR : 0;
+    if (held_autosave_written())
+        return changed_text((MEDIA_DISKS | MEDIA_TAPES) & ~kept_kinds(), ~apart);
+    return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~(disks_kept_older() | apart));
+}
+
+std::string media_kept_apart_at_end() {
+    if (!kept_as_taken(KEPT_MDCR, 0)) return "";
+    const std::string tape = changed_text(MEDIA_TAPES, 1u << MEDIUM_MDCR);
+    return tape.empty() ? "" : tape + "; kept in \"" + taken_record(KEPT_MDCR, 0)->in +
+                                      "\" as it came back in this run, "
+                                      "for the next start";
+}
+
+std::string papertapes_lost_at_end() {
+    return papertapes_named(0);
+}
+
+std::string papertapes_kept_at_end() {
+    return papertapes_named(1);
+}
+
+std::string papertapes_kept_apart_at_end() {
+    const std::string list = papertapes_named(2);
+    std::string in;
+    for (int u = 0; u < PAPERTAPE_UNITS && in.empty(); u++)
+        if (const KeptRecord* r = taken_record(KEPT_PAPERTAPE, u)) in = r->in;
+    return list.empty() ? "" : list + "; kept in \"" + in + "\" as they came back in this "
+                                      "run, for the next start";
+}
+
+std::string media_keep_beside(const std::string& host) {
+    // What this way out keeps: the held back papertapes, the changed MDCR tape.
+    std::vector<KeptRecord> now;
+    for (int u = 0; u < PAPERTAPE_UNITS; u++)
+        if (std::vector<u8> tape = papertape_kept_bytes(u); !tape.empty())
+            now.push_back({KEPT_PAPERTAPE, u, std::move(tape), "", ""});
+    if (machine_traits().mdcr)
+        if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
+            now.push_back({KEPT_MDCR, 0, std::move(tape), "", ""});
+    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
+    const auto what = [](const std::vector<KeptRecord>& records) {
+        int tapes = 0, papertapes = 0, unit = 0;
+        for (const KeptRecord& r : records)
+            r.kind == KEPT_MDCR ? tapes++ : (papertapes++, unit = r.unit);
+        const std::string paper = papertapes > 1 ? "papertapes"
+                                                 : "papertape in unit " + std::to_string(unit);
+        if (!tapes) return "P" + paper.substr(1);
+        return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
+    };
+    // What an earlier way out kept there that this run did not take up
+    // waits on in it. One this run cannot read is left as it is, and what
+    // this one keeps goes aside from it; when that cannot be read either,
+    // nothing is kept.
+    read_beside(host);
+    const std::string target = read_at;
+    if (beside_blocked) {
+        if (now.empty()) return "";
+        const bool tape_alone = now.size() == 1 && now[0].kind == KEPT_MDCR;
+        beside_failed = host + " keeps " + (tape_alone ? "an MDCR tape" : "media") +
+                        " of an earlier run that was not brought back (" + beside_left + ")";
+        return what(now) + " not kept: " + beside_failed + ".";
+    }
+    // An MDCR tape that waits while a deck runs cannot come back (it is not
+    // whole): the tape on the deck is kept in its place. A papertape that
+    // waits stays beside the one kept now, to come back once its unit is
+    // empty.
+    std::string gone;
+    const bool tape_now = std::any_of(now.begin(), now.end(),
+                                      [](const KeptRecord& r) { return r.kind == KEPT_MDCR; });
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& r : now) records.push_back(&r);
+    for (const KeptRecord& r : left) {
+        if (r.kind == KEPT_MDCR && tape_now) {
+            gone = "The MDCR tape kept in " + r.in + " that could not come back (" + r.why +
+                   ") gives way to the one on the deck.";
+            continue;
+        }
+        records.push_back(&r);
+    }
+    // A file this run neither read nor wrote that keeps nothing stays.
+    if (now.empty() && !beside_ours) return "";
+    if (const std::string why = write_kept(target, records); !why.empty()) {
+        if (now.empty()) return ""; // what came back stays kept in it as it came back
+        beside_failed = why;
+        return what(now) + " not kept: " + beside_failed;
+    }
+    if (!gone.empty()) con_printf("%s\n", gone.c_str());
+    beside_ours = true;
+    beside_failed.clear();
+    // The file keeps what is in the machine now; the user staying after all
+    // and saving or dropping it takes it out again.
+    taken = std::move(now);
+    if (tape_now)
+        left.erase(std::remove_if(left.begin(), left.end(),
+                                  [](const KeptRecord& r) { return r.kind == KEPT_MDCR; }),
+                   left.end());
+    all_in_read_file();
+    return "";
+}
+
+void media_kept_reset() {
+    read_at.clear();
+    merge_from.clear();
+    beside_blocked = false;
+    beside_left.clear();
+    beside_failed.clear();
+    beside_ours = false;
+    taken.clear();
     left.clear();
-    for (KeptRecord& r : records) {
+}
+
+void media_keep_forget() {
+    beside_failed.clear();
+}
+
+bool media_kept_beside(const std::string& host) {
+    return exists_at(host) || exists_at(aside_of(host));
+}
+
+std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start) {
+    read_beside(host);
+    std::vector<std::string> said;
+    if (!beside_left.empty() && at_start)
+        said.push_back("The media kept in \"" + host + "\" are not back (" + beside_left +
+                       "): the file stays as it is" +
+                       (beside_blocked ? std::string(".")
+                                       : ", and what this version keeps goes into \"" + read_at +
+                                             "\"."));
+    std::vector<KeptRecord> waiting;
+    for (KeptRecord& r : left) {
         const bool tape = r.kind == KEPT_MDCR;
         bool back = false;
         if (tape && !machine_traits().mdcr)
-            r.why = "the machine the autosave resumes has no MDCR deck";
+            r.why = std::string("the ") + machine_desc().keyword + " has no MDCR deck";
+        else if (tape && mdcr_blocks)
+            r.why = "the MDCR deck holds another tape";
         else if (tape)
             back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
         else
             back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
         if (!back) {
-            left.push_back(std::move(r));
+            waiting.push_back(std::move(r));
             continue;
         }
         said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
@@ -434,27 +610,20 @@ std::vector<std::string> media_take_up_kept(const std::string& host) {
                             : "The papertape the last quit kept is back in unit " +
                                   std::to_string(r.unit) + " (" +
                                   path_to_host(papertape_file_name[r.unit]) + ").");
+        r.why.clear();
+        taken.push_back(std::move(r));
     }
-    const bool taken = left.size() < records.size();
-    // What could not come back stays in the file as it was.
-    for (const KeptRecord& r : left)
-        said.push_back(std::string("The ") +
-                       (r.kind == KEPT_MDCR ? std::string("MDCR tape")
-                                            : "papertape of unit " + std::to_string(r.unit)) +
-                       " kept in \"" + host + "\" is not back (" + r.why + "): " +
-                       (taken ? "it stays in the file." : "the file stays as it is."));
-    if (!taken) return said;
-    beside_ours = true;
-    std::error_code ec;
-    std::string error;
-    std::vector<const KeptRecord*> rest;
-    for (const KeptRecord& r : left) rest.push_back(&r);
-    if (rest.empty())
-        std::filesystem::remove(host, ec);
-    else if (!write_kept(host, rest, &error))
-        said.push_back(file_failure_text("Can't write", host, error) +
-                       " It still keeps what came back; the next quit writes it anew.");
+    left = std::move(waiting);
+    for (const KeptRecord& r : left) said.push_back(waits_text(r));
     return said;
+}
+
+void media_kept_tape_settled(bool saved) {
+    settled(KEPT_MDCR, 0, saved);
+}
+
+void media_kept_papertape_settled(int unit, bool saved) {
+    settled(KEPT_PAPERTAPE, unit, saved);
 }
 
 std::string media_kept_older_at_end() {

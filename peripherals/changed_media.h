@@ -35,36 +35,60 @@ std::string media_changed_text(int kinds = MEDIA_DISKS | MEDIA_TAPES);
 // When the autosave due could not be written, the changed disks the older
 // autosave brings back (the same drive, of the same file) are left out of
 // `lost` and named by media_kept_older_at_end (the held things' `kept_older`).
+// A tape that came back from the file beside the autosave and is not kept
+// anew there stays kept in it as it came back (the file goes only once what
+// it keeps is kept again): media_kept_apart_at_end names it (`kept_apart`),
+// and `lost` leaves it out.
 std::string media_lost_at_end();
 std::string media_kept_at_end();
 std::string media_kept_older_at_end();
+std::string media_kept_apart_at_end();
 // What the autosave keeps beside it that a state does not hold (the changed
 // MDCR tape, and the punched papertapes that cannot go back to their files:
 // papertape_held_back) written whole to `host` ("AUTOSAVE.MEDIA" beside
 // "AUTOSAVE.COS"), then renamed into place: "" when done or nothing was to be
 // kept, else why not (what it was to keep is then lost: media_lost_at_end and
-// papertapes_lost_at_end name it). A file there that this run wrote or took
-// up, and that keeps nothing now, goes. A record the start could not take up
-// stays in it as it was, and the same medium is not kept over it.
+// papertapes_lost_at_end name it, unless the file still keeps it as it came
+// back). The records in the file that wait for a machine that takes them
+// stay in it, whether this run read the file or not; what came back from it
+// is kept anew as it is now, or goes when it is no longer changed. A file
+// this run wrote or read that keeps nothing now goes.
 std::string media_keep_beside(const std::string& host);
 // The way out was not taken after all (the user stayed): the next one tries
 // afresh.
 void media_keep_forget();
-// The media a way out kept beside the autosave taken up from `host` after the
-// autosave was resumed: each put back into the machine (the MDCR tape changed
-// as it was, each papertape into its unit, held back), and the file removed
-// once nothing is left in it. What is said at start, a line each: "... is
-// back (<file>)." for each medium back, "... is not back (<why>): ..." for
-// each left in the file as it was; none when there is no file. A file that
-// cannot be read is left as it is, and no way out of this run writes over it
-// or removes it (media_keep_beside then keeps nothing).
-std::vector<std::string> media_take_up_kept(const std::string& host);
+// The media a way out kept beside the autosave, in the file at `host`, into
+// the machine that runs, each that it takes (the MDCR tape changed as it
+// was, each papertape into its unit, held back): at the start and at every
+// switch to a machine or state loaded (`at_start` false). The file stays as
+// it is: what came back leaves it when the user saves it, ejects it or lets
+// it go (media_kept_settled), or the next way out keeps it anew
+// (write-ahead: a session that ends by a crash loses nothing the file kept).
+// What is said, a line each: "... is back (<file>)." for each medium back;
+// for each that waits, where and the way on ("... waits in <file>: the
+// PIPBUG has no MDCR deck; switching to the PHUNSY ... brings it back.").
+// None when there is no file. A file that cannot be read is left as it is,
+// said at start, and no way out of this run writes over it or removes it
+// (media_keep_beside then keeps nothing).
+std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start = true);
+// The medium that came back from the file beside the autosave is no longer
+// what the file keeps: saved into its file (`saved`), or gone from its place
+// (ejected, replaced, dropped by a switch or a state). Its record leaves the
+// file then. On the way out only a save takes it out: what the way out does
+// not keep anew, the file keeps as it came back.
+void media_kept_tape_settled(bool saved);
+void media_kept_papertape_settled(int unit, bool saved);
 // The punched papertapes that cannot go back to their files at the way out
 // (papertape_held_back) that the autosave keeps beside it when it is
-// written (the held things' `kept`), and those it does not (`lost`):
+// written (the held things' `kept`), those the file keeps as they came back
+// (`kept_apart`), and those it does not (`lost`):
 // "Papertapes not back in their files: unit 0 (\"k.pap\")", "" when none.
 std::string papertapes_lost_at_end();
 std::string papertapes_kept_at_end();
+std::string papertapes_kept_apart_at_end();
+// Forgets the file beside the autosave and what this run knows of it (the
+// start's state).
+void media_kept_reset();
 // Whether a file of media kept beside the autosave is at `host`.
 bool media_kept_beside(const std::string& host);
 

@@ -369,6 +369,7 @@ int mdcr_insert_file(const char* path) {
     mdcr_reverse_state = MDCR_R_L_GAP;
     mdcr_block = 0;
     mdcr_changed = 0;
+    media_kept_tape_settled(false); // one the last quit kept is replaced
     changed();
     return 1;
 }
@@ -470,6 +471,7 @@ int mdcr_save_image(const char* name_given) {
         changed();
     }
     mdcr_changed = 0;
+    media_kept_tape_settled(true);
     return 1;
 }
 
@@ -544,6 +546,7 @@ void tape_format_seconds(char* text, std::size_t size, i32 cycles) {
 }
 
 void mdcr_reset() {
+    if (mdcr_blocks) media_kept_tape_settled(false);
     mdcr_blocks = 0;
     mdcr_file_name[0] = 0;
     took = FileIdentity{};

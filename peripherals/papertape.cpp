@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "core/settings_vars.h"
 #include "core/ui_host.h"
+#include "peripherals/changed_media.h"
 #include "peripherals/device_link.h"
 #include "platform/catalog.h"
 #include "platform/file_identity.h"
@@ -44,8 +45,10 @@ struct UnitFile {
 };
 UnitFile unit_files[PAPERTAPE_UNITS];
 
-// The tape in unit `u` comes from the file `path`, as it is now, unpunched.
+// The tape in unit `u` comes from the file `path`, as it is now, unpunched:
+// one the last quit kept went back to its file, or was replaced.
 void take_file(int u, const char* path) {
+    media_kept_papertape_settled(u, true);
     unit_files[u].took = file_identity_at(path_to_host(path));
     unit_files[u].punched = false;
 }
@@ -240,6 +243,7 @@ static bool empty_unit(int u, bool eject) {
     papertape_length[u] = 0;
     papertape_position[u] = 0;
     unit_files[u] = UnitFile{};
+    media_kept_papertape_settled(u, false);
     refresh();
     return true;
 }
@@ -275,7 +279,7 @@ std::vector<u8> papertape_kept_bytes(int u) {
 
 bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string* why) {
     if (!unit_ok(u) || u >= device_link.papertape_units) {
-        *why = "the machine the autosave resumes has no papertape unit " + std::to_string(u);
+        *why = "this machine has no papertape unit " + std::to_string(u);
         return false;
     }
     if (papertape_state[u] != TAPE_EMPTY) {

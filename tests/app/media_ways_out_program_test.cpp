@@ -7,6 +7,7 @@
 #include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
 #include "tests/support/row_name.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/x_display.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +178,213 @@ TEST_F(ChangedMediaTest, ARunOnAHomeAnotherHoldsLeavesTheKeptTapeForTheNextStart
         << back;
     EXPECT_EQ(send("QUIT", &said), 0) << said;
     EXPECT_EQ(wait_exit(), 0);
+}
+
+namespace {
+
+// How the session that took the kept tape up ends: killed (nothing of its
+// way out runs), or QUIT with the games drawer full or read-only (the
+// autosave and the file beside it cannot be written anew).
+struct EndAfterTakeUp {
+    const char* name;
+    const char* first; // what the user does first: the port's command that saves or drops it
+    int signal;        // sent to the program, or
+    bool full;         // QUIT with the games drawer full, or
+    bool readonly;     // read-only
+};
+const EndAfterTakeUp ENDS[] = {
+    {"SIGKILL", nullptr, SIGKILL, false, false},
+    {"SIGABRT", nullptr, SIGABRT, false, false},
+    {"QUIT on a full games drawer", nullptr, 0, true, false},
+    {"QUIT on a read-only games drawer", nullptr, 0, false, true},
+    {"EJECTMDCR then SIGKILL", "EJECTMDCR", SIGKILL, false, false},
+    {"UPDATEMDCR then SIGKILL", "UPDATEMDCR", SIGKILL, false, false},
+};
+// Which machine takes the tape up first: the autosave's own, or one switched
+// to from a machine without a deck that the autosave resumes.
+const char* const FIRSTS[] = {"the PHUNSY resumed", "the PIPBUG resumed first"};
+constexpr std::size_t END_COUNT = std::size(ENDS);
+
+class KeptTapeAfterTakeUp : public ChangedMediaTest,
+                            public ::testing::WithParamInterface<std::size_t> {
+  protected:
+    const EndAfterTakeUp& end() const { return ENDS[GetParam() % END_COUNT]; }
+    bool pipbug_first() const { return GetParam() / END_COUNT == 1; }
+    void restart() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(port_up()) << log();
+    }
+    // Brings the kept tape back into this session (the program's log is this
+    // session's): with the PIPBUG resumed the start says where it waits and
+    // the way on, each switch says it again, and the switch to the PHUNSY
+    // brings it.
+    void take_up() {
+        if (!pipbug_first()) {
+            EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+            return;
+        }
+        EXPECT_TRUE(printed("The MDCR tape the last quit kept waits in \"" + kept.string() +
+                            "\" (the PIPBUG has no MDCR deck): it comes back into the PHUNSY: "
+                            "SETMACHINE PHUNSY, or Settings > Machine > PHUNSY."))
+            << log();
+        std::string switched;
+        EXPECT_LE(send("SETMACHINE BINBUG", &switched), 5);
+        EXPECT_NE(switched.find("(the BINBUG has no MDCR deck)"), std::string::npos) << switched;
+        EXPECT_LE(send("SETMACHINE PHUNSY", &switched), 5);
+        EXPECT_NE(switched.find("The MDCR tape the last quit kept is back on the deck"),
+                  std::string::npos)
+            << switched;
+    }
+    fs::path kept = home.path() / "Games" / "AUTOSAVE.MEDIA";
+};
+
+std::string end_row_name(const ::testing::TestParamInfo<std::size_t>& info) {
+    return row_name_of(std::string(FIRSTS[info.param / END_COUNT]) + " " +
+                           ENDS[info.param % END_COUNT].name,
+                       info.param);
+}
+
+} // namespace
+
+// A tape a way out kept beside the autosave stays kept until it is kept
+// again or the user saves or drops it: the session that took it up ends
+// without keeping it anew (killed, or its games drawer full or read-only),
+// and the next start brings it back all the same, unless the user saved or
+// dropped it first (then it is in its file, or gone, and nothing comes back); a way out that could not keep it
+// anew says it is kept as it came back, never dropped. A machine without a
+// deck resumed first leaves it waiting, said with the way on, until the
+// PHUNSY is switched to.
+TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
+    SCOPED_TRACE(std::string(FIRSTS[GetParam() / END_COUNT]) + ", " + end().name);
+    SmallDisk games;
+    if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_tape();
+    std::string said;
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    ASSERT_TRUE(fs::exists(kept)) << said;
+    if (pipbug_first()) {
+        // The autosave resumes the PIPBUG (an earlier build switched to it)
+        // while the file beside it still keeps the tape.
+        const std::string bytes = test_read_file(kept);
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+        fine("SETMACHINE PIPBUG");
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        test_write_file(kept, bytes);
+    }
+    ASSERT_NO_FATAL_FAILURE(restart());
+    take_up();
+    EXPECT_TRUE(fs::exists(kept)) << "taking it up removed it";
+    const std::string tape_file = test_read_file(home.path() / "t.mdcr");
+    if (end().first) {
+        // Saved or dropped knowingly: the file keeps it no longer.
+        EXPECT_LE(send(end().first, &said), 5) << said;
+        EXPECT_FALSE(fs::exists(kept)) << end().first;
+    }
+    if (end().signal) {
+        EXPECT_EQ(::kill(pid, end().signal), 0);
+        EXPECT_EQ(wait_exit(), -1);
+    } else {
+        if (end().full) games.fill();
+        if (end().readonly) {
+            ASSERT_TRUE(games.make_read_only());
+        }
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        EXPECT_NE(said.find("Changed tapes not saved: MDCR tape (\"t.mdcr\"); kept in \"" +
+                            kept.string() + "\" as it came back in this run, for the next start."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
+        if (end().full) fs::remove(home.path() / "Games" / "filler");
+        if (end().readonly) {
+            int rc = -1;
+            run_tool("mount -o remount,rw '" + (home.path() / "Games").string() + "'", &rc);
+            ASSERT_EQ(rc, 0);
+        }
+    }
+    if (end().first) {
+        // What the user saved is in its file, and nothing comes back.
+        EXPECT_EQ(test_read_file(home.path() / "t.mdcr") != tape_file,
+                  std::string(end().first) == "UPDATEMDCR");
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_EQ(send("EJECTMDCR", &said), 10) << said;
+        EXPECT_EQ(log().find("The MDCR tape the last quit kept"), std::string::npos) << log();
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        return;
+    }
+    // The next start brings it back, changed as it was kept.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    take_up();
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    EXPECT_NE(said.find("was changed and not saved: its changes are dropped"), std::string::npos)
+        << said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndAfterTheTakeUp, KeptTapeAfterTakeUp,
+                         ::testing::Range(std::size_t{0}, std::size(FIRSTS) * END_COUNT),
+                         end_row_name);
+
+// A file of kept media this version cannot read (a newer version's) stays as
+// it is for that version, and keeps no tape of this one out: the way out
+// keeps it aside, the next start brings it back from there (after a kill
+// too), and once the file beside the autosave is gone what was aside joins
+// it there.
+TEST_F(ChangedMediaTest, AKeptMediaFileOfANewerVersionKeepsNoTapeOut) {
+    const fs::path kept = home.path() / "Games" / "AUTOSAVE.MEDIA",
+                   aside = home.path() / "Games" / "AUTOSAVE.MEDIA-2";
+    const std::string newer = std::string("Brindlemox kept media\n\x02", 23) + "newer";
+    fs::create_directories(kept.parent_path());
+    test_write_file(kept, newer);
+    std::string said;
+    const auto session = [&] {
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(port_up()) << log();
+    };
+    const auto back_then_killed = [&] {
+        ASSERT_NO_FATAL_FAILURE(session());
+        EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+        EXPECT_EQ(::kill(pid, SIGKILL), 0);
+        EXPECT_EQ(wait_exit(), -1);
+    };
+    ASSERT_NO_FATAL_FAILURE(session());
+    changed_tape();
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    EXPECT_NE(said.find("MDCR tape (\"t.mdcr\"); the autosave keeps them for the next start."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(test_read_file(kept), newer);
+    EXPECT_TRUE(fs::exists(aside)) << said;
+    ASSERT_NO_FATAL_FAILURE(back_then_killed());
+    EXPECT_TRUE(printed("The media kept in \"" + kept.string() +
+                        "\" are not back (it was made by a newer version of Brindlemox): the file "
+                        "stays as it is, and what this version keeps goes into \"" +
+                        aside.string() + "\"."))
+        << log();
+    // The newer version took up its file: the tape joins the file beside
+    // the autosave at the next way out.
+    fs::remove(kept);
+    ASSERT_NO_FATAL_FAILURE(back_then_killed());
+    ASSERT_NO_FATAL_FAILURE(session());
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(aside));
+    ASSERT_NO_FATAL_FAILURE(session());
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    EXPECT_NE(said.find("was changed and not saved: its changes are dropped"), std::string::npos)
+        << said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(kept));
 }

@@ -231,3 +231,44 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
         EXPECT_TRUE(test_read_file(disk) == test_blank_binbug_disk());
     }
 }
+
+// The games drawer removed while the program runs: the autosave cannot be
+// written there, and the way out says what the next start does as things
+// stand (it works in the home's Games drawer and resumes the older autosave
+// there, of another machine), which the next start then does.
+TEST_F(QuitReports, AWayOutWhoseGamesDrawerIsGoneSaysWhatTheNextStartResumes) {
+    const fs::path drawer = home.path() / "elsewhere", older = home.path() / "Games" / "AUTOSAVE.COS";
+    const auto quit = [this] {
+        std::string said;
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        close(fd);
+        fd = -1;
+    };
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    fine("SETMACHINE PIPBUG");
+    quit();
+    ASSERT_TRUE(fs::exists(older));
+    fs::create_directories(drawer);
+    const fs::path ini = home.path() / "Configs" / "Brindlemox.ini";
+    test_write_file(ini, test_read_file(ini) + "path_games=" + drawer.string() + "\n");
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    fine("SETMACHINE BINBUG");
+    fs::remove_all(drawer);
+    const std::string said = leave("QUIT");
+    EXPECT_NE(said.find("the games drawer \"" + drawer.string() +
+                        "\" cannot be read, so the next start works in \"" +
+                        (home.path() / "Games").string() + "\" and resumes the older \"" +
+                        older.string() + "\"."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("resumes no state"), std::string::npos) << said;
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    std::string machine;
+    EXPECT_EQ(send("GETMACHINE", &machine), 0);
+    EXPECT_EQ(machine, "PIPBUG");
+    quit();
+}

@@ -1312,10 +1312,10 @@ TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsKeptByTheAutosave) {
             fd = -1;
 
             // The next start: the tape back in unit 0, punched, its file still
-            // gone; the next way out keeps it again.
+            // gone; the kept file stays until the next way out keeps it again.
             ASSERT_FALSE(start_on_display().name.empty()) << log();
             EXPECT_EQ(count_of(log(), back), autosave ? 1 : 0) << log();
-            EXPECT_FALSE(fs::exists(kept));
+            EXPECT_EQ(fs::exists(kept), autosave);
             if (autosave) {
                 EXPECT_EQ(send("QUIT", &said), 5);
                 EXPECT_EQ(count_of(said, named + "the autosave keeps them for the next start."), 1)
