@@ -14,6 +14,7 @@
 #include "tests/support/port_client.h"
 #include "tests/support/printout_rows.h"
 #include "tests/support/program_test.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/x_display.h"
 
 #include <gtest/gtest.h>
@@ -719,6 +720,69 @@ TEST_F(PrinterPagesProgram, WhatAWayOutCannotSaveIsKeptForTheNextStart) {
         EXPECT_EQ(log().find("or another file of that name is there already"), std::string::npos);
     }
     prefix.clear();
+}
+
+// A way out that can keep only some of the pages that wait (the games folder
+// a small disk that fills while the guest prints, the settings folder and the
+// picture folder read-only to an ordinary user, "eachpage" on) names as
+// dropped only the pages no file keeps, and those kept as kept where they
+// are; the next start brings back and saves just those.
+TEST_F(PrinterPagesProgram, AWayOutCountsThePagesItKeptApartFromThoseItDrops) {
+    if (!can_run_as_user())
+        GTEST_SKIP() << "only the superuser can run the program as an ordinary user";
+    ASSERT_NO_FATAL_FAILURE(save_each_page());
+    const fs::path games = home.path() / "Games";
+    fs::remove_all(games);
+    SmallDisk disk;
+    if (!disk.mount(games, "256k")) GTEST_SKIP() << "no small disk here";
+    ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+    const auto writable = [&](const char* folder, bool yes) {
+        fs::permissions(home.path() / folder,
+                        yes ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    writable("Screenshots", false);
+    writable("Configs", false);
+    prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    const std::string port = (home.path() / "brindlemox" / "E2E").string();
+    std::string said;
+    const auto as_user = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            test_port_send_as_nobody(port, line, &said);
+    };
+    const std::vector<std::string> feed(32, "DEBUGGER \"WRITEPORT 19 0A\"");
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    as_user({"SETMACHINE PIPBUG"});
+    as_user(test_printing("KEPT"));
+    as_user(feed); // page 1 fills, is not saved and is kept
+    EXPECT_EQ(test_kept_pages_in(games).size(), 1u);
+    disk.fill();
+    as_user(test_printing("LOST"));
+    as_user(feed); // page 2 fills, and no file can keep it
+    as_user(test_printing("LOST"));
+    EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
+    EXPECT_GE(wait_exit(), 0);
+    EXPECT_NE(said.find("Printed pages not saved: pages 2 to 3 of the printer; they are dropped."),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Printed pages not saved: page 1 of the printer; kept in \"" +
+                        (games / "AUTOSAVE.PAGE-*").string() + "\" for the next start."),
+              std::string::npos)
+        << said;
+
+    fs::remove(games / "filler");
+    for (const char* folder : {"Screenshots", "Configs"})
+        writable(folder, true);
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
+    EXPECT_GE(wait_exit(), 0);
+    prefix.clear();
+    EXPECT_EQ(test_names_in(screenshots()), (std::set<std::string>{"Printer-1.ilbm"}));
+    const std::vector<std::string> texts = texts_saved();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(test_read_file(projects() / texts.front()).rfind("KEPT\n", 0), 0u);
+    EXPECT_TRUE(test_kept_pages_in(games).empty());
 }
 
 namespace {
