@@ -929,15 +929,26 @@ std::string printed_lines(const std::string& text) {
 // cannot be written (a print of more than 64 pages, whose pages are saved at
 // once while it runs), a switch to other paper after a failed saving, a way
 // out that writes no autosave (the autosave off, its folder read-only, the
-// guest stopped at a breakpoint), a print saved in part at 64 pages. A
-// failure while the guest prints is said in the port's next answer and never
-// holds the port in a window; a failed saving writes no part of a page; each
-// message counts the pages it names; the pages are kept whatever becomes of
-// the autosave, and the next start saves them in their printouts, whole and
-// in order. The printers and units are the machine table's.
+// guest stopped at a breakpoint), a print saved in part at 64 pages,
+// Reinitialize between two printouts whose pages wait. A failure while the
+// guest prints is said in the port's next answer and never holds the port in
+// a window; a failed saving writes no part of a page; each message counts
+// the pages it names; the pages are kept whatever becomes of the autosave,
+// and the next start saves them in their printouts, whole and in order, each
+// printout's text and pictures under one name (the names read back). The
+// printers and units are the machine table's.
 namespace {
 
-enum class Fails { pictures, texts, other_paper, autosave_off, games, breakpoint, at_64 };
+enum class Fails {
+    pictures,
+    texts,
+    other_paper,
+    autosave_off,
+    games,
+    breakpoint,
+    at_64,
+    reinitialize
+};
 struct Failure {
     const char* what;
     Fails fails;
@@ -952,7 +963,11 @@ const Failure failures[] = {
     {"the autosave's folder read-only", Fails::games, "Screenshots", 2},
     {"a way out at a breakpoint", Fails::breakpoint, "Screenshots", 2},
     {"saved at 64, then the picture folder read-only", Fails::at_64, "", 65},
+    {"Reinitialize between two printouts, the picture folder read-only", Fails::reinitialize,
+     "Screenshots", 2},
 };
+// The pages of the second printout after Reinitialize.
+constexpr u32 SECOND_PAGES = 5;
 
 // One failure on every printer and unit: a test of its own each, so that
 // each stays well within a test's time on a busy host.
@@ -1042,6 +1057,12 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
                 print(other == TWIN ? "TWIN" : "PIPBUG", other, 2, other == TWIN ? 117 : 32, false);
             }
             if (f.fails == Fails::at_64) writable("Screenshots", false);
+            if (f.fails == Fails::reinitialize) {
+                std::string said;
+                EXPECT_EQ(test_port_send_as_nobody(port, "MENU PROJECT.REINITIALIZE", &said), 5)
+                    << said;
+                print(row.keyword, row.machine, SECOND_PAGES, row.lines, false);
+            }
 
             std::string said;
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
@@ -1058,6 +1079,9 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
                 const std::string theirs = "pages 1 to 3" + other_words;
                 unsaved = "Printed pages not saved: " + mine + ", " + theirs;
             }
+            if (f.fails == Fails::reinitialize)
+                unsaved = "Printed pages not saved: pages 1 to 3" + words + " (printout \"" + base +
+                          "\"), pages 1 to " + std::to_string(SECOND_PAGES + 1) + words;
             const bool autosave_kept = f.fails != Fails::autosave_off && f.fails != Fails::games &&
                                        f.fails != Fails::breakpoint;
             EXPECT_NE(
@@ -1095,6 +1119,9 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             expect_printout(base, f.fails == Fails::other_paper ? 2 : f.pages, row.lines);
             if (f.fails == Fails::other_paper)
                 expect_printout(other_base, 2, other == TWIN ? 117 : 32);
+            // The second printout's text and every picture under one number.
+            if (f.fails == Fails::reinitialize)
+                expect_printout(base + "_2", SECOND_PAGES, row.lines);
             std::set<std::string> saved_texts;
             for (const std::string& text : texts_saved())
                 saved_texts.insert(text);
