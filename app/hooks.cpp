@@ -155,9 +155,9 @@ std::string pages_finished() {
 // Pages a unit could not save: kept for the next start in a file of their
 // own whatever becomes of the autosave (said as the autosave's keeping when
 // it is written and they are beside it), lost only when that file could be
-// written nowhere.
+// written nowhere: those pages alone, the others named as kept.
 std::string pages_lost() {
-    return app_printer_pages_kept() ? "" : printer_pages_unsaved();
+    return app_printer_pages_kept() ? "" : printer_pages_unsaved(PagesKept::unkept);
 }
 bool pages_beside_autosave() {
     return held_autosave_written() &&
@@ -167,8 +167,9 @@ std::string pages_kept() {
     return app_printer_pages_kept() && pages_beside_autosave() ? printer_pages_unsaved() : "";
 }
 std::string pages_kept_apart() {
-    const std::string unsaved = printer_pages_unsaved();
-    if (unsaved.empty() || !app_printer_pages_kept() || pages_beside_autosave()) return "";
+    const bool all = app_printer_pages_kept();
+    const std::string unsaved = printer_pages_unsaved(all ? PagesKept::any : PagesKept::kept);
+    if (unsaved.empty() || (all && pages_beside_autosave())) return "";
     return unsaved + "; kept in \"" + app_printer_pages_file() + "\" for the next start";
 }
 std::string pages_half_printed() {

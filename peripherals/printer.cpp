@@ -555,11 +555,12 @@ void printer_finish_all() {
     end_pages(true);
 }
 
-std::string printer_pages_unsaved() {
+std::string printer_pages_unsaved(PagesKept which) {
     if (!failing || queue.empty()) return "";
     // The pages of each printout of each unit, in the order they were printed.
     std::vector<std::pair<std::pair<int, u32>, std::vector<u32>>> runs;
     for (const Queued& q : queue) {
+        if (which != PagesKept::any && q.file.empty() == (which == PagesKept::kept)) continue;
         const std::pair<int, u32> key{q.unit, q.printout};
         auto run =
             std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == key; });
@@ -569,7 +570,7 @@ std::string printer_pages_unsaved() {
     std::string list;
     for (const auto& [key, pages] : runs)
         list += (list.empty() ? "" : ", ") + printout_pages_words(key.first, key.second, pages);
-    return "Printed pages not saved: " + list;
+    return list.empty() ? "" : "Printed pages not saved: " + list;
 }
 
 std::vector<std::string> printer_pages_kept_where() {

@@ -152,8 +152,10 @@ bool printer_sheet_pending(int unit);
 // After a failed saving, what the queue holds, each printout's pages
 // counted apart, in the order printed ("Printed pages not saved: pages 1 to
 // 3 of the printer (printout \"Printer\"), page 1 of printer unit 1"); ""
-// when nothing waits after a failure.
-std::string printer_pages_unsaved();
+// when nothing waits after a failure. `which`: every page waiting, only
+// those a file keeps for the next start, or only those none keeps.
+enum class PagesKept { any, kept, unkept };
+std::string printer_pages_unsaved(PagesKept which = PagesKept::any);
 // The sheets into the queue (each page saved as ejected: the next line
 // starts the next page number), which saves when it holds a page it has not
 // tried yet; a failure is said once, with why and what waits. Before a

@@ -260,11 +260,14 @@ std::string numbered(int number) {
 // A printout is the only copy of what the guest printed, so no later one
 // ever replaces its files. It keeps the name it began with at its first page
 // (the loaded program's then) to its last, whatever a state saved or loaded
-// halfway renames, and one number for its text and all its page pictures:
-// the first under which neither its text file nor any page picture is there
-// yet ("game.txt" and "game-1.ilbm", then "game_2.txt" and "game-1_2.ilbm").
-// The program's own earlier printouts count as any file does, in this session,
-// an earlier one or an earlier version's.
+// halfway renames, and one number for its text and all its page pictures,
+// chosen once at its first saved file: the first under which neither a text
+// file nor any page picture is there yet and no other printout of the name
+// holds it ("game.txt" and "game-1.ilbm", then "game_2.txt" and
+// "game-1_2.ilbm"). Pages that wait unsaved hold no number: what is saved
+// before them (another printout, another session, an earlier version) counts
+// when they are saved. The program's own earlier printouts count as any file
+// does, in this session, an earlier one or an earlier version's.
 struct Printout {
     u32 id = 0;            // what its kept pages name it by (PrinterPage::printout)
     int unit = 0;
@@ -272,6 +275,9 @@ struct Printout {
     int units = 1;         // the units of the machine it was printed on, for the messages
     std::string base;      // the name it is called after ("game.aof", "Printer", "LPT2")
     int number = -1;       // 0: every number is taken; -1: none taken yet
+    // The number is its own: a file of it was saved under it (`fixed_before`:
+    // so it was before the picture saved last, which a take-back returns to).
+    bool fixed = false, fixed_before = false;
     std::string earlier;   // a file that took the number before it, for the messages
     std::string text_file; // where its text went ("" none yet)
     std::string text;      // what that file holds, as the pages wrote it
@@ -323,9 +329,9 @@ int picture_number(const std::string& file, const std::string& stem) {
     return at < file.size() && file[at] == '.' && number < NUMBERS ? number : 0;
 }
 
-// The first number free for a printout called after `base`, 0 when none is;
-// `*earlier` a file that took the number before it ("" for the first).
-int free_printout_number(const std::string& base, std::string* earlier) {
+// The page pictures of the printouts called after `base` by their number:
+// one picture of each number that has any ("" none).
+std::vector<std::string> printout_pictures(const std::string& base) {
     std::vector<std::string> taken(NUMBERS);
     const std::filesystem::path first = picture_name(base, KIND_ILBM, 1, 1);
     const std::string one = first.filename().string();
@@ -336,13 +342,52 @@ int free_printout_number(const std::string& base, std::string* earlier) {
          !error && it != end; it.increment(error))
         taken[static_cast<std::size_t>(picture_number(it->path().filename().string(), stem))] =
             it->path().string();
+    return taken;
+}
+
+// A file of number `n` of the printouts called after `base` (`pictures` as
+// printout_pictures found them): a page picture or the text; "" none.
+std::string printout_file(const std::vector<std::string>& pictures, const std::string& base,
+                          int n) {
+    if (!pictures[static_cast<std::size_t>(n)].empty())
+        return pictures[static_cast<std::size_t>(n)];
+    const std::string text = text_name(base, n);
+    return name_taken(text) ? text : "";
+}
+
+// Whether a printout of the name of `p` other than it holds number `n`.
+bool number_held(const Printout& p, int n) {
+    for (const Printout& other : printouts)
+        if (&other != &p && other.fixed && other.number == n && other.base == p.base) return true;
+    return false;
+}
+
+// The first number free for all the files of printout `p`, 0 when none is:
+// no text or page picture of its name is there under it, and no other
+// printout of the name holds it; `*earlier` a file that took the number
+// before it ("" for the first).
+int free_printout_number(const Printout& p, std::string* earlier) {
+    const std::vector<std::string> pictures = printout_pictures(p.base);
     earlier->clear();
     for (int n = 1; n < NUMBERS; n++) {
-        const std::string text = text_name(base, n);
-        if (taken[static_cast<std::size_t>(n)].empty() && !name_taken(text)) return n;
-        *earlier = taken[static_cast<std::size_t>(n)].empty() ? text : taken[static_cast<std::size_t>(n)];
+        const std::string file = printout_file(pictures, p.base, n);
+        if (file.empty() && !number_held(p, n)) return n;
+        if (!file.empty()) *earlier = file;
     }
     return 0;
+}
+
+// The number the files of `p` go under: its own once it saved a file, else
+// the first free for all of them now.
+int number_now(const Printout& p) {
+    std::string earlier;
+    return p.fixed ? p.number : free_printout_number(p, &earlier);
+}
+
+// Before `p` saves a file under a new name: its number, chosen now for all
+// its files when it has none of its own yet.
+void number_printout(Printout& p) {
+    if (!p.fixed) p.number = free_printout_number(p, &p.earlier);
 }
 
 // A new printout on `unit`, named after what runs now.
@@ -363,16 +408,12 @@ Printout& printout_now(int unit) {
     return p && p->serial == printer_printout ? *p : printout_begin_on(unit);
 }
 
-// The printout `id` of `unit` (0: the one it prints now), numbered at its
-// first page.
+// The printout `id` of `unit` (0: the one it prints now).
 Printout& printout_of(int unit, u32 id = 0) {
-    Printout* found = nullptr;
     if (id)
         for (Printout& p : printouts)
-            if (p.id == id && p.unit == unit) found = &p;
-    Printout& p = found ? *found : printout_now(unit);
-    if (p.number < 0) p.number = free_printout_number(p.base, &p.earlier);
-    return p;
+            if (p.id == id && p.unit == unit) return p;
+    return printout_now(unit);
 }
 
 const Printout* printout_find(int unit, u32 id) {
@@ -476,12 +517,15 @@ bool save_picture(int unit, const PrinterPage& page, int kind) {
     if (replaces) {
         if (!write_whole(path, bytes.data(), bytes.size())) return false;
     } else {
+        number_printout(p);
         path = write_page_file(
             [&](int n) { return picture_name(p.base, kind, page.number, n); }, p.number, p.earlier,
             page_words("Page ", unit, page.number, p.units), bytes.data(), bytes.size(),
             &p.picture_told);
         if (path.empty()) return false;
     }
+    p.fixed_before = p.fixed;
+    p.fixed = true;
     p.picture_new = !replaces;
     p.picture_page = page.number;
     p.picture_kind = kind;
@@ -582,11 +626,13 @@ bool printout_save_text(int unit, const PrinterPage& page) {
         p.text_page = page.number;
         return true;
     }
+    number_printout(p);
     const std::string path =
         write_page_file([&](int n) { return text_name(p.base, n); }, p.number, p.earlier,
                         page_words("The text of page ", unit, page.number, p.units), text.data(),
                         text.size(), &p.text_told);
     if (path.empty()) return false;
+    p.fixed = true;
     p.text_file = path;
     p.page_text_from = 0;
     p.text_page = page.number;
@@ -684,7 +730,8 @@ std::string printer_page_in_progress(int unit, const std::string& unsaved) {
     };
     for (const auto& [id, pages] : pending_runs(unit)) {
         Printout& p = printout_of(unit, id);
-        const auto free_at = [&](const auto& named) { return first_free(named, p.number); };
+        const int number = number_now(p);
+        const auto free_at = [&](const auto& named) { return first_free(named, number); };
         const auto picture_of = [&](u32 page) {
             const std::string before = picture_before(p, KIND_ILBM, page);
             return before.empty()
@@ -731,6 +778,7 @@ void printout_take_back_picture(int unit, const PrinterPage& page) {
     if (!p.picture_new || p.picture_page != page.number || !picture_as_left(p)) return;
     std::error_code error;
     std::filesystem::remove(p.picture_file, error);
+    p.fixed = p.fixed_before;
     p.picture_page = 0;
     p.picture_file.clear();
     p.picture_new = false;
@@ -765,7 +813,7 @@ PrintoutRecord printout_record(int unit, u32 id) {
     PrintoutRecord r;
     r.base = p.base;
     r.units = static_cast<u32>(p.units);
-    r.number = p.number > 0 ? static_cast<u32>(p.number) : 0;
+    r.number = p.fixed && p.number > 0 ? static_cast<u32>(p.number) : 0;
     r.earlier = p.earlier;
     if (text_as_left(p)) {
         r.text_file = p.text_file;
@@ -795,8 +843,17 @@ u32 printout_restore(int unit, const PrintoutRecord& r, bool now) {
     }
     p.base = r.base;
     p.units = static_cast<int>(r.units);
-    p.number = r.number > 0 && r.number < NUMBERS ? static_cast<int>(r.number) : -1;
-    p.earlier = r.earlier;
+    // Its number holds while a file of it is there and no other printout
+    // holds it: a number under which nothing is (none saved, every file
+    // gone, or taken by an earlier version at a page it could not save) is
+    // chosen again at its next file.
+    const int number = static_cast<int>(r.number);
+    if (r.number > 0 && r.number < NUMBERS && !number_held(p, number) &&
+        !printout_file(printout_pictures(r.base), r.base, number).empty()) {
+        p.number = number;
+        p.fixed = true;
+        p.earlier = r.earlier;
+    }
     // Its text file goes on while it is as its pages left it.
     std::string text;
     int error = 0;

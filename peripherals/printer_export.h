@@ -11,10 +11,11 @@
 // printout's first page starting the file and later pages adding to it while
 // it is as they left it. A printout (from one set-up of the paper to the
 // next) is the only copy of what the guest printed: no later one replaces
-// any file. It takes one number for its text and all its pictures, the first
-// under which none of them is there ("game_2.txt", "game-1_2.ilbm"...), and a
-// page whose name something took since goes to a later number; the console
-// says where. A page saved again (switching "eachpage" off saves it, Eject
+// any file. It takes one number for its text and all its pictures, chosen
+// once at its first saved file: the first under which none of them is there
+// and no other printout of the name holds it ("game_2.txt", "game-1_2.ilbm"
+// to "game-6_2.ilbm"); a page whose name something took since goes to a
+// later number, and the console says where. A page saved again (switching "eachpage" off saves it, Eject
 // later too) takes the place of its own earlier picture and text.
 #pragma once
 
@@ -40,7 +41,7 @@ std::vector<u8> printer_page_bmp(const PrinterPage& page);
 std::string printer_unit_text(int unit, int page_only);
 
 // A new printout on both units (printer_begin_printout), named after what
-// runs now; its number is the first free at its first page. The earlier
+// runs now; its number is chosen at its first saved file. The earlier
 // printouts are forgotten but those of the pages `kept` names (their
 // PrinterPage::printout), which are still to be saved in them.
 void printout_begin(const std::vector<u32>& kept = {});
@@ -90,7 +91,7 @@ struct PrintoutRecord {
     };
     std::string base;
     u32 units = 1;
-    u32 number = 0; // 0: none taken yet
+    u32 number = 0; // 0: none of its own yet (no file saved under it)
     std::string earlier;
     std::string text_file; // "" when it has none as its pages left it
     u32 text_check = 0;    // crc32 of what that file holds

@@ -14,6 +14,7 @@
 #include "tests/support/port_client.h"
 #include "tests/support/printout_rows.h"
 #include "tests/support/program_test.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/x_display.h"
 
 #include <gtest/gtest.h>
@@ -721,6 +722,69 @@ TEST_F(PrinterPagesProgram, WhatAWayOutCannotSaveIsKeptForTheNextStart) {
     prefix.clear();
 }
 
+// A way out that can keep only some of the pages that wait (the games folder
+// a small disk that fills while the guest prints, the settings folder and the
+// picture folder read-only to an ordinary user, "eachpage" on) names as
+// dropped only the pages no file keeps, and those kept as kept where they
+// are; the next start brings back and saves just those.
+TEST_F(PrinterPagesProgram, AWayOutCountsThePagesItKeptApartFromThoseItDrops) {
+    if (!can_run_as_user())
+        GTEST_SKIP() << "only the superuser can run the program as an ordinary user";
+    ASSERT_NO_FATAL_FAILURE(save_each_page());
+    const fs::path games = home.path() / "Games";
+    fs::remove_all(games);
+    SmallDisk disk;
+    if (!disk.mount(games, "256k")) GTEST_SKIP() << "no small disk here";
+    ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+    const auto writable = [&](const char* folder, bool yes) {
+        fs::permissions(home.path() / folder,
+                        yes ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    writable("Screenshots", false);
+    writable("Configs", false);
+    prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    const std::string port = (home.path() / "brindlemox" / "E2E").string();
+    std::string said;
+    const auto as_user = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            test_port_send_as_nobody(port, line, &said);
+    };
+    const std::vector<std::string> feed(32, "DEBUGGER \"WRITEPORT 19 0A\"");
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    as_user({"SETMACHINE PIPBUG"});
+    as_user(test_printing("KEPT"));
+    as_user(feed); // page 1 fills, is not saved and is kept
+    EXPECT_EQ(test_kept_pages_in(games).size(), 1u);
+    disk.fill();
+    as_user(test_printing("LOST"));
+    as_user(feed); // page 2 fills, and no file can keep it
+    as_user(test_printing("LOST"));
+    EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
+    EXPECT_GE(wait_exit(), 0);
+    EXPECT_NE(said.find("Printed pages not saved: pages 2 to 3 of the printer; they are dropped."),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Printed pages not saved: page 1 of the printer; kept in \"" +
+                        (games / "AUTOSAVE.PAGE-*").string() + "\" for the next start."),
+              std::string::npos)
+        << said;
+
+    fs::remove(games / "filler");
+    for (const char* folder : {"Screenshots", "Configs"})
+        writable(folder, true);
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
+    EXPECT_GE(wait_exit(), 0);
+    prefix.clear();
+    EXPECT_EQ(test_names_in(screenshots()), (std::set<std::string>{"Printer-1.ilbm"}));
+    const std::vector<std::string> texts = texts_saved();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(test_read_file(projects() / texts.front()).rfind("KEPT\n", 0), 0u);
+    EXPECT_TRUE(test_kept_pages_in(games).empty());
+}
+
 namespace {
 
 // The guest program that prints `pages` pages of `lines` lines on the
@@ -865,15 +929,26 @@ std::string printed_lines(const std::string& text) {
 // cannot be written (a print of more than 64 pages, whose pages are saved at
 // once while it runs), a switch to other paper after a failed saving, a way
 // out that writes no autosave (the autosave off, its folder read-only, the
-// guest stopped at a breakpoint), a print saved in part at 64 pages. A
-// failure while the guest prints is said in the port's next answer and never
-// holds the port in a window; a failed saving writes no part of a page; each
-// message counts the pages it names; the pages are kept whatever becomes of
-// the autosave, and the next start saves them in their printouts, whole and
-// in order. The printers and units are the machine table's.
+// guest stopped at a breakpoint), a print saved in part at 64 pages,
+// Reinitialize between two printouts whose pages wait. A failure while the
+// guest prints is said in the port's next answer and never holds the port in
+// a window; a failed saving writes no part of a page; each message counts
+// the pages it names; the pages are kept whatever becomes of the autosave,
+// and the next start saves them in their printouts, whole and in order, each
+// printout's text and pictures under one name (the names read back). The
+// printers and units are the machine table's.
 namespace {
 
-enum class Fails { pictures, texts, other_paper, autosave_off, games, breakpoint, at_64 };
+enum class Fails {
+    pictures,
+    texts,
+    other_paper,
+    autosave_off,
+    games,
+    breakpoint,
+    at_64,
+    reinitialize
+};
 struct Failure {
     const char* what;
     Fails fails;
@@ -888,7 +963,11 @@ const Failure failures[] = {
     {"the autosave's folder read-only", Fails::games, "Screenshots", 2},
     {"a way out at a breakpoint", Fails::breakpoint, "Screenshots", 2},
     {"saved at 64, then the picture folder read-only", Fails::at_64, "", 65},
+    {"Reinitialize between two printouts, the picture folder read-only", Fails::reinitialize,
+     "Screenshots", 2},
 };
+// The pages of the second printout after Reinitialize.
+constexpr u32 SECOND_PAGES = 5;
 
 // One failure on every printer and unit: a test of its own each, so that
 // each stays well within a test's time on a busy host.
@@ -978,6 +1057,12 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
                 print(other == TWIN ? "TWIN" : "PIPBUG", other, 2, other == TWIN ? 117 : 32, false);
             }
             if (f.fails == Fails::at_64) writable("Screenshots", false);
+            if (f.fails == Fails::reinitialize) {
+                std::string said;
+                EXPECT_EQ(test_port_send_as_nobody(port, "MENU PROJECT.REINITIALIZE", &said), 5)
+                    << said;
+                print(row.keyword, row.machine, SECOND_PAGES, row.lines, false);
+            }
 
             std::string said;
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
@@ -994,6 +1079,9 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
                 const std::string theirs = "pages 1 to 3" + other_words;
                 unsaved = "Printed pages not saved: " + mine + ", " + theirs;
             }
+            if (f.fails == Fails::reinitialize)
+                unsaved = "Printed pages not saved: pages 1 to 3" + words + " (printout \"" + base +
+                          "\"), pages 1 to " + std::to_string(SECOND_PAGES + 1) + words;
             const bool autosave_kept = f.fails != Fails::autosave_off && f.fails != Fails::games &&
                                        f.fails != Fails::breakpoint;
             EXPECT_NE(
@@ -1031,6 +1119,9 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             expect_printout(base, f.fails == Fails::other_paper ? 2 : f.pages, row.lines);
             if (f.fails == Fails::other_paper)
                 expect_printout(other_base, 2, other == TWIN ? 117 : 32);
+            // The second printout's text and every picture under one number.
+            if (f.fails == Fails::reinitialize)
+                expect_printout(base + "_2", SECOND_PAGES, row.lines);
             std::set<std::string> saved_texts;
             for (const std::string& text : texts_saved())
                 saved_texts.insert(text);

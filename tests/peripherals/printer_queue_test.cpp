@@ -12,12 +12,14 @@
 #include "peripherals/printer_export.h"
 #include "peripherals/printer_kept.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/printout_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -382,4 +384,137 @@ TEST_F(PrinterQueue, EarlierPrintoutsOfOneNameAreToldApart) {
     ASSERT_EQ(savers.pages.size(), 3u);
     EXPECT_NE(savers.pages[0].printout, savers.pages[1].printout);
     EXPECT_NE(savers.pages[1].printout, savers.pages[2].printout);
+}
+
+namespace {
+
+// The savers that write the files, failing as a row says.
+struct Writing {
+    bool pictures_fail = false, texts_fail = false;
+} writing;
+
+bool write_picture(int unit, const PrinterPage& page) {
+    return !writing.pictures_fail && printout_save_picture(unit, page);
+}
+
+bool write_text(int unit, const PrinterPage& page) {
+    return !writing.texts_fail && printout_save_text(unit, page);
+}
+
+} // namespace
+
+// Two printouts of one name, the first ended by Reinitialize or a load, whose
+// pages wait (the picture or text folder failing, or failing after the first
+// page was saved) and are saved in the session or by the next start, after
+// another session saved a printout of that name or not: each printout's
+// text and every page picture share one name, chosen once for them all at
+// its first saved file as the first number free for all of them
+// ("Printer_2.txt" with "Printer-1_2.ilbm" to "Printer-6_2.ilbm"), the
+// other session's files untouched. Read from the names the files took.
+TEST_F(PrinterQueue, APrintoutsFilesShareOneNameChosenAtItsFirstSavedFile) {
+    enum class Fails { pictures, texts, after_a_page };
+    enum class Between { nothing, a_printout, a_text };
+    struct Row {
+        const char* what;
+        bool load; // else Reinitialize ends the first printout
+        Fails fails;
+        bool next_start; // else mended within the session
+        Between between;
+        u32 pages; // the second printout's full pages
+    };
+    const Row rows[] = {
+        {"pictures fail, Reinitialize, the next start", false, Fails::pictures, true,
+         Between::nothing, 5},
+        {"texts fail, a load, the next start", true, Fails::texts, true, Between::nothing, 5},
+        {"pictures fail, mended in the session", false, Fails::pictures, false, Between::nothing,
+         5},
+        {"pictures fail after a page, the next start", false, Fails::after_a_page, true,
+         Between::nothing, 5},
+        {"another session's printout in between", false, Fails::pictures, true, Between::a_printout,
+         5},
+        {"another session's text in between", true, Fails::texts, true, Between::a_text, 5},
+        {"after a page, another session's printout", false, Fails::after_a_page, true,
+         Between::a_printout, 5},
+        {"1,001 pages", false, Fails::pictures, true, Between::nothing, 1001},
+    };
+    const fs::path shots = dir.path() / "Screenshots", texts = dir.path() / "Projects";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        printer_kept_clear();
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            fs::remove_all(e.path());
+        fs::create_directories(shots);
+        fs::create_directories(texts);
+        std::snprintf(screenshots_path, sizeof screenshots_path, "%s", shots.c_str());
+        std::snprintf(projects_path, sizeof projects_path, "%s", texts.c_str());
+        printer_page_out = {write_picture, write_text};
+        writing = {};
+        eachpage = row.fails == Fails::after_a_page;
+        switch_to(PIPBUG, true);
+        const u32 lpp = printer_geometry.lines_per_page;
+        if (row.fails == Fails::after_a_page) print("A", lpp); // page 1, saved as it fills
+        writing.pictures_fail = row.fails != Fails::texts;
+        writing.texts_fail = row.fails == Fails::texts;
+        print("A", (row.fails == Fails::after_a_page ? 1 : 2) * lpp + 3);
+        printer_finish_pages();
+        if (row.load)
+            printer_begin_printout();
+        else
+            switch_to(PIPBUG, true);
+        print("B", row.pages * lpp + 3);
+        printer_finish_all();
+        printer_keep_unkept();
+        ASSERT_EQ(printer_unkept_count(), 0u);
+        // What the other session saved: its files are no printout's of these.
+        std::set<std::string> theirs;
+        if (row.between != Between::nothing) {
+            const auto put = [&](const fs::path& file) {
+                std::ofstream(file) << "theirs\n";
+                theirs.insert(file.filename().string());
+            };
+            const std::string n = fs::exists(texts / "Printer.txt") ? "_2" : "";
+            put(texts / ("Printer" + n + ".txt"));
+            if (row.between == Between::a_printout)
+                for (int page = 1; page <= 3; page++)
+                    put(shots / ("Printer-" + std::to_string(page) + n + ".ilbm"));
+        }
+        writing = {};
+        if (row.next_start) {
+            printer_kept_clear();
+            switch_to(PIPBUG, true); // a fresh start knows no printout
+            printer_kept_take_up({keep_prefix}, {});
+        }
+        EXPECT_EQ(printer_pages_save_now(), "");
+        // Each text file is one printout's; its pictures take its name.
+        std::set<std::string> expected = theirs, found;
+        std::set<std::string> numbers;
+        for (const std::string& name : test_names_in(texts)) {
+            found.insert(name);
+            if (theirs.count(name)) continue;
+            const std::vector<std::string> lines = lines_of(test_read_file(texts / name));
+            ASSERT_FALSE(lines.empty()) << name;
+            const bool first = lines.front()[0] == 'A';
+            const u32 pages = first ? 3 : row.pages + 1;
+            EXPECT_EQ(lines.size(), first ? 2 * lpp + 3 : row.pages * lpp + 3) << name;
+            const std::string stem = fs::path(name).stem().string();
+            const std::size_t at = stem.rfind('_');
+            const std::string number = at == std::string::npos ? "" : stem.substr(at);
+            EXPECT_TRUE(numbers.insert(number).second) << name << ": a number taken twice";
+            expected.insert(name);
+            for (u32 page = 1; page <= pages; page++)
+                expected.insert("Printer-" + std::to_string(page) + number + ".ilbm");
+        }
+        for (const std::string& name : test_names_in(shots))
+            found.insert(name);
+        EXPECT_EQ(numbers.size(), 2u) << "two printouts, a text each";
+        EXPECT_EQ(found, expected);
+        // The first number free for all: the other session's first, then A, then B.
+        const std::string a =
+            row.between != Between::nothing && row.fails != Fails::after_a_page ? "_2" : "";
+        EXPECT_TRUE(numbers.count(a)) << "the first printout takes \"" << a << "\"";
+        for (const std::string& name : theirs)
+            EXPECT_EQ(test_read_file((name.ends_with(".txt") ? texts : shots) / name), "theirs\n")
+                << name;
+        if (::testing::Test::HasFailure()) return;
+    }
 }
