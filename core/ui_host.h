@@ -138,10 +138,11 @@ void ui_report_failure(const std::string& text);
 // forgotten once taken.
 std::string ui_take_exit_reports();
 // A failure met while the guest runs, with no action of the user's behind it
-// (a printer page that could not be saved as it filled): said on the console
-// and the status line, and leading the port's next answer (its return code at
-// least 5); never in a window, which would hold a script. Within a command of
-// the port it goes into that command's reply.
+// (a printer page that could not be saved as it filled, a playback's outputs
+// at its recording's end): said on the console and the status line (its lines
+// on one), and leading the port's next answer (its return code at least 5);
+// never in a window, which would hold a script. Within a command of the port
+// it goes into that command's reply.
 void ui_report_in_run(const std::string& text);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.

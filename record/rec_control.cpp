@@ -374,6 +374,8 @@ void append_frame(RecStream& s, Writer& w, bool compressed) {
     const RecPicture pic = rec_grab_picture();
     const std::vector<u8> bytes = w.frame(pic);
     if (bytes.empty()) {
+        // Between frames nobody acted: said where the user is, never in a window.
+        const UiRunReports in_run;
         if (compressed) compress_failed();
         return;
     }
@@ -581,6 +583,8 @@ void rec_start_generating() {
 void rec_stop_all() {
     if (rec_state == REC_IDLE && !generating) return;
     const FileUseOwnWrite own(FileUse::recording); // its files are written now
+    // Every file that fails is named in one warning, not one window after another.
+    const UiWarningsGathered failed;
     const bool recording = rec_state == REC_RECORDING;
     if (recording && !rec_file_close() && refusal.empty()) refusal = rec_file_take_failure();
     if (rec_state == REC_PLAYBACK) ui_mark(UI_REFRESH_WINDOWS);
@@ -597,6 +601,14 @@ void rec_stop_all() {
     if (recording) games_audit_drawer(0);
     rec_state = REC_IDLE;
     ui_mark(UI_TOOLBAR | UI_MENUS | UI_TITLE);
+}
+
+void rec_playback_reached_end(bool again) {
+    const UiRunReports in_run;
+    if (again)
+        rec_restart_playback();
+    else
+        rec_stop_all();
 }
 
 void rec_restart_playback() {

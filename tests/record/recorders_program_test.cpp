@@ -443,9 +443,12 @@ TEST_F(RecordersProgram, AnimationsInAReadOnlyFolderSayWhy) {
     if (immutable.empty()) fs::permissions(dir, fs::perms::owner_all);
 }
 
-// On a disk that is full the animations say the system's reason, as the
-// sound file does, and leave no file behind.
-TEST_F(RecordersProgram, AnimationsOnAFullDiskSayWhy) {
+// On a disk that is full every output of the Macro menu says the system's
+// reason and leaves no file behind, however the take ends: stopped from the
+// port (its answer names them), or at its recording's own end, where nobody
+// acted: then the console and the port's next answer name them (rc 5), and
+// no window waits for an answer meanwhile.
+TEST_F(RecordersProgram, GeneratedOutputsOnAFullDiskSayWhy) {
     const fs::path dir = home.path() / "full";
     if (!mount_small(dir)) GTEST_SKIP() << "no small file system can be mounted here";
     start_with_a_take(dir);
@@ -457,19 +460,39 @@ TEST_F(RecordersProgram, AnimationsOnAFullDiskSayWhy) {
         std::fclose(filler);
     }
     toggle({"MACRO.GENERATE", "MACRO.ANIMS.GIF", "MACRO.ANIMS.APNG", "MACRO.ANIMS.MNG",
-            "MACRO.ANIMS.ANIM", "MACRO.SOUNDS.WAV"});
-    std::string opened, stopped;
-    ask("OPEN " + (dir / "take.cor").string(), &opened);
-    ASSERT_TRUE(played(30)) << log();
-    ask("MENU MACRO.STOP", &stopped);
-    const std::string said = opened + stopped;
-    for (const char* name : {"take.gif", "take.png", "take.mng", "take.anim", "take.wav"}) {
-        const std::string line = failure_line(said, dir / name);
-        ASSERT_FALSE(line.empty()) << name << ": " << said;
-        EXPECT_EQ(line.substr(line.size() - 24), "No space left on device!") << line;
-        EXPECT_EQ(line.find("can't write"), std::string::npos) << "the file named twice: " << line;
+            "MACRO.ANIMS.ANIM", "MACRO.SOUNDS.WAV", "MACRO.SOUNDS.8SVX", "MACRO.SOUNDS.AIFF"});
+    for (const bool own_end : {false, true}) {
+        SCOPED_TRACE(own_end ? "the recording's end" : "MENU MACRO.STOP");
+        if (own_end) toggle({"MACRO.LOOP"}); // on by default: the take goes round
+        std::string opened, ended;
+        const std::size_t logged = log().size();
+        ask("OPEN " + (dir / "take.cor").string(), &opened);
+        if (own_end) {
+            // No command is sent until the take has ended, as when nobody is
+            // there: the console names the files, and the port's next answer
+            // leads with them.
+            ASSERT_TRUE(printed("Can't write to " + (dir / "take.gif").string() + ": ", 2))
+                << log();
+            EXPECT_EQ(ask("GETMACHINE", &ended), 5) << ended;
+        } else {
+            ASSERT_TRUE(played(30)) << log();
+            EXPECT_GE(ask("MENU MACRO.STOP", &ended), 5) << ended;
+        }
+        const std::string said = opened + ended;
+        for (const char* name : {"take.gif", "take.png", "take.mng", "take.anim", "take.wav",
+                                 "take.8svx", "take.aiff"}) {
+            const std::string line = failure_line(said, dir / name);
+            ASSERT_FALSE(line.empty()) << name << ": " << said;
+            EXPECT_TRUE(line.ends_with("No space left on device!")) << line;
+            EXPECT_EQ(line.find("can't write"), std::string::npos)
+                << "the file named twice: " << line;
+            EXPECT_NE(log().find(line, logged), std::string::npos)
+                << "not on the console: " << line;
+        }
+        std::string next;
+        EXPECT_EQ(ask("GETMACHINE", &next), 0) << next;
+        EXPECT_EQ(names_in(dir), (std::set<std::string>{"filler", "take.cor"}));
     }
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"filler", "take.cor"}));
 }
 
 // An input recording that cannot be written (a full disk, its file removed
