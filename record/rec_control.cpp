@@ -106,6 +106,10 @@ static void warn_replace_error(const std::string& path, const std::string& error
     write_failed(file_failure_text("Can't write to", path, error));
 }
 
+void rec_output_failed(const std::string& host_path, const std::string& why) {
+    warn_replace_error(host_path, why);
+}
+
 bool RecStream::open(const std::string& host_path) {
     discard();
     path = host_path;
@@ -387,7 +391,7 @@ void close_anim() {
     if (!anims.anim.is_open()) return;
     anims.anim.write(anims.anim_writer.finish());
     std::string svx;
-    if (generate8svx) {
+    if (generate8svx && snd_rec_wrote_8svx()) {
         const std::string svx_path = rec_generated_path(KIND_8SVX, "");
         if (!file_read_whole(svx_path, &svx, 1u << 30)) svx.clear();
         if (svx.size() & 1) svx.push_back('\0');
