@@ -369,8 +369,12 @@ void emu_end_of_frame() {
 
     if (machine_row().frame_ended) machine_row().frame_ended();
 
-    if (rec_state == REC_PLAYBACK && filebuf_cursor >= rec_length)
-        rec_playback_reached_end(loop && filebuf_cursor > state_length);
+    if (rec_state == REC_PLAYBACK && filebuf_cursor >= rec_length) {
+        if (loop && filebuf_cursor > state_length)
+            rec_restart_playback();
+        else
+            rec_stop_all();
+    }
 
     core_hooks_run(CoreHook::frame_ended);
 

@@ -18,11 +18,9 @@ extern u8 led_digits[13]; // the LED digits' segments (display/led.h), which sta
 // ---- Display, sound and recording ---------------------------------------------
 // The guest frame, geometry, plotters and palettes are display/frame.h and display/host.h.
 void display_screen_edit_clamp();
-// The recorders' (record/recorder.h): stop every recorder and player, restart a playback,
-// and a playback at its recording's end while the guest runs.
+// The recorders' (record/recorder.h): stop every recorder and player, restart a playback.
 void rec_stop_all();
 void rec_restart_playback();
-void rec_playback_reached_end(bool again);
 
 // ---- Batch jobs --------------------------------------------------------------------
 // Assembles the ASM source: 0 clean, 5 warnings, 10 errors (-1 would mean no

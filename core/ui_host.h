@@ -163,7 +163,8 @@ class UiWarningsTo {
     UiWarningsTo* const outer_;
     bool ended_ = false;
 };
-// While one lives, those warnings are reported as ui_report_in_run reports them.
+// While one lives, those warnings are reported as ui_report_in_run reports them
+// (emu_run_frame holds one over every frame the guest runs).
 class UiRunReports : public UiWarningsTo {
   public:
     UiRunReports() : UiWarningsTo(ui_report_in_run) {}

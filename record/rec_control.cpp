@@ -378,8 +378,6 @@ void append_frame(RecStream& s, Writer& w, bool compressed) {
     const RecPicture pic = rec_grab_picture();
     const std::vector<u8> bytes = w.frame(pic);
     if (bytes.empty()) {
-        // Between frames nobody acted: said where the user is, never in a window.
-        const UiRunReports in_run;
         if (compressed) compress_failed();
         return;
     }
@@ -605,14 +603,6 @@ void rec_stop_all() {
     if (recording) games_audit_drawer(0);
     rec_state = REC_IDLE;
     ui_mark(UI_TOOLBAR | UI_MENUS | UI_TITLE);
-}
-
-void rec_playback_reached_end(bool again) {
-    const UiRunReports in_run;
-    if (again)
-        rec_restart_playback();
-    else
-        rec_stop_all();
 }
 
 void rec_restart_playback() {

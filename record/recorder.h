@@ -33,10 +33,6 @@ void rec_start(int kind);
 void rec_stop_all();
 // Plays the loaded recording again from its start.
 void rec_restart_playback();
-// The playback reached its recording's end while the guest ran: it plays
-// again (`again`, Loop) or stops. Nobody acted, so what fails meanwhile is
-// said where the user is (ui_report_in_run), never in a window.
-void rec_playback_reached_end(bool again);
 // Opens every enabled output (does nothing while they are open).
 void rec_start_generating();
 // True between rec_start_generating and rec_stop_all (test support).
