@@ -465,6 +465,11 @@ static void run_processor_frame() {
 void emu_run_frame() {
     // A playback sets the switches it recorded for its run.
     const PrefsForRun played(rec_state == REC_PLAYBACK);
+    // While the guest runs nobody acted: what fails meanwhile (a playback's
+    // outputs at its recording's end, a tape recording onto a full disk) is
+    // said where the user is, never in a window, which would hold a script
+    // waiting on the port with nobody there to close it.
+    const UiRunReports in_run;
     if (machine_row().run_frame)
         machine_row().run_frame();
     else

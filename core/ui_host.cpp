@@ -151,7 +151,11 @@ void ui_report_in_run(const std::string& text) {
         con_printf("%s", said.c_str());
         run_reported += said;
     }
-    const std::string line = said.substr(0, said.find('\n'));
+    // The status line has one line: every line of the report goes on it, so
+    // that each file a report names is named there too.
+    std::string line = said.substr(0, said.size() - 1);
+    for (std::size_t at; (at = line.find('\n')) != std::string::npos;)
+        line.replace(at, 1, "  ");
     ui_status_text(line.c_str());
 }
 

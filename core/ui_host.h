@@ -138,10 +138,11 @@ void ui_report_failure(const std::string& text);
 // forgotten once taken.
 std::string ui_take_exit_reports();
 // A failure met while the guest runs, with no action of the user's behind it
-// (a printer page that could not be saved as it filled): said on the console
-// and the status line, and leading the port's next answer (its return code at
-// least 5); never in a window, which would hold a script. Within a command of
-// the port it goes into that command's reply.
+// (a printer page that could not be saved as it filled, a playback's outputs
+// at its recording's end): said on the console and the status line (its lines
+// on one), and leading the port's next answer (its return code at least 5);
+// never in a window, which would hold a script. Within a command of the port
+// it goes into that command's reply.
 void ui_report_in_run(const std::string& text);
 // A note of what the program did on its own to keep a file of the user's (a
 // file moved aside to a numbered backup before a write): said on the console
@@ -167,7 +168,8 @@ class UiWarningsTo {
     UiWarningsTo* const outer_;
     bool ended_ = false;
 };
-// While one lives, those warnings are reported as ui_report_in_run reports them.
+// While one lives, those warnings are reported as ui_report_in_run reports them
+// (emu_run_frame holds one over every frame the guest runs).
 class UiRunReports : public UiWarningsTo {
   public:
     UiRunReports() : UiWarningsTo(ui_report_in_run) {}

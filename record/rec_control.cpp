@@ -122,6 +122,10 @@ static void warn_replace_error(const std::string& path, const std::string& error
     write_failed(file_failure_text("Can't write to", path, error));
 }
 
+void rec_output_failed(const std::string& host_path, const std::string& why) {
+    warn_replace_error(host_path, why);
+}
+
 bool RecStream::open(const std::string& host_path) {
     discard();
     path = host_path;
@@ -366,7 +370,7 @@ void close_anim() {
     if (!anims.anim.is_open()) return;
     anims.anim.write(anims.anim_writer.finish());
     std::string svx;
-    if (generate8svx) {
+    if (generate8svx && snd_rec_wrote_8svx()) {
         const std::string svx_path = rec_generated_path(KIND_8SVX, "");
         if (!file_read_whole(svx_path, &svx, 1u << 30)) svx.clear();
         if (svx.size() & 1) svx.push_back('\0');
@@ -562,6 +566,8 @@ void rec_start_generating() {
 void rec_stop_all() {
     if (rec_state == REC_IDLE && !generating) return;
     const FileUseOwnWrite own(FileUse::recording); // its files are written now
+    // Every file that fails is named in one warning, not one window after another.
+    const UiWarningsGathered failed;
     const bool recording = rec_state == REC_RECORDING;
     if (recording && !rec_file_close() && refusal.empty()) refusal = rec_file_take_failure();
     if (rec_state == REC_PLAYBACK) ui_mark(UI_REFRESH_WINDOWS);

@@ -45,6 +45,7 @@ struct VoiceFile {
     std::string path;
     u32 stamp = 0;  // guest time of the last write
     u32 length = 0; // sample bytes written
+    int error = 0;  // why the first write that failed did, 0 while none did
 };
 VoiceFile files[SND_VOICES];
 std::vector<u8> waves[SND_TONE_VOICES];
@@ -52,6 +53,7 @@ u8 level_high = 255, level_low = 1;
 u16 noise_register = NOISE_START;
 bool running = false;
 bool held = false; // running, but not taking spans while the clock restarts
+bool wrote_8svx = false; // by the last stop
 
 u32 rate() {
     return snd_record_rate >= 22050 ? 22050 : 11025;
@@ -76,8 +78,10 @@ void put_be(std::string& s, u32 v, int bytes) {
         s.push_back(static_cast<char>(v >> (8 * i)));
 }
 
+// A voice that could not be written makes no sound file: a take is never
+// written with a voice cut short.
 void write_bytes(VoiceFile& vf, const u8* data, std::size_t n) {
-    if (std::fwrite(data, 1, n, vf.file) != n) vf.length = 0; // a short file mixes as silence
+    if (std::fwrite(data, 1, n, vf.file) != n && !vf.error) vf.error = errno ? errno : EIO;
 }
 
 void write_fill(VoiceFile& vf, u8 value, std::size_t n) {
@@ -316,6 +320,31 @@ std::string base_name(const std::string& path) {
 }
 } // namespace
 
+namespace {
+// The sound files the mix becomes, each while its setting is on.
+struct SoundOutput {
+    const u32* on;
+    int kind;
+    std::string (*header)(u32, u32);
+    bool is_unsigned;
+};
+const SoundOutput sound_outputs[] = {{&generate8svx, KIND_8SVX, snd_8svx_header, false},
+                                     {&generateaiff, KIND_AIFF, snd_aiff_header, false},
+                                     {&generatewav, KIND_WAV, snd_wav_header, true}};
+
+// Every sound file that is on is not written, for `why`, each named.
+void sound_outputs_failed(const std::string& why) {
+    for (const SoundOutput& o : sound_outputs)
+        if (*o.on) rec_output_failed(rec_generated_path(o.kind, ""), why);
+}
+
+// Why the voices could not be kept in `dir` while the take ran (`error`).
+std::string voices_lost(const std::string& dir, int error) {
+    return std::string("its sound could not be kept in ") + dir + " while the recording played (" +
+           std::strerror(error) + ")";
+}
+} // namespace
+
 void snd_rec_start() {
     if (running) return;
     const std::string dir = path_ram();
@@ -325,10 +354,12 @@ void snd_rec_start() {
     for (int v = 0; v < SND_VOICES; v++) {
         if (!snd_voice_in_mix(v)) continue;
         VoiceFile& vf = files[v];
+        errno = 0;
         if (!create_voice_file(dir, v, vf) ||
             std::fwrite(header.data(), 1, HEADER, vf.file) != HEADER) {
+            const int error = errno ? errno : EIO;
             close_all(true);
-            ui_warning("Can't open temporary output file!");
+            sound_outputs_failed(voices_lost(dir, error));
             return;
         }
         vf.stamp = now();
@@ -344,19 +375,6 @@ void snd_rec_start() {
 bool snd_rec_running() {
     return running;
 }
-
-namespace {
-// The sound files the mix becomes, each while its setting is on.
-struct SoundOutput {
-    const u32* on;
-    int kind;
-    std::string (*header)(u32, u32);
-    bool is_unsigned;
-};
-const SoundOutput sound_outputs[] = {{&generate8svx, KIND_8SVX, snd_8svx_header, false},
-                                     {&generateaiff, KIND_AIFF, snd_aiff_header, false},
-                                     {&generatewav, KIND_WAV, snd_wav_header, true}};
-} // namespace
 
 void snd_rec_files(std::vector<std::string>* out) {
     if (!running && !held) return;
@@ -393,18 +411,18 @@ void snd_mix(const u8* const* voices, int count, u32 n, signed char* out) {
 
 namespace {
 // Reads the first n samples of every voice file (still open from its
-// creation); false after a warning.
+// creation); false after each sound file is named with why.
 bool read_voices(u32 n, std::vector<std::vector<u8>>* data) {
     for (int v = 0; v < SND_VOICES; v++) {
         std::FILE* f = files[v].file;
         if (!f) continue;
         std::vector<u8> d(n);
+        errno = 0;
         const bool ok = std::fseek(f, HEADER, SEEK_SET) == 0 && std::fread(d.data(), 1, n, f) == n;
         if (!ok) {
-            char text[400];
-            std::snprintf(text, sizeof text, "Can't read %d bytes from temporary file \"%s\"!",
-                          static_cast<int>(n), base_name(files[v].path).c_str());
-            ui_warning(text);
+            sound_outputs_failed("its sound could not be read back from the temporary file \"" +
+                                 base_name(files[v].path) + "\" (" +
+                                 (errno ? std::strerror(errno) : "it is short") + ")");
             return false;
         }
         data->push_back(std::move(d));
@@ -415,6 +433,7 @@ bool read_voices(u32 n, std::vector<std::vector<u8>>* data) {
 
 void snd_rec_stop() {
     snd_rec_clock_resume();
+    wrote_8svx = false;
     if (!running) return;
     snd_record_hooks = {};
     // Every voice is written up to now: a sounding voice keeps its last span,
@@ -424,19 +443,25 @@ void snd_rec_stop() {
     running = false;
     u32 n = 0xFFFFFFFFu;
     bool any = false;
+    int error = 0;
     for (int v = 0; v < SND_VOICES; v++) {
         VoiceFile& vf = files[v];
         if (!vf.file) continue;
         vf.length &= ~1u;
         const std::string header = snd_wav_header(vf.length, rate());
-        std::fseek(vf.file, 0, SEEK_SET);
-        std::fwrite(header.data(), 1, HEADER, vf.file);
-        std::fflush(vf.file);
+        errno = 0;
+        const bool whole = std::fseek(vf.file, 0, SEEK_SET) == 0 &&
+                           std::fwrite(header.data(), 1, HEADER, vf.file) == HEADER &&
+                           std::fflush(vf.file) == 0;
+        if (!whole && !vf.error) vf.error = errno ? errno : EIO;
+        if (!error) error = vf.error;
         n = std::min(n, vf.length);
         any = true;
     }
     std::vector<std::vector<u8>> data;
-    if (any && read_voices(n, &data)) {
+    if (error) {
+        sound_outputs_failed(voices_lost(path_ram(), error));
+    } else if (any && read_voices(n, &data)) {
         std::vector<const u8*> voices;
         for (const auto& d : data)
             voices.push_back(d.data());
@@ -449,13 +474,20 @@ void snd_rec_stop() {
                 file.push_back(static_cast<char>(o.is_unsigned ? static_cast<u8>(s + 128) : s));
             if (!o.is_unsigned && (n & 1)) file.push_back('\0');
             const std::string path = rec_generated_path(o.kind, "");
-            if (rec_write_file(path, file.data(), file.size())) file_write_icon(o.kind, path.c_str());
+            if (!rec_write_file(path, file.data(), file.size())) continue;
+            file_write_icon(o.kind, path.c_str());
+            wrote_8svx = wrote_8svx || o.kind == KIND_8SVX;
         }
     }
     close_all(true);
 }
 
+bool snd_rec_wrote_8svx() {
+    return wrote_8svx;
+}
+
 void snd_rec_reset() {
+    wrote_8svx = false;
     snd_record_hooks = {};
     running = held = false;
     close_all(true);

@@ -28,7 +28,8 @@ extern char rec_picture_name[FILE_NAME_SIZE];
 // kind KIND_COS: save a state; KIND_COR: start an input recording (playing
 // back: go on recording from the played part). Refused mid-frame.
 void rec_start(int kind);
-// Stops playback or recording and closes every generated output.
+// Stops playback or recording and closes every generated output; what could
+// not be written is said once, every file that failed named.
 void rec_stop_all();
 // Plays the loaded recording again from its start.
 void rec_restart_playback();
@@ -86,6 +87,9 @@ std::string rec_outputs_refusal(const char* recording, bool psg);
 // Writes a complete file under a temporary name and renames it; a failure
 // warns (naming the file) and leaves no half-written file. True when written.
 bool rec_write_file(const std::string& host_path, const void* data, std::size_t size);
+// The output at `host_path` is not written, for `why`: warned as every
+// failed output is ("Can't write to <path>: <why>!").
+void rec_output_failed(const std::string& host_path, const std::string& why);
 
 // Closes everything without writing and forgets every output (tests, start-up).
 void recorders_reset();
@@ -93,6 +97,9 @@ void recorders_reset();
 // ---- sound (record/rec_sound.cpp) ----------------------------------------------
 void snd_rec_start();
 void snd_rec_stop();
+// Whether the last snd_rec_stop wrote the take's 8SVX file (an ANIM takes it
+// in; a file left at its name by an earlier take is not this take's sound).
+bool snd_rec_wrote_8svx();
 // Closes and removes the voice files without mixing them.
 void snd_rec_reset();
 // True while the voice files are open (test support).

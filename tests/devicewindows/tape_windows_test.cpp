@@ -215,9 +215,10 @@ TEST_F(TapeWindows, ARecordingShowsThePositionWithinTheTape) {
     EXPECT_EQ(text(TW_TAPE, GID_TAPE_POSITION), text(TW_TAPE, GID_TAPE_LENGTH));
 }
 
-// When the disk fills under a recording, the deck shows the tape as it was
-// kept (what reached the disk) while the warning that says so is read.
-TEST_F(TapeWindows, TheWarningOfAFullDiskFindsTheDeckUpToDate) {
+// When the disk fills under a recording while the guest runs, nobody acted:
+// no window waits for an answer, the status line says why the deck stopped,
+// and the deck shows the tape as it was kept (what reached the disk).
+TEST_F(TapeWindows, AFullDiskStopsTheDeckAndTheStatusLineSaysWhy) {
     const std::filesystem::path disk = home / "disk";
     std::filesystem::create_directories(disk);
     int rc = -1;
@@ -238,25 +239,18 @@ TEST_F(TapeWindows, TheWarningOfAFullDiskFindsTheDeckUpToDate) {
     ASSERT_TRUE(tape_create_at(KIND_WAV, (disk / "t.wav").c_str()));
     post(TW_TAPE, GE_GADGET, GID_TAPE_RECORD, 1);
     const std::size_t asked_before = gui_headless_requesters().size();
-    static std::string position, length, stopped_at;
-    position = length = stopped_at = "";
-    gui_headless_on_requester([] {
-        const int win = gui_subwin_window[TW_TAPE];
-        position = gui_get_text(win, GID_TAPE_POSITION);
-        length = gui_get_text(win, GID_TAPE_LENGTH);
-        stopped_at = tape_position_text();
-    });
     for (int frame = 0; frame < 500 && tape_state == CASSETTE_RECORDING; frame++)
         emu_run_frame();
-    gui_headless_on_requester(nullptr);
     ASSERT_EQ(tape_state, CASSETTE_STOPPED);
-    ASSERT_EQ(gui_headless_requesters().size(), asked_before + 1);
-    const std::string& warning = gui_headless_requesters().back();
-    EXPECT_NE(warning.find("No space left on device! The tape was stopped at " + stopped_at + "."),
+    EXPECT_EQ(gui_headless_requesters().size(), asked_before) << gui_headless_requesters().back();
+    const std::string stopped_at = tape_position_text();
+    const std::string status = gui_get_text(main_window, GID_STATUS_TEXT);
+    EXPECT_NE(status.find("No space left on device! The tape was stopped at " + stopped_at + "."),
               std::string::npos)
-        << warning;
-    EXPECT_EQ(position, stopped_at);
-    EXPECT_EQ(length, stopped_at);
+        << status;
+    gui_refresh_windows(0);
+    EXPECT_EQ(text(TW_TAPE, GID_TAPE_POSITION), stopped_at);
+    EXPECT_EQ(text(TW_TAPE, GID_TAPE_LENGTH), stopped_at);
 }
 
 TEST_F(TapeWindows, ThePhunsyDeckShowsTheMdcr) {

@@ -3,6 +3,7 @@
 // the CD2650's motor port, written from the debugger at the monitor's save
 // or load routine, records or plays it.
 #include "tests/support/program_test.h"
+#include "tests/support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +317,32 @@ TEST_F(TapeProgram, ATapeChangedUnderTheDeckIsNotRecordedOn) {
     EXPECT_FALSE(fs::exists(removed));
     EXPECT_TRUE(contents(replaced) == replacement);
     EXPECT_EQ(fs::file_size(cut), 0u);
+}
+
+// A recording that fills the disk while the guest runs stops the deck, and
+// nobody acted: the console and the port's next answer name the tape and why
+// (rc 5), and no window waits for an answer meanwhile.
+TEST_F(TapeProgram, ATapeThatFillsTheDiskWhileTheGuestRunsIsSaidWhereTheUserIs) {
+    const fs::path disk = home.path() / "disk", tape = disk / "tape.wav";
+    SmallDisk small;
+    if (!small.mount(disk, "64k")) GTEST_SKIP() << "no small file system can be mounted here";
+    test_write_file(tape, wav(std::string(100, '\0')));
+    start_cd2650();
+    ask("OPEN " + tape.string());
+    small.fill();
+    ask("PAUSE");
+    ask("DEBUGGER \"JUMP 1FD\""); // the monitor's save routine: the motor records
+    ask("DEBUGGER \"WRITEPORT DATA 8\"");
+    ask("DEBUGGER \"JUMP 500\"");
+    ask("UNPAUSE");
+    // No command is sent until the deck has stopped, as when nobody is there.
+    const std::string said =
+        "Can't write to " + tape.string() + ": No space left on device! The tape was stopped at ";
+    ASSERT_TRUE(printed(said)) << log();
+    std::string reply;
+    EXPECT_EQ(send("GETMACHINE", &reply), 5) << reply;
+    EXPECT_EQ(reply.rfind(said, 0), 0u) << reply;
+    ask("GETMACHINE");
+    ask("QUIT");
+    EXPECT_EQ(wait_exit(), 0);
 }

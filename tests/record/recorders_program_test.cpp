@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -39,9 +40,13 @@ class RecordersProgram : public ProgramTest {
     }
     // The program on its port, the Arcadia sounding a steady tone (or, not
     // `sounding`, none), and a recording of it (its state, then `frames`
-    // frames of untouched controls) saved as <dir>/take.cor.
+    // frames of untouched controls) saved as <dir>/take.cor. With `runtime`
+    // set, the program runs with that runtime folder.
     void start_with_a_take(const fs::path& dir, u32 frames = 50, bool sounding = true) {
+        if (!runtime.empty()) prefix = {"env", "XDG_RUNTIME_DIR=" + runtime.string()};
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        // Its port's socket is there too.
+        if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ASSERT_TRUE(port_up());
         ASSERT_EQ(ask("DEBUGGER E 18FD 40"), 0);                          // pitch
         ASSERT_EQ(ask(sounding ? "DEBUGGER E 18FE 0F" : "DEBUGGER E 18FE 00"), 0); // tone, loudest
@@ -96,7 +101,7 @@ class RecordersProgram : public ProgramTest {
     // then `leave` ends the program (see below).
     void generating_when_it_ends(const fs::path& dir, const std::function<void()>& leave,
                                  int code);
-    fs::path immutable, mounted;
+    fs::path immutable, mounted, runtime;
     int rc = 0;
 };
 
@@ -443,33 +448,107 @@ TEST_F(RecordersProgram, AnimationsInAReadOnlyFolderSayWhy) {
     if (immutable.empty()) fs::permissions(dir, fs::perms::owner_all);
 }
 
-// On a disk that is full the animations say the system's reason, as the
-// sound file does, and leave no file behind.
-TEST_F(RecordersProgram, AnimationsOnAFullDiskSayWhy) {
-    const fs::path dir = home.path() / "full";
-    if (!mount_small(dir)) GTEST_SKIP() << "no small file system can be mounted here";
-    start_with_a_take(dir);
-    // What the take leaves free is taken.
-    if (FILE* filler = std::fopen((dir / "filler").c_str(), "wb")) {
-        const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+// What is full while a playback generates every output of the Macro menu,
+// and how the take ends.
+struct FullDiskRow {
+    const char* name;
+    bool runtime; // the runtime folder, which keeps the sound's voices while it plays; else
+                  // the outputs' folder
+    bool own_end; // at its recording's end; else stopped from the port
+};
+const FullDiskRow full_disk_rows[] = {
+    {"the outputs' folder, MENU MACRO.STOP", false, false},
+    {"the outputs' folder, the recording's end", false, true},
+    {"the runtime folder, the recording's end", true, true},
+};
+
+// Each output that cannot be written is named with the system's reason, and
+// none is left behind whole or in part: stopped from the port, its answer
+// names them; at the recording's own end, where nobody acted, the console and
+// the port's next answer do (rc 5), and no window waits for an answer.
+TEST_F(RecordersProgram, GeneratedOutputsOnAFullDiskSayWhy) {
+    const fs::path full = home.path() / "full", ram = home.path() / "ram";
+    SmallDisk outputs_disk, ram_disk;
+    if (!outputs_disk.mount(full, "512k") || !ram_disk.mount(ram, "512k"))
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const std::vector<std::string> sounds{"take.wav", "take.8svx", "take.aiff"},
+        all{"take.gif", "take.png", "take.mng", "take.anim", "take.wav", "take.8svx", "take.aiff"};
+    for (const FullDiskRow& row : full_disk_rows) {
+        SCOPED_TRACE(row.name);
+        if (pid > 0) {
+            ask("QUIT");
+            ASSERT_EQ(wait_exit(), 0) << log();
+            close(fd);
+            fd = -1;
+            // Each row starts from the settings of a new home.
+            fs::remove(home.path() / "Configs" / "Brindlemox.ini");
         }
-        std::fclose(filler);
+        runtime = row.runtime ? ram : fs::path();
+        const fs::path dir = row.runtime ? home.path() / "rec" : full;
+        start_with_a_take(dir);
+        ASSERT_FALSE(HasFatalFailure());
+        toggle({"MACRO.GENERATE", "MACRO.ANIMS.GIF", "MACRO.ANIMS.APNG", "MACRO.ANIMS.MNG",
+                "MACRO.ANIMS.ANIM", "MACRO.SOUNDS.WAV", "MACRO.SOUNDS.8SVX", "MACRO.SOUNDS.AIFF"});
+        if (row.own_end) toggle({"MACRO.LOOP"}); // on by default: the take goes round
+        // With room in the runtime folder a first playback writes every
+        // output; what the next cannot write stays as this one left it, and
+        // its ANIM takes in none of this one's sound.
+        std::map<std::string, std::string> earlier;
+        if (row.runtime) {
+            ASSERT_EQ(ask("OPEN " + (dir / "take.cor").string()), 0);
+            ASSERT_TRUE(wait_until([&] {
+                return std::all_of(all.begin(), all.end(),
+                                   [&](const std::string& n) { return fs::exists(dir / n); });
+            })) << log();
+            for (const std::string& name : sounds)
+                earlier[name] = test_read_file(dir / name);
+            ASSERT_NE(test_read_file(dir / "take.anim").find("8SVX"), std::string::npos);
+            ram_disk.fill();
+        } else if (!fs::exists(full / "filler")) {
+            outputs_disk.fill(); // what the take leaves free is taken
+        }
+        std::string opened, ended;
+        const std::size_t logged = log().size();
+        ask("OPEN " + (dir / "take.cor").string(), &opened);
+        if (row.own_end) {
+            // No command is sent until the take has ended, as when nobody is
+            // there: the console names the files, and the port's next answer
+            // leads with them.
+            ASSERT_TRUE(wait_until([&] {
+                return log().find("Can't write to " + (dir / "take.wav").string(), logged) !=
+                       std::string::npos;
+            })) << log();
+            EXPECT_EQ(ask("GETMACHINE", &ended), 5) << ended;
+        } else {
+            ASSERT_TRUE(played(30)) << log();
+            EXPECT_GE(ask("MENU MACRO.STOP", &ended), 5) << ended;
+        }
+        const std::string said = opened + ended;
+        const std::string reason =
+            row.runtime ? "its sound could not be kept in " + ram.string() +
+                              " while the recording played (No space left on device)!"
+                        : "No space left on device!";
+        for (const std::string& name : row.runtime ? sounds : all) {
+            const std::string line = failure_line(said, dir / name);
+            ASSERT_FALSE(line.empty()) << name << ": " << said;
+            EXPECT_TRUE(line.ends_with(reason)) << line;
+            EXPECT_EQ(line.find("can't write"), std::string::npos)
+                << "the file named twice: " << line;
+            EXPECT_NE(log().find(line, logged), std::string::npos)
+                << "not on the console: " << line;
+            if (row.runtime)
+                EXPECT_TRUE(test_read_file(dir / name) == earlier[name]) << name << " was changed";
+            else
+                EXPECT_FALSE(fs::exists(dir / name)) << name;
+        }
+        std::string next;
+        EXPECT_EQ(ask("GETMACHINE", &next), 0) << next;
+        if (row.runtime)
+            EXPECT_EQ(test_read_file(dir / "take.anim").find("8SVX"), std::string::npos)
+                << "the ANIM took in the earlier take's sound";
+        else
+            EXPECT_EQ(names_in(dir), (std::set<std::string>{"filler", "take.cor"}));
     }
-    toggle({"MACRO.GENERATE", "MACRO.ANIMS.GIF", "MACRO.ANIMS.APNG", "MACRO.ANIMS.MNG",
-            "MACRO.ANIMS.ANIM", "MACRO.SOUNDS.WAV"});
-    std::string opened, stopped;
-    ask("OPEN " + (dir / "take.cor").string(), &opened);
-    ASSERT_TRUE(played(30)) << log();
-    ask("MENU MACRO.STOP", &stopped);
-    const std::string said = opened + stopped;
-    for (const char* name : {"take.gif", "take.png", "take.mng", "take.anim", "take.wav"}) {
-        const std::string line = failure_line(said, dir / name);
-        ASSERT_FALSE(line.empty()) << name << ": " << said;
-        EXPECT_EQ(line.substr(line.size() - 24), "No space left on device!") << line;
-        EXPECT_EQ(line.find("can't write"), std::string::npos) << "the file named twice: " << line;
-    }
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"filler", "take.cor"}));
 }
 
 // An input recording that cannot be written (a full disk, its file removed
