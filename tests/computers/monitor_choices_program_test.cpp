@@ -78,8 +78,9 @@ TEST_F(MonitorChoices, AChoiceKeepsAChangedMediumWhereItIs) {
     for (const auto& h : holders) {
         SCOPED_TRACE(h.machine);
         // Each machine starts afresh: the autosave would bring the last
-        // one's changed disk back.
+        // one's changed disk back, and the file beside it its MDCR tape.
         fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+        fs::remove(home.path() / "Games" / "AUTOSAVE.MEDIA");
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
         ASSERT_TRUE(port_up());
         said("SETMACHINE " + h.machine);
