@@ -105,6 +105,13 @@ void ui_status_text(const char* text) {
     if (ui_host.status_text) ui_host.status_text(text);
 }
 
+void ui_status_note(const char* text) {
+    if (ui_host.status_note)
+        ui_host.status_note(text);
+    else
+        ui_status_text(text);
+}
+
 void ui_beep() {
     ui_host.beep();
 }
@@ -156,7 +163,7 @@ void ui_report_in_run(const std::string& text) {
     std::string line = said.substr(0, said.size() - 1);
     for (std::size_t at; (at = line.find('\n')) != std::string::npos;)
         line.replace(at, 1, "  ");
-    ui_status_text(line.c_str());
+    ui_status_note(line.c_str());
 }
 
 std::string ui_take_exit_reports() {
@@ -173,7 +180,7 @@ void ui_report_note(const std::string& text) {
     // the port keeps only the newest few.
     noted += said;
     if (noted.size() > 16384) noted.erase(0, noted.find('\n', noted.size() - 16384) + 1);
-    ui_status_text(said.substr(0, said.find('\n')).c_str());
+    ui_status_note(said.substr(0, said.find('\n')).c_str());
 }
 
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,

@@ -98,6 +98,10 @@ struct UiHost {
     int (*save_request_also)(const char* title, const char* pattern, const char* drawer,
                              const char* file, const SaveName& written, const SaveAlso& also,
                              char* out);
+    // A note the status bar shows until it is next refreshed for something
+    // else (what the program did on its own: a backup made, a failure while
+    // the guest runs); nullptr in batch runs.
+    void (*status_note)(const char* text);
 };
 
 extern UiHost ui_host;
@@ -109,6 +113,7 @@ void ui_host_defaults();
 // Shorthands for the calls through ui_host.
 void ui_warning(const char* text);
 void ui_status_text(const char* text);
+void ui_status_note(const char* text);
 void ui_beep();
 // Questions are asked through ui_ask with their row (core/questions.h).
 // Reinitialize through the interface; without one, the current machine and

@@ -243,6 +243,7 @@ void gui_install_ui_host() {
     ui_host.clip_text = clip_text_out;
     ui_host.status_text = gui_set_status_text_plain;
     ui_host.status_message = gui_set_status_message;
+    ui_host.status_note = gui_status_note;
     ui_host.enter_hostname = gui_enter_hostname;
     ui_host.listen_open = gui_listen_window_open;
     ui_host.listen_poll = gui_listen_window_poll;

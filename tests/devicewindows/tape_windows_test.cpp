@@ -244,11 +244,11 @@ TEST_F(TapeWindows, AFullDiskStopsTheDeckAndTheStatusLineSaysWhy) {
     ASSERT_EQ(tape_state, CASSETTE_STOPPED);
     EXPECT_EQ(gui_headless_requesters().size(), asked_before) << gui_headless_requesters().back();
     const std::string stopped_at = tape_position_text();
+    gui_apply_changes(); // what the frame's refresh shows
     const std::string status = gui_get_text(main_window, GID_STATUS_TEXT);
     EXPECT_NE(status.find("No space left on device! The tape was stopped at " + stopped_at + "."),
               std::string::npos)
         << status;
-    gui_refresh_windows(0);
     EXPECT_EQ(text(TW_TAPE, GID_TAPE_POSITION), stopped_at);
     EXPECT_EQ(text(TW_TAPE, GID_TAPE_LENGTH), stopped_at);
 }
