@@ -299,7 +299,7 @@ void cmdline_print_help(const char* me) {
         {"FILE", "a file to load at start (game, program, state, tape, disk...)"},
         {"ASM", "assemble an assembler source into its object file and listing, then end"},
         {"CLIPUNIT", "the clipboard unit (0 to 255)"},
-        {"DISGAME", "disassemble a game file into <name>.asm (never replaced), then end"},
+        {"DISGAME", "disassemble a game file into <name>.asm, then end"},
         {"FULLSCREEN", "ON or OFF: start on the full screen or in a window"},
         {"LOCKCONFIG", "leave the settings file unwritten at exit"},
         {"NOLOWLEVEL", "read no game controllers"},

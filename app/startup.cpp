@@ -653,12 +653,6 @@ void app_main(int argc, char** argv) {
     // PORT and CLIPUNIT hold for this run over the settings read.
     if (cmdline_net_port >= 0) net_port = static_cast<u16>(cmdline_net_port);
     if (cmdline_clip_unit >= 0) clip_unit = static_cast<u32>(cmdline_clip_unit);
-    if (startup_mode == 2 && dis_file_exists(file_name_buffer)) {
-        // The listing never replaces a file (it may be the user's source).
-        ui_warning((dis_file_name(file_name_buffer) + " exists; not overwritten.").c_str());
-        app_clean_exit(10);
-    }
-
     // 25-26: high scores (and who sets them; a batch job has no use for them), priority.
     if (startup_mode == 0) {
         user_name_read();
@@ -719,7 +713,10 @@ void app_main(int argc, char** argv) {
         // The listing goes to its file; the console gets only the messages
         // printed while no file is open (such as one that cannot be written).
         con_push_sink(listing_sink);
-        const bool written = dis_to_file(0x0000, 0x7FFF, named_file.c_str());
+        // Its name is the game's with ".asm": a file there that is not an earlier
+        // disassembly (the very source the game was assembled from) is kept as
+        // a numbered backup.
+        const bool written = dis_to_file(0x0000, 0x7FFF, named_file.c_str(), DisName::made);
         con_pop_sink();
         app_clean_exit(written ? 0 : 10);
     } else if (cmdline_file_named) {

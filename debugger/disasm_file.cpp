@@ -30,7 +30,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -314,14 +313,6 @@ std::string dis_file_name(const char* filename) {
     return own_output_name(filename, ".asm");
 }
 
-bool dis_file_exists(const char* filename) {
-    struct stat st;
-    if (!dir_enter_projects(nullptr, filename)) return false; // the writer then says why
-    const bool found = ::lstat(dis_file_name(filename).c_str(), &st) == 0;
-    dir_restore();
-    return found;
-}
-
 static void print_data_byte(u32 address) {
     char label[DBG_ADDRESS_TEXT_SIZE];
     label[0] = 0;
@@ -438,8 +429,7 @@ bool dis_to_file(u32 first, u32 last, const char* filename, DisName name) {
         std::string target, why;
         if (!drawer_entered) {
             why = "no drawer"; // refused, naming the drawer
-        } else if (name != DisName::batch &&
-                   !dbg_name_free(final_name, writer, name == DisName::made, &place)) {
+        } else if (!dbg_name_free(final_name, writer, name == DisName::made, &place)) {
             why = "kept";
         } else if (file_save_target(final_name, &target, &why)) {
             asm_output_file = open_source_file(out, final_name, &why);

@@ -45,16 +45,14 @@ void dis_write_equates(const char* equate_word, bool user_labels = true);
 // next line through the exit path. False when the file was named and not
 // written (the refusal says why). The file is DISGAME's own output. How its
 // name came (`DisName`) decides what happens to another file at it: a name
-// DISGAME `made` (the game's, or ".asm" in place of the suffix typed) asks
-// in the window and keeps it with nobody to ask; a name `typed` whole asks
-// in the window only; a `batch` run (the command line's) writes the name
-// as given.
-enum class DisName { batch, typed, made };
-bool dis_to_file(u32 first, u32 last, const char* filename, DisName name = DisName::batch);
+// DISGAME `made` (the game's, or ".asm" in place of the suffix typed, also
+// the command line's) keeps as a numbered backup unless it is DISGAME's own
+// earlier output; a name `typed` whole asks in the window only.
+enum class DisName { typed, made };
+bool dis_to_file(u32 first, u32 last, const char* filename, DisName name = DisName::made);
 // The file dis_to_file writes for `filename`: its extension replaced by ".asm"
-// (a relative name lies in the projects drawer), and whether it exists.
+// (a relative name lies in the projects drawer).
 std::string dis_file_name(const char* filename);
-bool dis_file_exists(const char* filename);
 // False writes through a named temporary file (beside the source file, under
 // a fresh name of its own) even where an unnamed one would do (tests of that
 // way use it).

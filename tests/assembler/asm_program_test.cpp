@@ -206,14 +206,20 @@ TEST_F(AsmProgram, BatchJobsRunWithoutADisplayAndLeaveTheSessionFilesAlone) {
     ASSERT_TRUE(fs::exists(src / "prog.bin"));
     EXPECT_EQ(launch({"ASM", (src / "warns.asm").string()}, false).code, 5);
 
-    // Onto the source it came from: refused, the source untouched.
+    // Onto the source it came from: the source is kept byte for byte as a
+    // backup and said so; a second run replaces its own disassembly only.
     const std::string source = test_read_file(src / "prog.asm");
     run = launch({"DISGAME=" + (src / "prog.bin").string()}, false);
-    EXPECT_EQ(run.code, 10);
-    EXPECT_EQ(test_read_file(src / "prog.asm"), source);
-    EXPECT_TRUE(has(run.err, (src / "prog.asm").string() + " exists; not overwritten.\n"))
-        << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(test_read_file(src / "prog.asm.~1~"), source);
+    EXPECT_TRUE(has(test_read_file(src / "prog.asm"), " LODI,r1 "));
+    EXPECT_TRUE(has(run.out, "Kept " + (src / "prog.asm").string() + " as " +
+                                 (src / "prog.asm.~1~").string() + ": "))
+        << run.out;
     EXPECT_FALSE(fs::exists(src / "prog.asm.tmp"));
+    run = launch({"DISGAME=" + (src / "prog.bin").string()}, false);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_FALSE(fs::exists(src / "prog.asm.~2~")) << run.err;
 
     fs::copy_file(src / "prog.bin", src / "copy.bin");
     EXPECT_EQ(launch({"DISGAME", (src / "copy.bin").string()}, false).code, 0);
