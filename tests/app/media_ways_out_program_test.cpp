@@ -322,12 +322,7 @@ TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
     // The next start brings it back, changed as it was kept.
     ASSERT_NO_FATAL_FAILURE(restart());
     take_up();
-    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
-    EXPECT_NE(said.find("was changed and not saved: its changes are dropped"), std::string::npos)
-        << said;
-    EXPECT_EQ(send("QUIT", &said), 0) << said;
-    EXPECT_EQ(wait_exit(), 0);
-    EXPECT_FALSE(fs::exists(kept));
+    kept_tape_dropped(kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndAfterTheTakeUp, KeptTapeAfterTakeUp,
@@ -381,10 +376,5 @@ TEST_F(ChangedMediaTest, AKeptMediaFileOfANewerVersionKeepsNoTapeOut) {
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(aside));
     ASSERT_NO_FATAL_FAILURE(session());
-    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
-    EXPECT_NE(said.find("was changed and not saved: its changes are dropped"), std::string::npos)
-        << said;
-    EXPECT_EQ(send("QUIT", &said), 0) << said;
-    EXPECT_EQ(wait_exit(), 0);
-    EXPECT_FALSE(fs::exists(kept));
+    kept_tape_dropped(kept);
 }

@@ -43,4 +43,16 @@ class ChangedMediaTest : public ProgramTest {
         EXPECT_TRUE(guest_ran(1500000)) << log();
         fine("DEBUGGER \"WRITEPORT DATA 0\"");
     }
+    // The tape back on the deck is the changed one kept: ejecting it drops its
+    // changes, and the way out after it leaves no kept file `kept` behind.
+    void kept_tape_dropped(const std::filesystem::path& kept) {
+        std::string said;
+        EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+        EXPECT_NE(said.find("was changed and not saved: its changes are dropped"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        EXPECT_FALSE(std::filesystem::exists(kept));
+    }
 };
