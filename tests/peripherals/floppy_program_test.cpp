@@ -98,10 +98,9 @@ TEST_F(FloppyProgram, ADiskImageElsewhereNamesTheMachinesThatTakeItsSize) {
         const std::string path = put(image.name, image.bytes);
         ask("SETMACHINE ARCADIA");
         EXPECT_EQ(send("OPEN " + path, &result), 10);
-        EXPECT_EQ(result, "This file format is not supported for this guest!" +
-                              (image.taker.empty() ? ""
-                                                   : " The machine that takes it: " + image.taker +
-                                                         ".") +
+        const std::string named =
+            image.taker.empty() ? "" : " The machine that takes it: " + image.taker + ".";
+        EXPECT_EQ(result, "This file format is not supported for this guest!" + named +
                               "\nOPEN: there was a problem opening the file \"" + path + "\"\n");
         if (image.taker.empty()) continue;
         EXPECT_NE(send("SETMACHINE " + image.taker, &result), 10) << result;
