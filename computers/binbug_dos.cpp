@@ -55,6 +55,14 @@ void link(u8* cell, int next_block) {
     cell[0] = static_cast<u8>(next_block / SECTORS);
     cell[1] = static_cast<u8>(next_block % SECTORS + 1);
 }
+// Whether the disk holds this DOS: its header names the geometry a format
+// writes there. A disk that was never formatted (or is another system's)
+// has no file list, free chain or room to be judged by.
+bool holds_dos(const u8* img) {
+    return img[8] == TRACKS && img[9] == SECTORS;
+}
+constexpr const char* NO_DOS = "Disk holds no DOS!";
+
 // Blocks first..last of an image each linked to the next, as a format
 // links them; the last ends its chain.
 void link_as_formatted(u8* img, int first, int last) {
@@ -244,8 +252,16 @@ int entry_named(int drive, const std::string& base, const std::string& ext, int 
 
 // ---- the operations ---------------------------------------------------------------------------
 
+namespace {
+
+bool binbug_takes_size(u64 bytes) {
+    return bytes == BINBUG_DISK_BYTES || bytes == BINBUG_SHORT_DISK_BYTES;
+}
+
+} // namespace
+
 bool binbug_image_from_file(const std::vector<u8>& file, u8* out) {
-    if (file.size() != BINBUG_DISK_BYTES && file.size() != BINBUG_SHORT_DISK_BYTES) {
+    if (!binbug_takes_size(file.size())) {
         ui_warning("File is wrong size!");
         return false;
     }
@@ -296,6 +312,14 @@ void binbug_dos_list_directory(int quiet, int drive) {
     FloppyDrive& d = drives[drive];
     const u8* h = image(drive);
     std::memset(d.block_map, BLOCK_LOST, sizeof d.block_map);
+    if (!holds_dos(h)) {
+        for (int e = 0; e < ENTRIES; e++)
+            d.name_cache[e][0] = 0;
+        if (!quiet) con_printf("%s\n\n", NO_DOS);
+        floppy_shown_drive = static_cast<u32>(drive);
+        floppy_refresh(3, drive);
+        return;
+    }
     const int hd = bcd(h[13]), hm = bcd(h[14]), hy = bcd(h[15]);
     if (!quiet) {
         const std::string identity =
@@ -405,8 +429,9 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* file) {
 
 bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
     std::string base, ext;
-    if (!split_name(dos_file_part(path).c_str(), &base, &ext, why)) return false;
     u8* h = image(drive);
+    if (!holds_dos(h)) return dos_refuse(why, NO_DOS);
+    if (!split_name(dos_file_part(path).c_str(), &base, &ext, why)) return false;
     const int free_blocks = h[6] << 8 | h[7];
     // A text file goes on between STX and ETX, as the DOS's own programs
     // write one, so that it comes back as it was.
@@ -543,6 +568,7 @@ int binbug_save_cmd(const char* path, u32 start, u32 end, u32 exec) {
 }
 
 const DiskSystem binbug_disk_system = {
+    .takes_size = binbug_takes_size,
     .image_from_file = binbug_image_from_file,
     .list = binbug_dos_list_directory,
     .format = binbug_dos_format,

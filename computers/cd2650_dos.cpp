@@ -146,10 +146,14 @@ void set_blocks(u8* e, int first, int last) {
     e[31] = static_cast<u8>(last % SECTORS + 1);
 }
 
+bool cd2650_takes_size(u64 bytes) {
+    return bytes == CD2650_DISK_BYTES;
+}
+
 } // namespace
 
 bool cd2650_image_from_file(const std::vector<u8>& file, u8* image) {
-    if (file.size() != CD2650_DISK_BYTES) {
+    if (!cd2650_takes_size(file.size())) {
         ui_warning("File is wrong size!");
         return false;
     }
@@ -350,6 +354,7 @@ int cd2650_save_imag(const char* path, u32 first, u32 last, u32 start) {
 }
 
 const DiskSystem cd2650_disk_system = {
+    .takes_size = cd2650_takes_size,
     .image_from_file = cd2650_image_from_file,
     .list = cd2650_dos_list_directory,
     .format = cd2650_dos_open,

@@ -168,14 +168,22 @@ void twin_choose_dos(int version) {
     twin_sdos_list_directory(1, 0);
 }
 
+namespace {
+
+bool twin_takes_size(u64 bytes) {
+    return bytes == SDOS_IMAGE_BYTES || bytes == SDOS_TWIN_BYTES;
+}
+
+} // namespace
+
 bool twin_image_from_file(const std::vector<u8>& file, u8* image) {
+    if (!twin_takes_size(file.size())) {
+        ui_warning("File is wrong size!");
+        return false;
+    }
     if (file.size() == SDOS_IMAGE_BYTES) {
         std::memcpy(image, file.data(), SDOS_IMAGE_BYTES);
         return true;
-    }
-    if (file.size() != SDOS_TWIN_BYTES) {
-        ui_warning("File is wrong size!");
-        return false;
     }
     for (u32 t = 0; t < 77; t++)
         for (u32 s = 0; s < 32; s++) {
@@ -466,6 +474,7 @@ int twin_sdos_check_filename(int entry, int drive, const char* name) {
 }
 
 const DiskSystem twin_disk_system{
+    .takes_size = twin_takes_size,
     .image_from_file = twin_image_from_file,
     .list = twin_sdos_list_directory,
     .format = twin_sdos_format,

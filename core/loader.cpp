@@ -83,9 +83,15 @@ void warn_corrupt(const char* name) {
     ui_warning(text);
 }
 
-// Whether machine `m` takes a file of `kind` that no games-database row
-// names (an unknown game image, a medium).
-bool machine_takes(const MachineDesc& m, int kind) {
+// Whether the disk system of machine `m` takes an image file of `bytes`.
+bool disk_size_taken(const MachineDesc& m, u64 bytes) {
+    const DiskSystem* disks = machine_ops(static_cast<u32>(&m - machine_table)).disks;
+    return disks && disks->takes_size && disks->takes_size(bytes);
+}
+
+// Whether machine `m` takes a file of `kind` and `bytes` that no
+// games-database row names (an unknown game image, a medium).
+bool machine_takes(const MachineDesc& m, int kind, u64 bytes) {
     const MachineTraits& t = m.traits;
     switch (kind) {
     case KIND_BIN:
@@ -99,10 +105,10 @@ bool machine_takes(const MachineDesc& m, int kind) {
     case KIND_MDCR:
         return t.mdcr;
     case KIND_RAW:
-        return t.disk_images == DiskImages::RAW;
+        return t.disk_images == DiskImages::RAW && disk_size_taken(m, bytes);
     case KIND_IMG:
     case KIND_TWIN:
-        return t.disk_images == DiskImages::TWIN;
+        return t.disk_images == DiskImages::TWIN && disk_size_taken(m, bytes);
     case KIND_PAP:
         return t.has_papertape;
     default:
@@ -111,13 +117,13 @@ bool machine_takes(const MachineDesc& m, int kind) {
 }
 
 // A file the machine that runs does not take: said with the machines that
-// do, by the names SETMACHINE takes.
-void warn_wrong_guest(int kind) {
+// do (a disk image, by its size too), by the names SETMACHINE takes.
+void warn_wrong_guest(int kind, u64 bytes) {
     std::string text = cat_str(712, "This file format is not supported for this guest!");
     std::string takers;
     int count = 0;
     for (const MachineDesc& m : machine_table)
-        if (&m != &machine_desc() && machine_takes(m, kind))
+        if (&m != &machine_desc() && machine_takes(m, kind, bytes))
             takers += std::string(count++ ? ", " : "") + m.keyword;
     if (count)
         text += std::string(count > 1 ? " The machines that take it: "
@@ -142,8 +148,8 @@ bool identify_and_accept(LoadRequest& r) {
     if (sensegame && game_identify(&r.game_row)) return true;
     // Only a game image or AOF program needs a machine that takes unknown ones.
     const bool accepted = (r.kind != KIND_BIN && r.kind != KIND_AOF) ||
-                          machine_takes(machine_desc(), r.kind);
-    if (!accepted) warn_wrong_guest(r.kind);
+                          machine_takes(machine_desc(), r.kind, r.length);
+    if (!accepted) warn_wrong_guest(r.kind, r.length);
     return accepted;
 }
 
@@ -559,7 +565,7 @@ int load_medium(const LoadRequest& r) {
     default:
         break;
     }
-    warn_wrong_guest(kind);
+    warn_wrong_guest(kind, r.length);
     return LOAD_FAILED;
 }
 
@@ -789,6 +795,7 @@ Fetch fetch_file(LoadRequest& r, const char** why) {
         *why = size == 0 ? "empty" : "too large";
         if ((size == 0 && !loads_empty(kind)) || size > LOAD_MAX_SIZE) return FETCH_REFUSED;
         r.kind = kind;
+        r.length = static_cast<u32>(size);
         return FETCH_OK;
     }
     errno = 0;

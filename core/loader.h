@@ -60,7 +60,7 @@ struct LoadRequest {
     int zip_member_kind = -1; // the member's kind when read from a ZIP archive
     std::unique_ptr<u8, FreeFileBytes> bytes; // none for kinds their subsystem reads by name
     const u8* data = nullptr; // the bytes, wherever they are held
-    u32 length = 0;
+    u32 length = 0;           // their count; the file's size for a kind not read here
     i32 game_row = -1; // the games-database row the file is, -1 none
     // What the user chose afresh (Open, a drop, the command line, the game
     // list, the port's OPEN) heads the recent files once it runs; a load

@@ -244,9 +244,12 @@ struct DiskFile {
 // nullptr is missing: the debugger's disk command answers "Wrong guest
 // machine!", the loader refuses the image and the window's button does nothing.
 struct DiskSystem {
+    // Whether an image file of `bytes` is one of this system's: the sizes
+    // image_from_file takes, and the machines a file is named to by.
+    bool (*takes_size)(u64 bytes) = nullptr;
     // Turns the bytes of an image file into the drive's image (the layout's
     // image_bytes in `image`); false after its own warning ("File is wrong
-    // size!") when the file is no image of this system.
+    // size!") when takes_size refuses the file.
     bool (*image_from_file)(const std::vector<u8>& file, u8* image) = nullptr;
     // Reads the directory into the drive's caches and block map; unless
     // `quiet` it also prints the listing.

@@ -64,12 +64,15 @@ FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
     }
     if (!file_identity_same(now, held)) return FileFate::replaced;
     const bool other_contents = now.size != held.size || now.written_ns != held.written_ns;
+    if (!other_contents) return FileFate::same;
+    if (compare_contents) return FileFate::changed;
     // Without the held birth time, a file that holds something else and was
-    // made after the held one was last written took its number.
-    if (other_contents && !held.born_ns && now.born_ns > held.written_ns)
-        return FileFate::replaced;
-    if (compare_contents && other_contents) return FileFate::changed;
-    return FileFate::same;
+    // made after the held one was last written may have taken its number.
+    // It may as well be the held file itself, copied with its times kept
+    // (born after its time of writing) and written since: what it holds
+    // changed either way, which is all the check above can say. One that
+    // asks only whether it is still the same file is told it may not be.
+    return !held.born_ns && now.born_ns > held.written_ns ? FileFate::replaced : FileFate::same;
 }
 
 std::string file_identity_change(const std::string& host, const FileIdentity& held,

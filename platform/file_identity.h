@@ -37,9 +37,12 @@ bool file_identity_same(const FileIdentity& a, const FileIdentity& b);
 // `held` never known, removed, out of reach (`*error` says why, as it does for
 // `held` unknown), replaced by another file, or (with `compare_contents`:
 // another size or time of writing) changed. A file at the held inode number
-// that holds something else and was made after the held file was last
-// written is another file, not the held one changed: its number was freed and
-// given again.
+// whose birth time differs from the held one's is another file: its number
+// was freed and given again. Where the held birth time is unknown (an
+// identity read back from a state), a file at the number made after the held
+// one was last written may be another or the held one copied with its times
+// kept (`cp -a`) and written since: changed, with `compare_contents`, which
+// is true of the file at the name either way; else replaced.
 enum class FileFate { same, unknown, removed, unreachable, replaced, changed };
 FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
                             bool compare_contents, int* error);

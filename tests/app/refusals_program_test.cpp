@@ -3,7 +3,8 @@
 // before a switch, a playback's outputs that are the user's files, a changed
 // MDCR tape before a switch and a load; and a disk the program saved on a day
 // whose autosave was not written is its file's disk again the next day, while
-// a file someone else put there is still refused, with the way on.
+// a file someone else put there is still refused, with the way on, and a
+// copy the user made with its times kept and then wrote is called changed.
 #include "tests/record/tools.h"
 #include "tests/support/blank_disks.h"
 #include "tests/support/changed_media.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -75,6 +79,24 @@ class RefusalsProgram : public ChangedMediaTest {
         test_write_file(ini, lines);
         ASSERT_NO_FATAL_FAILURE(restart());
     }
+    // A changed disk the autosave kept, whose file a.raw the user had copied
+    // with its times kept (`cp -a`: a new file, born after its time of
+    // writing); then `befall` happens to that file, and the next day starts.
+    void a_kept_disk_of_a_copy(const std::function<void()>& befall) {
+        test_write_file(home.path() / "Projects" / "note.txt", "a note\n");
+        const fs::path original = home.path() / "original.raw";
+        test_write_file(original, test_blank_binbug_disk());
+        fs::last_write_time(original, fs::last_write_time(original) - std::chrono::hours(24 * 365));
+        ASSERT_EQ(std::system(("cp -a '" + original.string() + "' '" + at("a.raw") + "'").c_str()),
+                  0);
+        fine("SETMACHINE BINBUG");
+        fine("OPEN " + at("a.raw"));
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine("DEBUGGER \"INJECT note.txt\"");
+        quit();
+        befall();
+        ASSERT_NO_FATAL_FAILURE(restart());
+    }
 };
 
 // The cases, in the order of the table below; each is a test of its own, from
@@ -89,6 +111,8 @@ const char* const REFUSAL_CASES[] = {
     "two changed disks, a start given a third",
     "a changed MDCR tape whose file was removed",
     "a changed MDCR tape kept, a start given its file",
+    "a disk kept, its file a copy with its times, touched",
+    "a disk kept, its file a copy with its times, a byte written",
 };
 
 class RefusalCase : public RefusalsProgram, public ::testing::WithParamInterface<std::size_t> {};
@@ -111,6 +135,10 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
         "The MDCR tape (\"t.mdcr\") was changed since it was inserted or updated.\n"
         "UPDATEMDCR saves it first; EJECTMDCR drops its changes.\n"
         "Answered \"Cancel\" without asking: a script command is running.\n";
+    const std::string copy_changed =
+        "Can't write the disk in drive 0 back: its file " + h +
+        "/a.raw was changed since it went in.\nUPDATEDISK: the disk in drive 0 was not saved: "
+        "UPDATEDISK 0 <file> saves it under another name; EJECTDISK 0 drops its changes\n";
     const struct {
         std::function<void()> set_up;
         std::string line;
@@ -235,6 +263,24 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
                  << log();
              EXPECT_EQ(test_read_file(home.path() / "t.mdcr"), std::string(1024, '\1'));
          }},
+        // The same file at its number, written since: changed, not another file.
+        {[&] {
+             a_kept_disk_of_a_copy([&] {
+                 fs::last_write_time(home.path() / "a.raw", fs::file_time_type::clock::now());
+             });
+         },
+         "UPDATEDISK 0", 10, copy_changed,
+         [&] { EXPECT_EQ(test_read_file(home.path() / "a.raw"), test_blank_binbug_disk()); }},
+        {[&] {
+             a_kept_disk_of_a_copy([&] {
+                 std::fstream file(home.path() / "a.raw",
+                                   std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(0x4000);
+                 file.put('Z');
+             });
+         },
+         "UPDATEDISK 0", 10, copy_changed,
+         [&] { EXPECT_EQ(test_read_file(home.path() / "a.raw")[0x4000], 'Z'); }},
     };
     ASSERT_EQ(std::size(rows), std::size(REFUSAL_CASES));
     const auto& row = rows[GetParam()];

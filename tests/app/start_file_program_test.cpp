@@ -95,9 +95,9 @@ std::vector<Way> ways(const fs::path& autosave) {
         {"a game the database does not know", "game.bin", with(std::string(100, '\x3F')),
          ": This file format is not supported for this guest! The machines that take it: "
          "ARCADIA, INTERTON, INSTRUCTOR, PHUNSY."},
-        {"a disk image", "disk.raw", with(std::string(1000, '\0')),
-         ": This file format is not supported for this guest! The machines that take it: "
-         "BINBUG, CD2650."},
+        {"a disk image", "disk.raw", with(std::string(102400, '\xE5')),
+         ": This file format is not supported for this guest! The machine that takes it: "
+         "BINBUG."},
         {"an MDCR tape", "tape.mdcr", with(std::string(100, '\0')),
          ": This file format is not supported for this guest! The machine that takes it: "
          "PHUNSY."},

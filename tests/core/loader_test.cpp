@@ -325,8 +325,8 @@ TEST_F(Loader, KindsWithoutAReaderYetChangeNothing) {
     const char* unsupported = "This file format is not supported for loading!\n";
     const std::pair<const char*, std::string> files[] = {
         {"tape.wav", "File is too short!\n"},
-        {"disk.raw", "This file format is not supported for this guest! The machines that take "
-                     "it: BINBUG, CD2650.\n"},
+        // No machine's disk system takes an image of this size.
+        {"disk.raw", "This file format is not supported for this guest!\n"},
         {"notes.txt", unsupported},
         {"README", unsupported}};
     for (const auto& [name, warning] : files) {

@@ -155,6 +155,32 @@ TEST_F(DiskRefusalsProgram, BinbugInjectAndDiskBytesAndSaveOperands) {
     EXPECT_FALSE(project_file("q5.cmd"));
 }
 
+// A BINBUG disk that was never formatted (as a new image file is, all $E5,
+// or all zero) holds no DOS: INJECT says so and nothing else, and neither
+// the disk nor its file changes.
+TEST_F(DiskRefusalsProgram, BinbugInjectOntoADiskWithNoDosSaysSo) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    std::string result;
+    ask("SETMACHINE BINBUG", &result);
+    test_write_file(home.path() / "Projects" / "PROG.CMD", std::string(300, '\x11'));
+    const std::string images[] = {std::string(102400, '\xE5'), std::string(102400, '\0')};
+    for (int drive = 0; drive < 2; drive++) {
+        SCOPED_TRACE(drive);
+        const fs::path file = home.path() / ("new" + std::to_string(drive) + ".raw");
+        test_write_file(file, images[drive]);
+        fine("OPEN " + file.string());
+        fine("DEBUGGER DRIVE " + std::to_string(drive));
+        const std::string first = fine("DEBUGGER FPEEK 0 $FF");
+        expect_refused({{"INJECT PROG.CMD", "Disk holds no DOS!\n\n"}});
+        EXPECT_EQ(fine("DEBUGGER FPEEK 0 $FF"), first);
+    }
+    EXPECT_EQ(send("QUIT", &result), 0) << result; // no changed disk to keep
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_EQ(test_read_file(home.path() / "new0.raw"), images[0]);
+    EXPECT_EQ(test_read_file(home.path() / "new1.raw"), images[1]);
+}
+
 // Offsets from $10000 up are offsets like any other, $10014 too.
 TEST_F(DiskRefusalsProgram, BinbugDiskBytesPastTheOldFailureValue) {
     start_with_disk("BINBUG", "blank.raw", test_blank_binbug_disk());

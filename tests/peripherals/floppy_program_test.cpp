@@ -70,6 +70,46 @@ TEST_F(FloppyProgram, ASwitchToAnotherDiskSystemEmptiesTheDrives) {
     EXPECT_EQ(wait_exit(), 0);
 }
 
+// A disk image opened on a machine that takes none names the machines whose
+// disk system takes a file of its size, and each one named then takes it.
+TEST_F(FloppyProgram, ADiskImageElsewhereNamesTheMachinesThatTakeItsSize) {
+    std::string twin_records(320320, '\0'); // each record with its own track and sector
+    for (int t = 0; t < 77; t++)
+        for (int sector = 0; sector < 32; sector++) {
+            twin_records[t * 4160 + sector * 130] = static_cast<char>(t);
+            twin_records[t * 4160 + sector * 130 + 1] = static_cast<char>(sector);
+        }
+    const struct {
+        std::string name, bytes, taker;
+    } images[] = {
+        {"full.raw", std::string(102400, '\xE5'), "BINBUG"},
+        {"short.raw", std::string(94720, '\xE5'), "BINBUG"},
+        {"cd.raw", std::string(80640, '\0'), "CD2650"},
+        {"plain.img", std::string(315392, '\0'), "TWIN"},
+        {"records.twin", twin_records, "TWIN"},
+        {"odd.raw", std::string(1000, '\0'), ""},
+        {"odd.img", std::string(80640, '\0'), ""},
+    };
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    std::string result;
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.name);
+        const std::string path = put(image.name, image.bytes);
+        ask("SETMACHINE ARCADIA");
+        EXPECT_EQ(send("OPEN " + path, &result), 10);
+        const std::string named =
+            image.taker.empty() ? "" : " The machine that takes it: " + image.taker + ".";
+        EXPECT_EQ(result, "This file format is not supported for this guest!" + named +
+                              "\nOPEN: there was a problem opening the file \"" + path + "\"\n");
+        if (image.taker.empty()) continue;
+        EXPECT_NE(send("SETMACHINE " + image.taker, &result), 10) << result;
+        EXPECT_EQ(send("OPEN " + path, &result), 0) << result;
+    }
+    ask("QUIT");
+    EXPECT_EQ(wait_exit(), 0);
+}
+
 // With every drive full OPEN would replace drive 0: a changed disk there is
 // kept and OPEN refused; DIR shows a hostile disk's names made safe; QUIT
 // names the changed disk it drops.

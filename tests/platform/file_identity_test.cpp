@@ -63,11 +63,13 @@ TEST_F(FileIdentityTest, AFileMadeAtAFreedNumberIsAnotherFileHoweverTheIdentityW
     EXPECT_EQ(fate(same_number), FileFate::replaced);
     EXPECT_EQ(fate(same_number, false), FileFate::replaced);
     // Read back from a state: its file was last written before this one was
-    // made.
-    EXPECT_EQ(fate(as_recorded(same_number)), FileFate::replaced);
+    // made, as the held file copied with its times kept and written since
+    // would be. What the name holds changed, whichever it is; a check of the
+    // file alone takes it for another.
+    EXPECT_EQ(fate(as_recorded(same_number)), FileFate::changed);
     EXPECT_EQ(fate(as_recorded(same_number), false), FileFate::replaced);
     EXPECT_EQ(file_identity_change(file, as_recorded(same_number), true),
-              "was replaced by another file since it went in");
+              "was changed since it went in");
 }
 
 TEST_F(FileIdentityTest, TheHeldFileChangedInPlaceOrUntouchedIsStillItHoweverTheIdentityWasKept) {
@@ -79,6 +81,13 @@ TEST_F(FileIdentityTest, TheHeldFileChangedInPlaceOrUntouchedIsStillItHoweverThe
     for (const FileIdentity& id : {held, as_recorded(held)}) {
         EXPECT_TRUE(file_identity_same(id, file_identity_at(file)));
         EXPECT_EQ(fate(id), FileFate::same);
+    }
+    // Only touched, or written in place, while its time of writing is still
+    // the kept one: the same file, changed.
+    fs::last_write_time(file, fs::file_time_type::clock::now());
+    for (const FileIdentity& id : {held, as_recorded(held)}) {
+        EXPECT_EQ(fate(id), FileFate::changed);
+        EXPECT_EQ(file_identity_change(file, id, true), "was changed since it went in");
     }
 
     // Written in place at a time after its birth: the same file, changed.
