@@ -28,6 +28,7 @@ static int commands_not_available(const char*, std::string* result) {
     return 20;
 }
 int (*rexx_command)(const char* line, std::string* result) = commands_not_available;
+bool (*rexx_command_quits)(const char* line) = nullptr;
 
 static void port_notice(const char* line) {
     con_printf("%s", line);
@@ -142,6 +143,8 @@ static void release_when_due() {
 void rexx_serve_port() {
     serve_console();
     release_when_due();
+    // A QUIT that ended a wait is served here, outside it.
+    rexx_quit_waiting = false;
     rexx_port_serve(run_unattended);
     if (rexx_quit_requested) {
         rexx_quit_requested = false;
@@ -154,10 +157,20 @@ static int requester_open(const char*, std::string* result) {
     return 5;
 }
 
-bool rexx_serve_port_waiting() {
+// QUIT during a wait that it ends: put off until the wait is over, and the
+// wait told to give up.
+static int quit_ends_wait(const char* line, std::string* result) {
+    if (rexx_command_quits && rexx_command_quits(line) && rexx_port_defer()) {
+        rexx_quit_waiting = true;
+        return 0;
+    }
+    return requester_open(line, result);
+}
+
+bool rexx_serve_port_waiting(bool a_quit_ends_it) {
     release_when_due();
-    rexx_port_serve_waiting(requester_open);
-    return rexx_port_asker_gone();
+    rexx_port_serve_waiting(a_quit_ends_it ? quit_ends_wait : requester_open);
+    return rexx_port_asker_gone() || (a_quit_ends_it && rexx_quit_waiting);
 }
 
 void rexx_run_script(int ask, int relative) {

@@ -16,6 +16,9 @@ extern char rexx_host_name[STARTUP_PATH_LEN]; // the port's name ("" until made)
 // result text. The command layer installs its table here; until then every
 // line is answered 20, "Commands are not available yet\n".
 extern int (*rexx_command)(const char* line, std::string* result);
+// Whether a command line asks the program to quit (the port's QUIT); the
+// command layer installs it (nullptr: no line does).
+extern bool (*rexx_command_quits)(const char* line);
 
 // Makes the port. A port that cannot be made ends the program after a
 // warning that says why ("Can't create ARexx object (...)!").
@@ -47,7 +50,11 @@ void rexx_reply_release(int rc, const std::string& result);
 // wait): every other client's command is answered at once with 5, "A
 // requester is open.", instead of waiting for the user. True when the client
 // whose command opened the requester has gone, so that it can close.
-bool rexx_serve_port_waiting();
+// With `a_quit_ends_it` (a wait, not a question: netplay's "Listening...")
+// QUIT is not refused: it is put off until the wait is over, then served as
+// any QUIT (rexx_serve_port); rexx_quit_waiting is set meanwhile and the call
+// returns true, so that the wait gives up.
+bool rexx_serve_port_waiting(bool a_quit_ends_it = false);
 
 // Runs a script. `ask`: show the script requester first (drawer
 // scripts_path); `relative`: rexx_script_path is relative to the program's

@@ -681,7 +681,9 @@ void link_settled(bool held) {
 }
 void answer_when_linked(ArexxCall& call, u32 mode) {
     if (net_mode != mode) {
-        reply(call, 5, (std::string(call.row->name) + ": not connected\n").c_str());
+        // A QUIT of another client ended the wait for a peer.
+        const char* why = rexx_quit_waiting ? " (cancelled: Brindlemox is quitting)" : "";
+        reply(call, 5, (std::string(call.row->name) + ": not connected" + why + "\n").c_str());
         return;
     }
     link_command = call.row->name;
@@ -874,6 +876,12 @@ bool arexx_parse(const char* line, ArexxCall* call, std::string* why) {
         return false;
     }
     return true;
+}
+
+bool arexx_quits(const char* line) {
+    ArexxCall call;
+    std::string why;
+    return arexx_parse(line, &call, &why) && call.row->handler == cmd_quit;
 }
 
 int arexx_execute(const char* line, std::string* result) {

@@ -54,6 +54,9 @@ bool arexx_parse(const char* line, ArexxCall* call, std::string* why);
 // sets the result text ("" none). Malformed requests answer 10.
 int arexx_execute(const char* line, std::string* result);
 
+// Whether the request is the QUIT command (as arexx_execute would run it).
+bool arexx_quits(const char* line);
+
 // The HELP command's list of command words, one command per line, made from
 // the table (the spellings of one command joined by '|').
 std::string arexx_help_text();

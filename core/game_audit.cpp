@@ -5,6 +5,7 @@
 // UI_GAME_SELECT.
 #include "core/gamesdb.h"
 
+#include "core/helpers.h"
 #include "core/loader.h"
 #include "core/machine_table.h"
 #include "core/notify.h"
@@ -76,16 +77,17 @@ void games_audit_drawer(int report) {
         ui_warning("Can't lock directory!");
         return;
     }
-    // Taken in the order of their names, not the order the folder lists them
-    // in (which is the filesystem's): rows alike (copies of one game, names
-    // that differ only in case) keep one order, and a drawer of more files
-    // than the list holds lists the same ones, on every host.
+    // Taken in the order the list shows names in, not the order the folder
+    // lists them in (which is the filesystem's): rows alike (copies of one
+    // game, names that differ only in case) keep one order, and a drawer of
+    // more files than the list holds lists the first ones, on every host.
     std::vector<fs::directory_entry> entries;
     for (; it != fs::directory_iterator(); it.increment(ec))
         entries.push_back(*it);
     std::sort(entries.begin(), entries.end(),
               [](const fs::directory_entry& a, const fs::directory_entry& b) {
-                  return a.path().filename().native() < b.path().filename().native();
+                  return text_natural_compare(a.path().filename().c_str(),
+                                              b.path().filename().c_str()) < 0;
               });
     for (const fs::directory_entry& d : entries) {
         const std::string name = d.path().filename().string();

@@ -481,7 +481,8 @@ static void bubble_pass(bool by_label) {
             const GameEntry& a = games_found[games_sort_index[j]];
             const GameEntry& b = games_found[games_sort_index[j + 1]];
             const bool greater =
-                by_label ? strcasecmp(a.label, b.label) > 0 : a.entry_machine > b.entry_machine;
+                by_label ? text_natural_compare(a.label, b.label) > 0
+                         : a.entry_machine > b.entry_machine;
             if (greater) games_sort_swap(j, j + 1);
         }
     }

@@ -181,3 +181,92 @@ std::string text_lf_lines(const std::string& text) {
     }
     return out;
 }
+
+// ---- Names in a file manager's order --------------------------------------------------
+
+namespace {
+
+// The letter each of U+00C0..U+017F sorts as, ' ' for one that is no letter
+// (the multiplication and division signs).
+constexpr char latin_base[] =
+    "aaaaaaaceeeeiiiidnooooo ouuuuyts" // U+00C0..U+00DF
+    "aaaaaaaceeeeiiiidnooooo ouuuuyty" // U+00E0..U+00FF
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkkllllllllll" // U+0100..U+0142
+    "nnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";     // U+0143..U+017F
+static_assert(sizeof latin_base - 1 == 0x180 - 0xC0);
+
+// The code point at `p` and its length in bytes: UTF-8, else the byte as Latin-1.
+std::size_t code_point(const unsigned char* p, u32* cp) {
+    const auto tail = [p](int n) {
+        for (int i = 1; i <= n; i++)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        return true;
+    };
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && tail(1)) {
+        *cp = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        return 2;
+    }
+    if (p[0] >= 0xE0 && p[0] <= 0xEF && tail(2)) {
+        *cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        return 3;
+    }
+    if (p[0] >= 0xF0 && p[0] <= 0xF4 && tail(3)) {
+        *cp = (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        return 4;
+    }
+    *cp = p[0];
+    return 1;
+}
+
+// What a code point sorts as: letters in lower case without their accents.
+u32 sort_key(u32 cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + ('a' - 'A');
+    if (cp >= 0xC0 && cp < 0x180 && latin_base[cp - 0xC0] != ' ')
+        return static_cast<unsigned char>(latin_base[cp - 0xC0]);
+    return cp;
+}
+
+bool is_digit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The end of the digit run at `p`, and its first significant digit in `*from`.
+const unsigned char* digit_run(const unsigned char* p, const unsigned char** from) {
+    while (*p == '0' && is_digit(p[1]))
+        ++p;
+    *from = p;
+    while (is_digit(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+int text_natural_compare(const char* a, const char* b) {
+    auto p = reinterpret_cast<const unsigned char*>(a);
+    auto q = reinterpret_cast<const unsigned char*>(b);
+    while (*p && *q) {
+        if (is_digit(*p) && is_digit(*q)) {
+            // No other character lies between '0' and '9': a run compared
+            // with anything else goes by its first digit, whatever its number.
+            const unsigned char *pf, *qf;
+            const unsigned char* pe = digit_run(p, &pf);
+            const unsigned char* qe = digit_run(q, &qf);
+            if (pe - pf != qe - qf) return pe - pf < qe - qf ? -1 : 1;
+            if (const int c = std::memcmp(pf, qf, static_cast<std::size_t>(pe - pf)))
+                return c < 0 ? -1 : 1;
+            p = pe;
+            q = qe;
+            continue;
+        }
+        u32 cp = 0, cq = 0;
+        p += code_point(p, &cp);
+        q += code_point(q, &cq);
+        cp = sort_key(cp);
+        cq = sort_key(cq);
+        if (cp != cq) return cp < cq ? -1 : 1;
+    }
+    if (*p || *q) return *p ? 1 : -1;
+    const int c = std::strcmp(a, b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}

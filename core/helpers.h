@@ -66,5 +66,12 @@ std::string file_host_path(const std::string& name);
 // assembler's sources and includes, symbol files, HEX files): a UTF-8 byte-order mark
 // at the start dropped, and each line end, CR LF, a lone CR or LF, made one LF.
 std::string text_lf_lines(const std::string& text);
+// Orders two names as a file manager lists them (<0, 0, >0): a run of digits
+// by its number ("1up" before "10up", "take2" before "take10"), letters
+// without regard to case or accent ("Ärger" with the a's; UTF-8, or a byte
+// that is no UTF-8 read as Latin-1). The same in any locale; names equal so
+// (differing in case, accent or leading zeros) are ordered by their bytes,
+// so that 0 means the same bytes.
+int text_natural_compare(const char* a, const char* b);
 // The items as a message lists them: "a", "a and b", "a, b and c".
 std::string text_listed(const std::vector<std::string>& items);

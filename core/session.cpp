@@ -131,6 +131,7 @@ void app_wait_events() {
 
 // ---- Quitting from the port -----------------------------------------------------------
 bool rexx_quit_requested = false;
+bool rexx_quit_waiting = false;
 static void (*write_ahead)() = nullptr;
 
 void session_set_write_ahead(void (*write)()) {

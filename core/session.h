@@ -125,6 +125,10 @@ void app_wait_events();
 // saved as ...\n"), "" when nothing.
 std::string rexx_quit_after_reply();
 extern bool rexx_quit_requested;
+// A QUIT of the port came while a wait that it ends was open (netplay's
+// "Listening..."): the wait gives up, saying so, and the QUIT is served once
+// the wait is over (app/rexx_host.h, rexx_serve_port_waiting).
+extern bool rexx_quit_waiting;
 // What writes the session's files ahead of the exit path (the shell installs
 // it): the port's QUIT runs it before its reply, which then names each of the
 // autosave, the settings and the high scores that could not be written; the

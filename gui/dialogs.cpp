@@ -30,8 +30,10 @@ struct Closed {
     bool minimised;
 };
 std::vector<Closed> to_rebuild;
-// Inside gui_dialogs_rebuild: what opens is modeless, whoever asked.
+// Inside gui_dialogs_rebuild: what opens is modeless, whoever asked, and
+// opens where and as the dialog being rebuilt was.
 bool rebuilding = false;
+const Closed* rebuilt = nullptr;
 
 struct Notice {
     std::string title, body;
@@ -54,6 +56,19 @@ bool gui_dialog_begin() {
     if (ui_unattended || rebuilding) return false;
     gui_modal_begin();
     return true;
+}
+
+int gui_dialog_window_open(GuiWindowDesc desc) {
+    if (rebuilt) {
+        if (rebuilt->left != -1) {
+            desc.left = rebuilt->left;
+            desc.top = rebuilt->top;
+        }
+        // Mapped minimised: a window shown and then minimised comes back on
+        // the desktop under a window manager that maps it after the request.
+        desc.minimised = rebuilt->minimised;
+    }
+    return gui_window_open(desc);
 }
 
 void gui_dialog_abandon(bool modal) {
@@ -125,14 +140,11 @@ void gui_dialogs_rebuild() {
     due.swap(to_rebuild);
     for (Closed& c : due) {
         if (!menu_plain_state(c.rebuild.item).enabled) continue;
-        const std::size_t before = modeless.size();
         rebuilding = true;
+        rebuilt = &c;
         c.rebuild.open();
+        rebuilt = nullptr;
         rebuilding = false;
-        if (modeless.size() <= before) continue; // not opened
-        const int win = modeless.back().win;
-        gui_window_move(win, c.left, c.top);
-        if (c.minimised) gui_window_minimise(win, true);
     }
 }
 
@@ -150,6 +162,7 @@ void gui_dialogs_reset() {
     modeless.clear();
     to_rebuild.clear();
     rebuilding = false;
+    rebuilt = nullptr;
     held_notices.clear();
 }
 

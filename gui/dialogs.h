@@ -5,7 +5,7 @@
 // that loop and the event pass hands it its events while the program runs on.
 //
 //   const bool modal = gui_dialog_begin();
-//   my_window = gui_window_open(desc);
+//   my_window = gui_dialog_window_open(desc);
 //   if (!my_window) { gui_dialog_abandon(modal); return; }
 //   gui_dialog_run(modal, my_window, my_handler, [] { my_window = 0; });
 #pragma once
@@ -31,6 +31,10 @@ struct DialogRebuild {
 // Whether a dialog opened now runs modally; if so the modal bracket begins
 // (gui_modal_begin).
 bool gui_dialog_begin();
+// Opens the dialog's window from `desc`; rebuilt (gui_dialogs_rebuild) it
+// opens where the dialog was and, when it was minimised, minimised from the
+// start, as a rebuilt tool window does. Returns the window, 0 when none opened.
+int gui_dialog_window_open(GuiWindowDesc desc);
 // The dialog's window could not be opened: "Can't open window!", and the
 // bracket that gui_dialog_begin began ends.
 void gui_dialog_abandon(bool modal);

@@ -124,7 +124,7 @@ void open_dialog(bool keep) {
         own_map[p] = rows[p] < 0;
         if (own_map[p]) rows[p] = 0; // shown on the first order
     }
-    gamepad_buttons_window = gui_window_open(describe());
+    gamepad_buttons_window = gui_dialog_window_open(describe());
     if (!gamepad_buttons_window) {
         gui_dialog_abandon(modal);
         return;

@@ -47,8 +47,9 @@ bool gui_listen_window_poll() {
     app_check_break();
     if (app_exiting || !gui_window_is_open(listen_window)) return true;
     // The port's other clients are answered meanwhile; a wait that a client's
-    // command began ends when that client has gone.
-    if (rexx_serve_port_waiting()) return true;
+    // command began ends when that client has gone, and any wait ends on a
+    // client's QUIT, which is served once the wait is over.
+    if (rexx_serve_port_waiting(true)) return true;
     bool gave_up = false;
     GuiEvent e;
     while (gui_window_next_event(listen_window, &e)) {

@@ -214,7 +214,7 @@ int gui_redefine_keys_window(int keep) {
     redefine_wait = RedefineWait{};
     close_reason = RedefineClose::NONE;
     gui_load_image(37, 39, 0); // ok, cancel, reset
-    redefine_keys_window = gui_window_open(describe());
+    redefine_keys_window = gui_dialog_window_open(describe());
     if (!redefine_keys_window) {
         gui_dialog_abandon(modal);
         return 0;

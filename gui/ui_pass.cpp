@@ -250,6 +250,7 @@ void gui_install_ui_host() {
     ui_host.listen_close = gui_listen_window_close;
     dbg_edit_prompt = gui_edit_value_window;
     rexx_command = arexx_execute;
+    rexx_command_quits = arexx_quits;
     gui_iconified_service = rexx_serve_port;
     help_install();
     printer_window_register();

@@ -220,6 +220,8 @@ void net_server_listen(u16 port) {
             std::snprintf(text, sizeof text, "No client connected within %g seconds.",
                           net_listen_timeout_ms / 1000.0);
             link_failed(text);
+        } else if (rexx_quit_waiting) {
+            con_printf("Listening cancelled: Brindlemox is quitting.\n");
         } else {
             con_printf("%s", cat_str(218, "Aborted by user!\n"));
         }

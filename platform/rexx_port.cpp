@@ -34,6 +34,7 @@ struct Client {
     bool gone = false;            // closed: forgotten when the outermost pass ends
     bool sent_all = false;        // its end of the connection closed: answer, then close
     bool held = false;            // its reply waits for rexx_port_release; its next requests too
+    bool deferred = false;        // its first request waits for a pass outside every wait
 };
 
 // Unanswered request bytes kept per client: room for an over-long line to be
@@ -49,6 +50,8 @@ int passes = 0;           // serving passes running, nested ones included
 bool closing = false;     // the last pass: requests being answered are answered too
 Client* asking = nullptr; // the client whose request the outermost handler answers
 bool hold_asked = false;  // the handler running keeps its reply back
+bool defer_asked = false; // the handler running puts its request off
+bool waiting = false;     // the pass running serves from inside a wait
 Client* held = nullptr;   // the client whose reply is kept back
 
 // Makes `dir` when missing; true when it is a folder of this user that only
@@ -167,6 +170,10 @@ void notice(const char* line) {
 void answer(Client& c, RexxPortHandler handler) {
     for (;;) {
         if (c.gone || c.held || c.out.size() >= REXX_REPLY_MAX) return;
+        if (c.deferred) {
+            if (waiting) return;
+            c.deferred = false;
+        }
         const std::size_t lf = c.in.find('\n');
         if (c.discarding) {
             if (lf == std::string::npos) {
@@ -195,7 +202,7 @@ void answer(Client& c, RexxPortHandler handler) {
         } else {
             std::string result;
             int rc = 20;
-            bool hold = false;
+            bool hold = false, defer = false;
             if (handler) {
                 // A handler may leave by an exception (a test's exit).
                 struct Asking {
@@ -211,10 +218,18 @@ void answer(Client& c, RexxPortHandler handler) {
                     }
                 } guard(c);
                 const bool outer_hold = hold_asked; // a handler this one runs inside
-                hold_asked = false;
+                const bool outer_defer = defer_asked;
+                hold_asked = defer_asked = false;
                 rc = handler(line.c_str(), &result);
                 hold = hold_asked;
+                defer = defer_asked;
                 hold_asked = outer_hold;
+                defer_asked = outer_defer;
+            }
+            if (defer) { // the request stays first, for a pass outside the wait
+                c.in.insert(0, line + '\n');
+                c.deferred = true;
+                return;
             }
             if (hold) { // answered by rexx_port_release
                 c.held = true;
@@ -239,7 +254,8 @@ std::size_t open_clients() {
 bool drop_idle_longest(Clock::time_point now) {
     Client* idle = nullptr;
     for (const auto& c : clients)
-        if (!c->gone && !c->busy && !c->held && !c->own && (!idle || c->heard < idle->heard))
+        if (!c->gone && !c->busy && !c->held && !c->deferred && !c->own &&
+            (!idle || c->heard < idle->heard))
             idle = c.get();
     if (!idle) return false;
     forget(*idle);
@@ -287,16 +303,21 @@ void accept_waiting(Clock::time_point now) {
 
 // Reads from and answers every client but those whose request is being
 // answered, and writes out what they are owed.
-void serve_pass(RexxPortHandler handler) {
+void serve_pass(RexxPortHandler handler, bool in_wait) {
     struct Pass {
-        Pass() { ++passes; }
+        const bool outer = waiting;
+        explicit Pass(bool in_wait) {
+            ++passes;
+            waiting = in_wait;
+        }
         ~Pass() {
+            waiting = outer;
             if (--passes == 0)
                 clients.erase(std::remove_if(clients.begin(), clients.end(),
                                              [](const auto& c) { return c->gone; }),
                               clients.end());
         }
-    } pass;
+    } pass(in_wait);
     const Clock::time_point now = Clock::now();
     accept_waiting(now);
     // A handler may accept clients or close the port: walk by index.
@@ -451,7 +472,7 @@ void rexx_port_close_answering(RexxPortHandler last, int ms) {
                 c->held = false;
             }
         held = nullptr;
-        serve_pass(last);
+        serve_pass(last, false);
         // Owed replies written out, waiting a little for clients that read slowly.
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
@@ -472,11 +493,17 @@ void rexx_port_close_answering(RexxPortHandler last, int ms) {
 
 void rexx_port_serve(RexxPortHandler handler) {
     if (listen_fd < 0 || passes > 0) return;
-    serve_pass(handler);
+    serve_pass(handler, false);
 }
 
 void rexx_port_serve_waiting(RexxPortHandler handler) {
-    if (listen_fd >= 0) serve_pass(handler);
+    if (listen_fd >= 0) serve_pass(handler, true);
+}
+
+bool rexx_port_defer() {
+    if (!waiting || !asking || asking->gone || hold_asked) return false;
+    defer_asked = true;
+    return true;
 }
 
 bool rexx_port_hold() {

@@ -77,6 +77,12 @@ void rexx_port_serve(RexxPortHandler handler);
 // The same, also from inside a handler that waits on the user (a requester):
 // every client is served except those whose request is being answered.
 void rexx_port_serve_waiting(RexxPortHandler handler);
+// Inside a handler of rexx_port_serve_waiting: the request is not answered
+// now; it stays first in its client's queue (the client's later requests
+// behind it) and is answered by the next pass of rexx_port_serve, outside the
+// wait. False when it cannot be put off: no client asks, the handler keeps
+// its reply back, or the pass serves no wait.
+bool rexx_port_defer();
 // Inside a handler: its reply is kept back until rexx_port_release (the
 // client's later requests wait behind it). False when it cannot be: no client
 // asks (a call from inside the program), or another reply is kept back.

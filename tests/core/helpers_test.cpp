@@ -110,6 +110,28 @@ TEST(Helpers, GroupedNumbersAreThirteenCharacters) {
     locale_group_separator = saved;
 }
 
+// Names in a file manager's order: each pair in order, and never the other
+// way round; names equal but for case, accent or leading zeros apart by their
+// bytes, so that only the same bytes compare equal.
+TEST(Helpers, NamesCompareAsAFileManagerListsThem) {
+    const struct {
+        const char *first, *second;
+    } ordered[] = {
+        {"1up", "10up"},           {"take2", "take10"},         {"take9z", "take10a"},
+        {"\xC3\x84rger", "Zoo"},   {"\xC4rger", "Zoo"},         {"apfel", "\xC3\x84rger"},
+        {"\xC3\xA9t\xC3\xA9", "ez"}, {"Stra\xC3\x9F" "e", "Strasse2"}, {"a-b", "a1"},
+        {"a", "a0"},               {"disk", "Disk2"},           {"007", "7a"},
+        {"007", "7"},              {"Ball", "ball"},            {"\xC3\x84rger", "\xC4rger"},
+        {"z9", "z\xE2\x82\xAC"},   {"x\xFF", "x\xC3\xBF" "a"}};
+    for (const auto& p : ordered) {
+        SCOPED_TRACE(std::string(p.first) + " | " + p.second);
+        EXPECT_LT(text_natural_compare(p.first, p.second), 0);
+        EXPECT_GT(text_natural_compare(p.second, p.first), 0);
+    }
+    for (const char* same : {"", "take10", "\xC3\x84rger", "\xFF\xFE"})
+        EXPECT_EQ(text_natural_compare(same, same), 0) << same;
+}
+
 TEST(Helpers, ShiftedKeysKToPBecomeBracketsUnlessLowercaseOrCtrl) {
     for (int k = 75; k <= 80; k++) {
         EXPECT_EQ(key_shift_remap(k, true, false, false), k + 16);

@@ -245,6 +245,42 @@ TEST_F(GameListWindow, SortedByNameAfterTheLeadingRows) {
             << r;
 }
 
+// The list is in the order a file manager shows the drawer: a run of digits
+// by its number, letters whatever their case or accent (UTF-8 or Latin-1
+// names alike), states and drawers mixed by name; by machine the drawers (of
+// no machine) first, each part in that order.
+TEST_F(GameListWindow, TheListIsInTheOrderAFileManagerShowsTheDrawer) {
+    std::vector<u8> state(64, 0);
+    state[3] = 7; // an Arcadia state
+    const std::vector<std::string> made = {"take10.cos", "take2.cos", "Zoo.cos", "10up.cos",
+                                           "1up.cos", "\xC3\x84rger.cos", "apple.cos",
+                                           "\xC4pfel.cos", "Ball", "ball 2", "Ball 12"};
+    for (const std::string& name : made) {
+        if (name.find('.') == std::string::npos)
+            fs::create_directories(drawer / name);
+        else
+            put(name.c_str(), state);
+    }
+    const std::vector<std::vector<std::string>> wanted = {
+        {"1up.cos", "10up.cos", "\xC4pfel.cos", "apple.cos", "\xC3\x84rger.cos", "Ball",
+         "ball 2", "Ball 12", "take2.cos", "take10.cos", "Zoo.cos"},
+        {"Ball", "ball 2", "Ball 12", "1up.cos", "10up.cos", "\xC4pfel.cos", "apple.cos",
+         "\xC3\x84rger.cos", "take2.cos", "take10.cos", "Zoo.cos"}};
+    gui_open_main_window(0);
+    for (const int by : {0, 1}) {
+        SCOPED_TRACE(by ? "by machine" : "by name");
+        games_sort_by = by;
+        audit();
+        std::vector<std::string> shown;
+        for (std::size_t r = 2; r < rows().size(); r++) {
+            const std::string text = rows()[r].cells[0].text;
+            shown.push_back(text.substr(text.find_first_not_of(' ')));
+        }
+        EXPECT_EQ(shown, wanted[by]);
+    }
+    games_sort_by = 0;
+}
+
 // View > Sort sidebar by reorders the list shown at once: a drawer has no
 // machine and comes first by machine, but "zzstuff" comes after the game by name.
 TEST_F(GameListWindow, ChoosingTheSortKeyReordersTheShownList) {

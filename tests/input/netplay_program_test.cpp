@@ -554,6 +554,23 @@ TEST_F(NetplayPrograms, AHeldLinkCommandIsAnsweredHoweverItsWaitEnds) {
         }
 }
 
+// While SERVER waits for a peer ("Listening..."), another client's QUIT is
+// not refused as a requester would have it: the wait gives up, SERVER says
+// the quit cancelled it, and the quit goes on as any QUIT, answered.
+TEST_F(NetplayPrograms, AQuitWhileTheServerWaitsForAPeerEndsTheWaitAndQuits) {
+    ASSERT_EQ(server.ask("SETMACHINE ARCADIA"), "");
+    Sent waiting(server, "SERVER");
+    ASSERT_TRUE(server.says("Listening...\n")) << server.log();
+    std::string said;
+    EXPECT_EQ(server.send("QUIT", &said), 0) << said;
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(waiting.answer(), 5) << server.log();
+    EXPECT_EQ(waiting.said, "SERVER: not connected (cancelled: Brindlemox is quitting)\n");
+    EXPECT_EQ(server.ended(), 0) << server.log();
+    EXPECT_EQ(server.count("Listening cancelled: Brindlemox is quitting.\n"), 1) << server.log();
+    EXPECT_EQ(server.count("Aborted by user!"), 0);
+}
+
 // So does a load that takes the machine elsewhere: a state, a program file.
 TEST_F(NetplayPrograms, ALoadThatLeavesTheNetplayMachinesEndsTheLink) {
     const std::string state = (server.home.path() / "pipbug.cos").string();

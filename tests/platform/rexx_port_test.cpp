@@ -856,4 +856,62 @@ TEST_F(RexxPort, AWaitingHandlerAnswersTheOthersAndNoticesItsAskerLeave) {
     EXPECT_EQ(result, "after");
 }
 
+// A wait that a request ends (netplay's wait and QUIT): the waiting handler
+// puts the request off, and it and the client's later requests are answered
+// in order by the next pass outside the wait, not by the wait's later passes.
+// Outside a wait nothing is put off.
+int put_off = 0;
+bool deferred_outside = true;
+int deferring_handler(const char* line, std::string* result) {
+    if (rexx_port_defer()) {
+        ++put_off;
+        return 0;
+    }
+    return busy_handler(line, result);
+}
+int waiting_handler(const char* line, std::string* result) {
+    if (std::string(line) != "WAIT") {
+        deferred_outside = deferred_outside && rexx_port_defer();
+        return echo_handler(line, result);
+    }
+    // The wait goes on for a few passes after the request was put off.
+    int passes_after = 0;
+    wait_until(
+        [&] {
+            rexx_port_serve_waiting(deferring_handler);
+            return put_off > 0 && ++passes_after > 3;
+        },
+        TEST_HANG_SECONDS, 1);
+    *result = "waited";
+    return 0;
+}
+
+TEST_F(RexxPort, ARequestPutOffInAWaitIsAnsweredAfterItInOrder) {
+    put_off = 0;
+    deferred_outside = true;
+    ASSERT_EQ(rexx_port_open("PUTOFF", true, &name), REXX_PORT_OK);
+    const int asker = raw_connect();
+    const int other = raw_connect();
+    // The asker came first: its request begins the wait, in which the other's are read.
+    ASSERT_EQ(write(asker, "WAIT\n", 5), 5);
+    ASSERT_EQ(write(other, "ECHO first\nECHO second\n", 24), 24);
+    std::string waited, answered;
+    const auto read_into = [](int fd, std::string* into) {
+        char buffer[64];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) into->append(buffer, static_cast<std::size_t>(n));
+    };
+    ASSERT_TRUE(serving(waiting_handler, [&] {
+        read_into(asker, &waited);
+        read_into(other, &answered);
+        return answered.size() >= 19;
+    }));
+    EXPECT_EQ(put_off, 1);
+    EXPECT_EQ(waited, "0 6\nwaited");
+    EXPECT_EQ(answered, "0 5\nfirst0 6\nsecond");
+    EXPECT_FALSE(deferred_outside);
+    close(asker);
+    close(other);
+}
+
 } // namespace

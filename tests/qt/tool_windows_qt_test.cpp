@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -170,11 +171,30 @@ TEST_F(ToolWindowsQt, AnItemIsEnabledWhileItsWindowIsMinimisedAndShowsItAgain) {
     EXPECT_GE(rows, 19);
 }
 
+// Records each window shown on the desktop: under a window manager a window
+// shown and only then minimised may come back (the manager maps it after the
+// request), so a window that comes back minimised is never shown so.
+class ShownOnTheDesktop : public QObject {
+  public:
+    ShownOnTheDesktop() { qApp->installEventFilter(this); }
+    ~ShownOnTheDesktop() override { qApp->removeEventFilter(this); }
+    std::set<QWidget*> windows;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w && w->isWindow() && !w->isMinimized())
+            windows.insert(w);
+        return false;
+    }
+};
+
 // The dialogs of the machine that runs, opened from the port (modeless), on a
-// round of switches: each switch rebuilds an open one for the new machine
-// where that machine takes it (Redefine Keys then shows the new machine's
-// console keys), minimised when it was, and closes it where its menu item is
-// ghosted; it stays closed after. Pending choices are kept through a rebuild.
+// round of switches and a set-up again: each rebuilds an open one for the
+// new machine where that machine takes it (Redefine Keys then shows the new
+// machine's console keys), minimised when it was (opened so, never shown on
+// the desktop on its way), and closes it where its menu item is ghosted; it
+// stays closed after. Pending choices are kept through a rebuild.
 TEST_F(ToolWindowsQt, AMachinesDialogOpenedFromThePortFollowsASwitch) {
     struct Dialog {
         const char* line;
@@ -214,10 +234,19 @@ TEST_F(ToolWindowsQt, AMachinesDialogOpenedFromThePortFollowsASwitch) {
         qt_gadget_widget(*d.window, d.ok_gadget)->window()->showMinimized();
         event_pass();
         bool open = true;
-        for (const u32 m : {INTERTON, PIPBUG, ARCADIA}) {
-            SCOPED_TRACE(machine_table[m].keyword);
+        const struct {
+            u32 machine;
+            const char* line;
+        } steps[] = {{INTERTON, "SETMACHINE INTERTON"},
+                     {INTERTON, "MENU PROJECT.REINITIALIZE"},
+                     {PIPBUG, "SETMACHINE PIPBUG"},
+                     {ARCADIA, "SETMACHINE ARCADIA"}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.line);
+            const u32 m = step.machine;
+            ShownOnTheDesktop shown;
             std::string said;
-            command(std::string("SETMACHINE ") + machine_table[m].keyword, &said);
+            command(step.line, &said);
             ASSERT_EQ(machine, m) << said;
             event_pass();
             open = open && menu_item_refusal(cmd_row(d.item)) == nullptr;
@@ -225,6 +254,7 @@ TEST_F(ToolWindowsQt, AMachinesDialogOpenedFromThePortFollowsASwitch) {
             if (!open) continue;
             QWidget* w = qt_gadget_widget(*d.window, d.ok_gadget)->window();
             EXPECT_TRUE(w->isMinimized());
+            EXPECT_FALSE(shown.windows.count(w)) << "shown on the desktop before it was minimised";
             if (keys) {
                 EXPECT_TRUE(shows_console_keys(*d.window, d.ok_gadget, m));
                 EXPECT_EQ(redefine_pending(0, GK_FIRE1), 0x35);
