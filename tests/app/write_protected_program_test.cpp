@@ -165,10 +165,9 @@ TEST_F(WriteProtected, AnExitAutosaveThatCannotBeWrittenIsNamed) {
     const auto quit = [&](std::string* result) {
         return test_port_send_as_nobody(socket.string(), "QUIT", result);
     };
-    const auto port_file = [&] { return fs::exists(socket); };
     const auto session = [&] {
         EXPECT_TRUE(start({"PORTNAME", "E2E"}));
-        EXPECT_TRUE(wait_until(port_file)) << log();
+        EXPECT_TRUE(test_port_listens_as_nobody(socket.string())) << log();
     };
     std::string result;
     session();

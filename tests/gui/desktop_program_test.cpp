@@ -88,6 +88,29 @@ class DesktopProgram : public ProgramTest {
                          "--name '^Brindlemox (.* )?[0-9][0-9.]*(: .*| \\(.*)?$' windowfocus --sync") == 0;
         }, TEST_HANG_SECONDS, 100)) << "the main window never took the keyboard";
     }
+    // Whether the main window's title says that the guest is paused, once it
+    // does (`paused`) or no longer does (up to TEST_HANG_SECONDS).
+    bool title_paused(bool paused) const {
+        return wait_until([&] {
+            return (wait_for("Brindlemox ", false).name.find(" (paused)") != std::string::npos) ==
+                   paused;
+        }, TEST_HANG_SECONDS, 50);
+    }
+    // The keys `names` typed into the main window and taken: P after them
+    // pauses the guest, so once the title says so the program has taken them
+    // all; P again runs it on, and once some frames have run, the frame's end
+    // where the program carries out what a key left for it has passed too.
+    // Check with ASSERT_NO_FATAL_FAILURE.
+    void keys_taken(const std::string& names) {
+        focus_main();
+        keys(names + " p");
+        ASSERT_TRUE(title_paused(true))
+            << names << ": P after them did not pause what runs, titled \""
+            << wait_for("Brindlemox ", false).name << "\"";
+        keys("p");
+        ASSERT_TRUE(title_paused(false)) << log();
+        ASSERT_TRUE(guest_ran(frame_clocks(INTERTON, 3))) << log();
+    }
     // The program's windows shown now (menus too).
     int shown() const {
         int status = 0;
@@ -742,9 +765,7 @@ TEST_F(DesktopProgram, TheGameListStepsFromTheRowOfWhatRuns) {
         std::snprintf(poke, sizeof poke, "DEBUGGER \"E 1800 %X\"", ++poked);
         ASSERT_EQ(ask(poke), 0);
         const std::string value = std::to_string(poked);
-        focus_main();
-        keys("ctrl+Down");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_NO_FATAL_FAILURE(keys_taken("ctrl+Down")) << after;
         std::string said;
         EXPECT_EQ(send("GETMACHINE", &said), 0) << after << ": " << said;
         EXPECT_EQ(said, "INTERTON") << after;

@@ -685,7 +685,7 @@ TEST_F(PrinterPagesProgram, WhatAWayOutCannotSaveIsKeptForTheNextStart) {
             EXPECT_EQ(test_port_send_as_nobody(port, line, &said), 0) << line << ": " << said;
         };
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+        ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
         as_user("SETMACHINE PIPBUG");
         std::vector<std::string> printing;
         for (const std::string& line : test_printing("KEPTA"))
@@ -707,7 +707,7 @@ TEST_F(PrinterPagesProgram, WhatAWayOutCannotSaveIsKeptForTheNextStart) {
         fs::permissions(screenshots(), fs::perms::owner_all);
         fs::permissions(projects(), fs::perms::owner_all);
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+        ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
         EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
         EXPECT_GE(wait_exit(), 0);
         if (row.back) {
@@ -751,7 +751,7 @@ TEST_F(PrinterPagesProgram, AWayOutCountsThePagesItKeptApartFromThoseItDrops) {
     };
     const std::vector<std::string> feed(32, "DEBUGGER \"WRITEPORT 19 0A\"");
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-    ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
     as_user({"SETMACHINE PIPBUG"});
     as_user(test_printing("KEPT"));
     as_user(feed); // page 1 fills, is not saved and is kept
@@ -774,7 +774,7 @@ TEST_F(PrinterPagesProgram, AWayOutCountsThePagesItKeptApartFromThoseItDrops) {
     for (const char* folder : {"Screenshots", "Configs"})
         writable(folder, true);
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-    ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+    ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
     EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
     EXPECT_GE(wait_exit(), 0);
     prefix.clear();
@@ -985,7 +985,7 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
     const auto start_as_user = [&] {
         prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+        ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
     };
     const auto writable = [&](const char* folder, bool yes) {
         fs::permissions(home.path() / folder,
@@ -1186,7 +1186,7 @@ TEST_F(PrinterPagesProgram, AMachineThatGoesTriesItsPagesOnceAndCountsThem) {
                 std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
             prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
             ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-            ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+            ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
             std::vector<std::string> lines = {"SETMACHINE " + row.keyword};
             for (const std::string& line : printing_on(row.machine, "WAITS"))
                 lines.push_back(line);
@@ -1260,7 +1260,7 @@ TEST_F(PrinterPagesProgram, PagesKeptInTwoPlacesComeBackOnce) {
                 writable(folder, false);
             prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
             ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-            ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+            ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
             std::vector<std::string> lines = {"SETMACHINE PIPBUG"};
             if (!way.words[i].empty()) {
                 for (const std::string& line : test_printing(way.words[i]))
@@ -1280,7 +1280,7 @@ TEST_F(PrinterPagesProgram, PagesKeptInTwoPlacesComeBackOnce) {
         for (int again = 0; again < 2; again++) {
             prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
             ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-            ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+            ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
             std::string said;
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
             EXPECT_GE(wait_exit(), 0);
@@ -1319,7 +1319,7 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
     const auto start_as_user = [&] {
         prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+        ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
     };
     const auto send_as_user = [&](const std::string& line, int rc) {
         std::string said;
@@ -1478,7 +1478,7 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
             fs::permissions(screenshots(), fs::perms::owner_read | fs::perms::owner_exec);
             prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
             ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-            ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+            ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
             guest_print_as_user(port, "PIPBUG", PIPBUG, 1, 32, false);
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
             EXPECT_GE(wait_exit(), 0);
@@ -1499,7 +1499,7 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
                                       (home.path() / "earlier.log").string() + "' 2>&1")
                                          .c_str());
                 });
-                EXPECT_TRUE(wait_until([&] { return fs::exists(port); }));
+                EXPECT_TRUE(test_port_listens_as_nobody(port));
                 EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
                 run.join();
                 EXPECT_EQ(rc, 0) << test_read_file(home.path() / "earlier.log");
@@ -1509,7 +1509,7 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
         }
         prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(wait_until([&] { return fs::exists(port); })) << log();
+        ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
         EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
         EXPECT_GE(wait_exit(), 0);
         prefix.clear();

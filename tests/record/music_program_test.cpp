@@ -277,15 +277,20 @@ class LoopedMusic : public MusicProgram {
         unsetenv("SDL_DISKAUDIOFILE");
         unsetenv("SDL_DISKAUDIODELAY");
         unsetenv("BRINDLEMOX_SOUND_GAPS");
+        const std::vector<u8> raw = read_bytes(live);
+        std::vector<int> samples;
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
+            samples.push_back(static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8));
+        // A gap is told at the frame after it: the samples read are all
+        // told of once the guest has run past a frame's end.
+        if (gaps) {
+            EXPECT_TRUE(guest_ran(2 * FRAME)) << "a frame after the samples read";
+        }
         std::istringstream lines(fs::exists(told) ? test_read_file(told) : "");
         std::size_t at = 0, length = 0;
         std::string who, rest;
         while (gaps && lines >> at >> length >> who && std::getline(lines, rest))
             gaps->emplace_back(length, who == "host");
-        const std::vector<u8> raw = read_bytes(live);
-        std::vector<int> samples;
-        for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
-            samples.push_back(static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8));
         return samples;
     }
     // The Arcadia's tone, set by the state and played on by the guest, as
@@ -400,7 +405,9 @@ TEST_F(LoopedMusic, RestartPlaybackBeginsWithTheStatesNote) {
 TEST_F(LoopedMusic, TheLiveSoundRunsOnAcrossTheSeams) {
     seams_wanted = 8;
     std::vector<std::pair<std::size_t, bool>> gaps;
-    expect_no_gap_of_the_programs(heard_arcadia_tone(&gaps), gaps);
+    // The gaps are read once the tone is heard, not copied before.
+    const std::vector<int> samples = heard_arcadia_tone(&gaps);
+    expect_no_gap_of_the_programs(samples, gaps);
 }
 
 // A host that holds the program's main thread off its run queue (a tracer

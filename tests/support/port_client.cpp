@@ -88,3 +88,23 @@ int test_port_send_as_nobody(const std::string& socket, const std::string& line,
     *said = replies.front().second;
     return replies.front().first;
 }
+
+bool test_port_listens_as_nobody(const std::string& socket) {
+    setenv("PORT_SOCKET", socket.c_str(), 1); // as it stands, past the shell's quoting
+    const std::string command =
+        "setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 -c '"
+        "import os, socket, sys, time\n"
+        "end = time.monotonic() + float(sys.argv[1])\n"
+        "while True:\n"
+        "    s = socket.socket(socket.AF_UNIX)\n"
+        "    try:\n"
+        "        s.connect(os.environ[\"PORT_SOCKET\"])\n"
+        "        sys.exit(0)\n"
+        "    except OSError:\n"
+        "        if time.monotonic() > end: sys.exit(1)\n"
+        "        time.sleep(0.02)\n"
+        "    finally:\n"
+        "        s.close()' " +
+        std::to_string(TEST_HANG_SECONDS) + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
