@@ -23,10 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 struct Client {
     int fd = -1;
-    std::string in;          // bytes of the request being read
-    std::string out;         // reply bytes not yet written
-    bool discarding = false; // inside an over-long line: drop up to its line feed
-    bool full = false;       // out reached REXX_REPLY_MAX ...
+    std::string in;               // bytes of the request being read
+    std::string out;              // reply bytes not yet written
+    bool discarding = false;      // inside an over-long line: drop up to its line feed
+    bool full = false;            // out reached REXX_REPLY_MAX ...
     Clock::time_point full_since; // ... and took none of it since this time
     Clock::time_point heard;      // the last bytes read from it or its last reply
     bool own = false;             // a script of this program (a connection from this process)
@@ -101,16 +101,11 @@ bool in_use(const std::string& path) {
     return answered;
 }
 
-// Binds and listens at `path`; a socket file nobody answers on is removed first.
-// -1 taken, -2 failed, else the descriptor.
-int bind_at(const std::string& path) {
+// A socket listening at `path` (mode 0600, not blocking): -1 when the name is
+// taken, -2 when it failed, else the descriptor.
+int listen_at(const std::string& path) {
     sockaddr_un addr;
     if (!fill_address(path, &addr)) return -2;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode) || in_use(path)) return -1;
-        unlink(path.c_str());
-    }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -2;
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -125,6 +120,31 @@ int bind_at(const std::string& path) {
         return -2;
     }
     return fd;
+}
+
+// Binds and listens at `path`; a socket file nobody answers on is removed first.
+// The socket listens under a name of this process's own in the same folder
+// before it is linked in at `path`, so a script that waits for the file finds
+// it answering (where the folder takes no such link, it is bound at `path`).
+// -1 taken, -2 failed, else the descriptor.
+int bind_at(const std::string& path) {
+    sockaddr_un addr;
+    if (!fill_address(path, &addr)) return -2;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode) || in_use(path)) return -1;
+        unlink(path.c_str());
+    }
+    const std::string own =
+        path.substr(0, path.rfind('/') + 1) + ".bind-" + std::to_string(getpid());
+    unlink(own.c_str()); // a dead process's of this number
+    const int fd = listen_at(own);
+    if (fd < 0) return listen_at(path);
+    const int linked = link(own.c_str(), path.c_str()) == 0 ? 0 : errno;
+    unlink(own.c_str());
+    if (linked == 0) return fd;
+    close(fd);
+    return linked == EEXIST ? -1 : listen_at(path);
 }
 
 void queue_reply(Client& c, int rc, const std::string& result) {
@@ -327,8 +347,8 @@ void serve_pass(RexxPortHandler handler, bool in_wait) {
         bool gone = false;
         char buffer[4096];
         // A client that leaves its replies unread is not read from until they drain.
-        for (int reads = 0; reads < 64 && !c.gone && !c.sent_all &&
-                            c.out.size() < REXX_REPLY_MAX && c.in.size() < IN_MAX;
+        for (int reads = 0; reads < 64 && !c.gone && !c.sent_all && c.out.size() < REXX_REPLY_MAX &&
+                            c.in.size() < IN_MAX;
              ++reads) {
             const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
             if (n > 0) {

@@ -25,8 +25,6 @@ std::vector<std::pair<int, std::string>>
 test_port_send_all_as_nobody(const std::string& socket, const std::vector<std::string>& lines);
 
 // Waits until the port's socket at `socket` takes a connection from a client
-// run as `nobody` (up to TEST_HANG_SECONDS): whether it did. Its file comes
-// before the program listens on it, so a file there is not yet a port that
-// answers. The client sends nothing, so the next request still gets the
-// first answer.
+// run as `nobody` (up to TEST_HANG_SECONDS): whether it did. The client
+// sends nothing, so the next request still gets the first answer.
 bool test_port_listens_as_nobody(const std::string& socket);
