@@ -150,8 +150,14 @@ class DesktopProgram : public ProgramTest {
         click(main.left + 30, main.top + 10); // the "Project" menu
         ASSERT_TRUE(wait_until([&] { return shown() > before; })) << "the menu did not open";
         keys("Up Return"); // its last item, Quit
-        ASSERT_FALSE(wait_for(title).name.empty()) << log();
-        ASSERT_TRUE(x.keys_reach(title)) << title;
+        // The quit window may have the main window's title (the Arcadia's).
+        XWindow asked;
+        ASSERT_TRUE(wait_until([&] {
+            for (const XWindow& w : x.windows())
+                if (w.name == title && w.id != main.id) asked = w;
+            return asked.id != 0;
+        }, TEST_HANG_SECONDS, 50)) << log();
+        ASSERT_TRUE(x.keys_reach(asked.id)) << title;
         keys(yes);
         ASSERT_FALSE(wait_for("Warning").name.empty()) << log();
     }

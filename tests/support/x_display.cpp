@@ -27,8 +27,8 @@ bool XDisplay::start() {
     int ready[2];
     if (pipe(ready) != 0) return false;
     const std::string fd = std::to_string(ready[1]);
-    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
+                                     "1280x1024x24",  "-nolisten",  "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -64,14 +64,16 @@ bool XDisplay::start_window_manager(const char* program) {
     // one that does not (twm), once it has made its own windows there. One
     // that gave up at once (it could not open the display of a server still
     // busy starting on a loaded machine) is started again.
-    const char* taken = path == "/usr/bin/openbox"
-                            ? "/usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
-                            : "/usr/bin/xwininfo -root -children 2>/dev/null | grep -Eq '^ +[1-9][0-9]* child'";
+    const char* taken =
+        path == "/usr/bin/openbox"
+            ? "/usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
+            : "/usr/bin/xwininfo -root -children 2>/dev/null | grep -Eq '^ +[1-9][0-9]* child'";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
     while (std::chrono::steady_clock::now() < end) {
         if (window_manager_ > 0 && waitpid(window_manager_, nullptr, WNOHANG) == window_manager_)
             window_manager_ = -1;
-        if (window_manager_ <= 0 && posix_spawn(&window_manager_, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        if (window_manager_ <= 0 &&
+            posix_spawn(&window_manager_, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
             window_manager_ = -1;
             return false;
         }
@@ -153,7 +155,8 @@ std::vector<XWindow> XDisplay::client_windows() const {
 }
 
 unsigned long XDisplay::focus() const {
-    const std::string command = "DISPLAY=" + display_ + " /usr/bin/xdotool getwindowfocus 2>/dev/null";
+    const std::string command =
+        "DISPLAY=" + display_ + " /usr/bin/xdotool getwindowfocus 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0;
     unsigned long id = 0;
@@ -162,21 +165,27 @@ unsigned long XDisplay::focus() const {
     return id;
 }
 
+// Whether the window `id` has the keyboard; when not, it is given it.
+bool XDisplay::has_keys(unsigned long id) const {
+    if (focus() == id) return true;
+    // With no window manager the keyboard goes back to the root when a window
+    // over this one goes: given to it, as a click would.
+    run("/usr/bin/xdotool windowfocus " + std::to_string(id) + " 2>/dev/null");
+    return false;
+}
+
 bool XDisplay::keys_reach(const std::string& name) const {
     return wait_until(
         [&] {
-            const unsigned long has = focus();
-            for (const XWindow& w : windows()) {
-                if (w.name != name) continue;
-                if (has == w.id) return true;
-                // With no window manager the keyboard goes back to the root
-                // when a window over this one goes: given to it, as a click would.
-                run("/usr/bin/xdotool windowfocus " + std::to_string(w.id) + " 2>/dev/null");
-                return false;
-            }
+            for (const XWindow& w : windows())
+                if (w.name == name) return has_keys(w.id);
             return false;
         },
         TEST_HANG_SECONDS, 50);
+}
+
+bool XDisplay::keys_reach(unsigned long id) const {
+    return wait_until([&] { return has_keys(id); }, TEST_HANG_SECONDS, 50);
 }
 
 int XDisplay::run(const std::string& command) const {

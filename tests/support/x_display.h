@@ -50,11 +50,14 @@ class XDisplay {
     // a click on it would), up to TEST_HANG_SECONDS: whether it came to have
     // it. Keys typed then reach it, not the window under it.
     bool keys_reach(const std::string& name) const;
+    // The same for the window `id` (one of two of the same title).
+    bool keys_reach(unsigned long id) const;
     // Runs `command` (a shell command line) with DISPLAY naming this display:
     // its exit status, -1 when it could not run.
     int run(const std::string& command) const;
 
   private:
+    bool has_keys(unsigned long id) const;
     std::string display_, outer_display_;
     bool display_set_ = false;
     pid_t xvfb_ = -1, window_manager_ = -1;
