@@ -157,9 +157,10 @@ struct Mark {
     bool operator==(const Mark&) const = default;
 };
 
+// Anything but a regular file at the record's place is no record.
 Mark mark_of(const std::string& host) {
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0) return {};
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return {true,
             static_cast<std::uint64_t>(st.st_dev),
             static_cast<std::uint64_t>(st.st_ino),
@@ -186,7 +187,37 @@ std::string record_path() {
     return path_to_host("PROGDIR:Configs/OwnOutputs.txt");
 }
 
-// The record's entries, read again when another run wrote it since.
+// The record's whole lines, read as far as it reaches while another run may
+// be appending to it: a line that run has not finished yet is left for the
+// next reading. False when it cannot be read.
+bool read_lines(const std::string& host, std::string* text) {
+    unsigned long long size = 0;
+    const int fd = path_open_regular(host, &size);
+    if (fd < 0) return false;
+    text->clear();
+    if (size > RECORD_READ_MAX) { // nothing of it is taken: the next note writes it anew
+        ::close(fd);
+        return true;
+    }
+    char buffer[65536];
+    bool ok = true;
+    while (text->size() < RECORD_READ_MAX) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text->append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    text->resize(text->rfind('\n') + 1); // npos + 1: nothing whole
+    return ok;
+}
+
+// The record's entries, read again when another run wrote it since. A record
+// that cannot be read just now leaves what this run knew of it, to be read
+// again at the next question.
 Record& load_record() {
     Record& r = record_state();
     const std::string host = record_path();
@@ -195,44 +226,58 @@ Record& load_record() {
         r.home = host;
     }
     const Mark now = mark_of(host);
-    if (!r.seen.known || now != r.seen) {
-        std::string text;
-        r.entries = now.known && file_read_whole(host, &text, RECORD_READ_MAX) ? parse_text(text)
-                                                                               : std::vector<Entry>{};
+    if (r.seen.known && now == r.seen) return r;
+    std::string text;
+    if (!now.known) {
+        r.entries = r.pending;
+    } else if (read_lines(host, &text)) {
+        r.entries = parse_text(text);
         r.entries.insert(r.entries.end(), r.pending.begin(), r.pending.end());
-        r.seen = now;
+    } else {
+        return r;
     }
+    r.seen = now;
     return r;
 }
 
 // Appends `text` after a line end of its own (a line cut short by a run that
-// ended during its write stays a line apart).
-bool append_to(const std::string& host, const std::string& text) {
-    char last = 0;
-    if (const int in = ::open(host.c_str(), O_RDONLY | O_CLOEXEC); in >= 0) {
-        struct stat st;
-        if (::fstat(in, &st) != 0 || st.st_size == 0 || ::pread(in, &last, 1, st.st_size - 1) != 1)
-            last = st.st_size == 0 ? '\n' : 0;
-        ::close(in);
-    }
+// ended during its write stays a line apart); a record made by this append
+// begins with its head.
+bool append_to(const std::string& host, const std::string& text, std::size_t* added_size) {
+    path_make_dirs(std::filesystem::path(host).parent_path().string());
     const int out = path_open_regular_write(host, true);
     if (out < 0) return false;
-    const std::string added = (last == '\n' ? "" : "\n") + text;
-    const bool wrote = ::write(out, added.data(), added.size()) == static_cast<ssize_t>(added.size());
+    char last = '\n';
+    struct stat st;
+    const bool begun = ::fstat(out, &st) == 0 && st.st_size > 0;
+    if (begun) {
+        if (const int in = ::open(host.c_str(), O_RDONLY | O_CLOEXEC); in >= 0) {
+            if (::pread(in, &last, 1, st.st_size - 1) != 1) last = 0;
+            ::close(in);
+        }
+    }
+    const std::string added =
+        (begun ? "" : RECORD_HEAD) + std::string(last == '\n' ? "" : "\n") + text;
+    const bool wrote =
+        ::write(out, added.data(), added.size()) == static_cast<ssize_t>(added.size());
+    *added_size = added.size();
     return ::close(out) == 0 && wrote;
 }
 
-// Writes what this run noted and has not written yet: appended, or, past
-// RECORD_LIMIT (or with no record yet), the record written anew with its
-// newest entries within RECORD_ROOM.
+// Writes what this run noted and has not written yet: appended (a record made
+// so if there is none: two runs making it at once each keep their lines), or,
+// past RECORD_LIMIT, the record written anew with its newest entries within
+// RECORD_ROOM.
 void flush(Record& r) {
     const std::string host = r.home;
     std::string lines;
     for (const Entry& e : r.pending)
         lines += entry_text(e);
     bool written;
-    if (r.seen.known && r.seen.size > 0 && r.seen.size + lines.size() <= RECORD_LIMIT) {
-        written = append_to(host, lines);
+    const Mark before = r.seen;
+    std::size_t added = 0;
+    if (!before.known || before.size + lines.size() <= RECORD_LIMIT) {
+        written = append_to(host, lines, &added);
     } else {
         std::vector<const Entry*> newest;
         std::size_t bytes = 0;
@@ -244,12 +289,13 @@ void flush(Record& r) {
         std::string whole = RECORD_HEAD;
         for (auto e = newest.rbegin(); e != newest.rend(); ++e)
             whole += entry_text(**e);
-        path_make_dirs(std::filesystem::path(host).parent_path().string());
         written = file_write_replace(host, whole.data(), whole.size(), nullptr, false);
         if (written) r.entries.erase(r.entries.begin(), r.entries.end() - newest.size());
     }
     if (written) r.pending.clear();
     r.seen = mark_of(host);
+    // Another run's lines appended meanwhile are read at the next question.
+    if (added && (!before.known || r.seen.size != before.size + added)) r.seen = {};
 }
 
 // The file a write of `host` lands on: its links followed.
@@ -366,8 +412,10 @@ OutputSame own_output_same_apart_from(const char* stamp) {
         std::string x, y;
         for (;;) {
             bool more_a, more_b;
-            while ((more_a = static_cast<bool>(std::getline(a, x))) && x.rfind(lead, 0) == 0) {}
-            while ((more_b = static_cast<bool>(std::getline(b, y))) && y.rfind(lead, 0) == 0) {}
+            while ((more_a = static_cast<bool>(std::getline(a, x))) && x.rfind(lead, 0) == 0) {
+            }
+            while ((more_b = static_cast<bool>(std::getline(b, y))) && y.rfind(lead, 0) == 0) {
+            }
             if (more_a != more_b || (more_a && x != y)) return false;
             if (!more_a) return true;
         }
@@ -433,7 +481,8 @@ std::string own_output_name_refusal(const char* given) {
     const char* part = slash ? slash + 1 : given;
     if (!given[0] || (part[0] && part[0] != '.')) return "";
     return std::string(given) + " names no file: type " +
-           (part[0] ? "a file name that does not start with a dot." : "a file name after the drawer.");
+           (part[0] ? "a file name that does not start with a dot."
+                    : "a file name after the drawer.");
 }
 
 bool own_output_name_made(const char* given, const std::string& written) {
