@@ -37,6 +37,11 @@ int test_port_send(const char* name, const std::string& line, std::string* resul
     return rexx_port_send(name, line, result, fd_io, past_deadline);
 }
 
+// A Python script (the text after it, in single quotes) run as `nobody`, the
+// system's own Python, as an ordinary user's client would be.
+constexpr const char* AS_NOBODY_PYTHON =
+    "setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 -c '";
+
 std::vector<std::pair<int, std::string>>
 test_port_send_all_as_nobody(const std::string& socket, const std::vector<std::string>& lines) {
     std::string joined;
@@ -45,7 +50,7 @@ test_port_send_all_as_nobody(const std::string& socket, const std::vector<std::s
     setenv("PORT_LINES", joined.c_str(), 1); // as they stand, past the shell's quoting
     // Each reply comes back as "<rc> <size>\n<text>".
     const std::string command =
-        "setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 -c '"
+        std::string(AS_NOBODY_PYTHON) +
         "import os, socket, sys\n"
         "for line in os.environ[\"PORT_LINES\"].splitlines():\n"
         "    s = socket.socket(socket.AF_UNIX)\n"
@@ -92,7 +97,7 @@ int test_port_send_as_nobody(const std::string& socket, const std::string& line,
 bool test_port_listens_as_nobody(const std::string& socket) {
     setenv("PORT_SOCKET", socket.c_str(), 1); // as it stands, past the shell's quoting
     const std::string command =
-        "setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 -c '"
+        std::string(AS_NOBODY_PYTHON) +
         "import os, socket, sys, time\n"
         "end = time.monotonic() + float(sys.argv[1])\n"
         "while True:\n"
