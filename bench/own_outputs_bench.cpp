@@ -1,8 +1,10 @@
 // The record of the program's own outputs after long use, and what one
 // assembly asks of it then: whether the listing and the object file at their
 // names are the assembler's own, and the notes of the two new ones. Long use
-// is 100,000 saves into one folder (a thousand names saved again and again)
-// or 1,000 projects assembled once each; the record's size is a counter.
+// is 100,000 saves into one folder (a thousand names saved again and again),
+// 1,000 projects assembled once each, or both: those projects, then one
+// busy project written 100,000 times. The record's size is a counter, and
+// so is whether the first project, left alone since, is still known.
 #include "core/own_outputs.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +23,8 @@ void put(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// A home of its own, filled as argument 0 says: 0 the saves, 1 the projects.
+// A home of its own, filled as argument 0 says: 0 the saves, 1 the projects,
+// 2 the projects and the busy one.
 fs::path long_used_home(int kind) {
     char name[] = "/tmp/bmx-bench-outputs-XXXXXX";
     if (!::mkdtemp(name)) return {};
@@ -52,6 +55,18 @@ fs::path long_used_home(int kind) {
             }
         }
     }
+    if (kind == 2) {
+        const fs::path dir = home / "Projects" / "busy";
+        fs::create_directories(dir);
+        put(dir / "a.asm", "\tORG $900\n");
+        const OwnWriter assembler{"ASM", (dir / "a.asm").string()};
+        for (int i = 0; i < 100000; i++) {
+            const fs::path out = dir / (i % 2 ? "a.lst" : "a.bin");
+            const std::string data = "busy " + std::to_string(i);
+            put(out, data);
+            own_output_note(out, data.data(), data.size(), assembler);
+        }
+    }
     return home;
 }
 
@@ -74,9 +89,14 @@ void BM_AssemblyAfterLongUse(benchmark::State& state) {
     }
     state.counters["record_bytes"] =
         static_cast<double>(fs::file_size(home / "Configs" / "OwnOutputs.txt"));
+    if (state.range(0) != 0) {
+        const fs::path first = home / "Projects" / "p0";
+        state.counters["first_project_known"] =
+            own_output_is(first / "a.lst", OwnWriter{"ASM", (first / "a.asm").string()});
+    }
     std::error_code ec;
     fs::remove_all(home, ec);
 }
-BENCHMARK(BM_AssemblyAfterLongUse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AssemblyAfterLongUse)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/ui_host.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -17,16 +18,23 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// The record: one line an output, appended as it is written. Past
-// RECORD_LIMIT it is written anew with the newest entries within
-// RECORD_ROOM. Two runs may append at once, and one may write it anew over
-// the other's last lines: an entry lost costs one backup, nothing more.
-constexpr std::size_t RECORD_LIMIT = 512u << 10;
-constexpr std::size_t RECORD_ROOM = 256u << 10;
+// The record: a line an output, appended as it is written. It keeps one
+// entry an output, the newest write of that file: whenever it has grown past
+// twice what it keeps (and RECORD_SLACK lines more), it is written anew with
+// those entries only, an entry whose file is gone or holds another size
+// dropped, and at most RECORD_KEEP outputs (within RECORD_KEEP_BYTES), those
+// written longest ago let go first. So one busy project never pushes the
+// others out, however often it writes. Two runs may append at once, and one
+// may write it anew over the other's last lines: an entry lost costs one
+// backup, nothing more.
+constexpr std::size_t RECORD_KEEP = 4000;
+constexpr std::size_t RECORD_KEEP_BYTES = 1u << 20;
+constexpr std::size_t RECORD_SLACK = 1000;
 constexpr std::size_t RECORD_READ_MAX = 8u << 20; // a larger record is not read
 constexpr std::size_t CHECKED_MAX = 256u << 20;   // a larger file is never ours
 
@@ -34,8 +42,9 @@ const char* const RECORD_HEAD =
     "# Files the program wrote at names it made (the assembler, DISGAME, the\n"
     "# debugger's savers, EXTRACT, a recording's generated outputs): device\n"
     "# inode size check @writer path, the writer with the device, inode and\n"
-    "# place of what it wrote of. Only the newest entries are kept: a file the\n"
-    "# record does not know is moved aside to a numbered backup before a write.\n";
+    "# place of what it wrote of. A file that holds what its writer wrote for\n"
+    "# a thing of that name is its own wherever it is now; any other file at a\n"
+    "# name the writer made is moved aside to a numbered backup first.\n";
 
 // Where a file is, whatever way its name was spelled: every link on the way
 // followed, "./" and ".." gone. A name not (or no longer) there keeps the
@@ -46,6 +55,11 @@ std::string real_name(const std::string& host) {
     std::filesystem::path whole = std::filesystem::absolute(host, ec);
     if (!ec) whole = std::filesystem::weakly_canonical(whole, ec);
     return ec ? path_absolute(host) : whole.string();
+}
+
+std::string file_part(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // FNV-1a over the contents.
@@ -60,7 +74,7 @@ std::uint64_t check_of(const void* data, std::size_t size) {
 struct Entry {
     std::uint64_t device = 0, inode = 0, size = 0, check = 0;
     std::string path; // its real place when written ("-" for a name a line cannot hold)
-    std::string who;
+    std::string who;  // "" once a newer write of the same output took its place
     bool of_some = false; // written of something (a source, a recording)
     std::uint64_t of_device = 0, of_inode = 0;
     std::string of_where; // real place of that thing
@@ -113,41 +127,45 @@ std::string entry_text(const Entry& e) {
     return head + escaped(who) + " " + e.path + "\n";
 }
 
-// The entries of a record's text, the oldest first. Lines it cannot take
-// (comments, a line cut short, an entry of an older record without its
-// writer) are passed over.
-std::vector<Entry> parse_text(const std::string& text) {
-    std::vector<Entry> entries;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        Entry e;
+// A number of a record's line and the blank after it.
+bool take_number(const char*& at, const char* end, int base, std::uint64_t* value) {
+    char* after = nullptr;
+    if (at >= end || *at < '0' || *at > 'f') return false;
+    errno = 0;
+    *value = std::strtoull(at, &after, base);
+    if (errno != 0 || after == at || after >= end || *after != ' ') return false;
+    at = after + 1;
+    return true;
+}
+
+// An entry of one line of the record (its line end aside): false for a line
+// it cannot take (a comment, a line cut short, an entry of an older record
+// without its writer).
+bool parse_line(const char* at, const char* end, Entry* e) {
+    if (at == end || *at == '#') return false;
+    if (!take_number(at, end, 10, &e->device) || !take_number(at, end, 10, &e->inode) ||
+        !take_number(at, end, 10, &e->size) || !take_number(at, end, 16, &e->check) ||
+        at >= end || *at != '@')
+        return false;
+    at++;
+    const char* blank = static_cast<const char*>(std::memchr(at, ' ', end - at));
+    if (!blank) return false;
+    const std::string who = unescaped(std::string(at, blank));
+    e->path.assign(blank + 1, end);
+    const std::size_t gap = who.find(' ');
+    e->who = who.substr(0, gap);
+    if (gap != std::string::npos) {
+        e->of_some = true;
+        const std::string of = who.substr(gap + 1);
         int used = 0;
-        if (line.empty() || line[0] == '#' ||
-            std::sscanf(line.c_str(), "%" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNx64 " @%n",
-                        &e.device, &e.inode, &e.size, &e.check, &used) != 4 ||
-            used <= 0)
-            continue;
-        const std::string rest = line.substr(static_cast<std::size_t>(used));
-        const std::size_t blank = rest.find(' ');
-        if (blank == std::string::npos) continue;
-        const std::string who = unescaped(rest.substr(0, blank));
-        e.path = rest.substr(blank + 1);
-        const std::size_t gap = who.find(' ');
-        e.who = who.substr(0, gap);
-        if (gap != std::string::npos) {
-            e.of_some = true;
-            const std::string of = who.substr(gap + 1);
-            int at = 0;
-            if (std::sscanf(of.c_str(), "%" SCNu64 ":%" SCNu64 " %n", &e.of_device, &e.of_inode,
-                            &at) == 2 &&
-                at > 0)
-                e.of_where = of.substr(static_cast<std::size_t>(at));
-            else
-                e.of_where = of; // a thing named by its place only
-        }
-        if (!e.who.empty()) entries.push_back(std::move(e));
+        if (std::sscanf(of.c_str(), "%" SCNu64 ":%" SCNu64 " %n", &e->of_device, &e->of_inode,
+                        &used) == 2 &&
+            used > 0)
+            e->of_where = of.substr(static_cast<std::size_t>(used));
+        else
+            e->of_where = of; // a thing named by its place only
     }
-    return entries;
+    return !e->who.empty();
 }
 
 // A file as it was seen: a write by anyone since shows in one of these.
@@ -169,13 +187,65 @@ Mark mark_of(const std::string& host) {
             static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
 }
 
-// The record as this run knows it: what the file held when last read or
-// written, and what this run noted and could not write yet.
+// Which output an entry is of: its real place, or its device and inode where
+// a line could not hold the place.
+std::string output_key(const Entry& e) {
+    if (e.path != "-") return e.path;
+    return "-" + std::to_string(e.device) + ":" + std::to_string(e.inode);
+}
+
+// What a file is looked up by: its writer, size and check.
+std::string content_key(const std::string& who, std::uint64_t size, std::uint64_t check) {
+    return who + ' ' + std::to_string(size) + ' ' + std::to_string(check);
+}
+std::string size_key(const std::string& who, std::uint64_t size) {
+    return who + ' ' + std::to_string(size);
+}
+
+// The record as this run knows it: one entry an output, the newest write of
+// it, in the order written (an entry a newer one replaced stays in `entries`
+// with its writer cleared until the record is next written anew), what the
+// file held when last read or written, and what this run noted and could not
+// write yet.
 struct Record {
     std::string home; // the record's place these were read from
     Mark seen;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, std::size_t> by_output; // output_key -> entries
+    std::unordered_multimap<std::string, std::size_t> by_content; // content_key -> entries
+    std::unordered_map<std::string, std::size_t> sizes; // size_key -> entries of it alive
+    std::size_t alive = 0;
+    std::size_t lines = 0; // entry lines the file holds
     std::vector<Entry> pending;
+
+    void clear_entries() {
+        entries.clear();
+        by_output.clear();
+        by_content.clear();
+        sizes.clear();
+        alive = 0;
+        lines = 0;
+    }
+    // `e`, the newest write of its output.
+    void add(Entry e) {
+        const std::string key = output_key(e);
+        if (const auto was = by_output.find(key); was != by_output.end()) {
+            Entry& old = entries[was->second];
+            if (const auto n = sizes.find(size_key(old.who, old.size)); n != sizes.end() && !--n->second)
+                sizes.erase(n);
+            old.who.clear();
+            alive--;
+        }
+        by_output[key] = entries.size();
+        by_content.emplace(content_key(e.who, e.size, e.check), entries.size());
+        sizes[size_key(e.who, e.size)]++;
+        alive++;
+        entries.push_back(std::move(e));
+    }
+    const Entry* of_output(const std::string& key) const {
+        const auto at = by_output.find(key);
+        return at == by_output.end() ? nullptr : &entries[at->second];
+    }
 };
 
 Record& record_state() {
@@ -199,6 +269,7 @@ bool read_lines(const std::string& host, std::string* text) {
         ::close(fd);
         return true;
     }
+    text->reserve(static_cast<std::size_t>(size) + 1);
     char buffer[65536];
     bool ok = true;
     while (text->size() < RECORD_READ_MAX) {
@@ -215,6 +286,22 @@ bool read_lines(const std::string& host, std::string* text) {
     return ok;
 }
 
+// The entries of a record's text, the oldest first, one an output.
+void take_text(Record& r, const std::string& text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* eol = static_cast<const char*>(std::memchr(at, '\n', end - at));
+        if (!eol) eol = end;
+        Entry e;
+        if (parse_line(at, eol, &e)) {
+            r.lines++;
+            r.add(std::move(e));
+        }
+        at = eol + 1;
+    }
+}
+
 // The record's entries, read again when another run wrote it since. A record
 // that cannot be read just now leaves what this run knew of it, to be read
 // again at the next question.
@@ -228,14 +315,11 @@ Record& load_record() {
     const Mark now = mark_of(host);
     if (r.seen.known && now == r.seen) return r;
     std::string text;
-    if (!now.known) {
-        r.entries = r.pending;
-    } else if (read_lines(host, &text)) {
-        r.entries = parse_text(text);
-        r.entries.insert(r.entries.end(), r.pending.begin(), r.pending.end());
-    } else {
-        return r;
-    }
+    if (now.known && !read_lines(host, &text)) return r;
+    r.clear_entries();
+    take_text(r, text);
+    for (const Entry& e : r.pending)
+        r.add(e);
     r.seen = now;
     return r;
 }
@@ -264,33 +348,59 @@ bool append_to(const std::string& host, const std::string& text, std::size_t* ad
     return ::close(out) == 0 && wrote;
 }
 
+// Whether the output an entry is of still holds what the entry says, as far
+// as its size tells: an entry whose file is gone or holds another size is of
+// no use any more.
+bool still_there(const Entry& e) {
+    if (e.path == "-") return true;
+    struct stat st;
+    return ::stat(e.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<std::uint64_t>(st.st_size) == e.size;
+}
+
+// The record written anew with one entry an output: those still there, the
+// newest RECORD_KEEP within RECORD_KEEP_BYTES.
+bool write_anew(Record& r) {
+    std::vector<const Entry*> newest;
+    std::size_t bytes = 0;
+    for (auto e = r.entries.rbegin(); e != r.entries.rend() && newest.size() < RECORD_KEEP; ++e) {
+        if (e->who.empty() || !still_there(*e)) continue;
+        bytes += entry_text(*e).size();
+        if (bytes > RECORD_KEEP_BYTES) break;
+        newest.push_back(&*e);
+    }
+    std::string whole = RECORD_HEAD;
+    for (auto e = newest.rbegin(); e != newest.rend(); ++e)
+        whole += entry_text(**e);
+    if (!file_write_replace(r.home, whole.data(), whole.size(), nullptr, false)) return false;
+    std::vector<Entry> kept;
+    kept.reserve(newest.size());
+    for (auto e = newest.rbegin(); e != newest.rend(); ++e)
+        kept.push_back(**e);
+    r.clear_entries();
+    for (Entry& e : kept)
+        r.add(std::move(e));
+    r.lines = r.alive;
+    return true;
+}
+
 // Writes what this run noted and has not written yet: appended (a record made
 // so if there is none: two runs making it at once each keep their lines), or,
-// past RECORD_LIMIT, the record written anew with its newest entries within
-// RECORD_ROOM.
+// once the record holds more than twice the outputs it knows, written anew
+// with one entry an output.
 void flush(Record& r) {
     const std::string host = r.home;
-    std::string lines;
-    for (const Entry& e : r.pending)
-        lines += entry_text(e);
-    bool written;
     const Mark before = r.seen;
+    bool written;
     std::size_t added = 0;
-    if (!before.known || before.size + lines.size() <= RECORD_LIMIT) {
-        written = append_to(host, lines, &added);
+    if (before.known && r.lines + r.pending.size() > 2 * r.alive + RECORD_SLACK) {
+        written = write_anew(r);
     } else {
-        std::vector<const Entry*> newest;
-        std::size_t bytes = 0;
-        for (auto e = r.entries.rbegin(); e != r.entries.rend(); ++e) {
-            bytes += entry_text(*e).size();
-            if (bytes > RECORD_ROOM) break;
-            newest.push_back(&*e);
-        }
-        std::string whole = RECORD_HEAD;
-        for (auto e = newest.rbegin(); e != newest.rend(); ++e)
-            whole += entry_text(**e);
-        written = file_write_replace(host, whole.data(), whole.size(), nullptr, false);
-        if (written) r.entries.erase(r.entries.begin(), r.entries.end() - newest.size());
+        std::string lines;
+        for (const Entry& e : r.pending)
+            lines += entry_text(e);
+        written = append_to(host, lines, &added);
+        if (written) r.lines += r.pending.size();
     }
     if (written) r.pending.clear();
     r.seen = mark_of(host);
@@ -303,37 +413,89 @@ bool target_stat(const std::string& host, struct stat* st) {
     return ::stat(host.c_str(), st) == 0 && S_ISREG(st->st_mode);
 }
 
+// Whether `e` is of the thing `w` writes of: a thing of the same name (a
+// listing is the listing of the a.asm beside it, wherever the project went
+// and whatever its editor did to the source's inode), or none for both.
 bool same_thing(const Entry& e, const OwnWriter& w) {
     if (e.of_some != !w.of.empty()) return false;
-    if (!e.of_some) return true;
-    struct stat st;
-    if ((e.of_device || e.of_inode) && ::stat(w.of.c_str(), &st) == 0 &&
-        static_cast<std::uint64_t>(st.st_dev) == e.of_device &&
-        static_cast<std::uint64_t>(st.st_ino) == e.of_inode)
-        return true;
-    return e.of_where == real_name(w.of);
+    return !e.of_some || file_part(e.of_where) == file_part(real_name(w.of));
 }
 
-// The first numbered backup of `real` that no file has: one past the highest
-// there ("a.lst.~3~" after "a.lst.~2~"), as GNU tools number them.
-unsigned next_backup_number(const std::string& real) {
+// What the record says of the file at `real` (`st` its status, `data` what it
+// holds, read here when the record has an entry it could be): whose output it
+// is as far as the record knows.
+enum class Known { own, other, unknown };
+Known known_as(const std::string& real, const struct stat& st, const OwnWriter& writer,
+               std::string* data, bool* read) {
+    const Record& r = load_record();
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    // Anything the record knows at this place or of this file, if not its own.
+    const Entry* here = r.of_output(real);
+    if (!here)
+        here = r.of_output("-" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+    const Known otherwise = here ? Known::other : Known::unknown;
+    if (size > CHECKED_MAX || !r.sizes.count(size_key(writer.who, size))) return otherwise;
+    if (!*read && !file_read_whole(real, data, CHECKED_MAX)) return otherwise;
+    *read = true;
+    // A file that holds what the writer wrote for a thing of this name, under
+    // this file name, is its output wherever it is now.
+    const auto [from, to] =
+        r.by_content.equal_range(content_key(writer.who, size, check_of(data->data(), data->size())));
+    for (auto at = from; at != to; ++at) {
+        const Entry& e = r.entries[at->second];
+        if (e.who.empty() || !same_thing(e, writer)) continue;
+        if (e.path == "-" ? e.device == static_cast<std::uint64_t>(st.st_dev) &&
+                                e.inode == static_cast<std::uint64_t>(st.st_ino)
+                          : file_part(e.path) == file_part(real))
+            return Known::own;
+    }
+    return otherwise;
+}
+
+// The numbers of the numbered backups beside `real` ("a.lst.~3~": 3).
+std::vector<unsigned> backup_numbers(const std::string& real) {
     const std::size_t slash = real.rfind('/');
     const std::string folder = slash == 0 ? "/" : real.substr(0, slash);
     const std::string lead = real.substr(slash + 1) + ".~";
-    unsigned highest = 0;
+    std::vector<unsigned> numbers;
     if (DIR* d = ::opendir(folder.c_str())) {
         while (const dirent* de = ::readdir(d)) {
             const char* name = de->d_name;
             if (std::strncmp(name, lead.c_str(), lead.size()) != 0) continue;
             char* end = nullptr;
             const unsigned long n = std::strtoul(name + lead.size(), &end, 10);
-            if (end != name + lead.size() && std::strcmp(end, "~") == 0 && n > highest &&
+            if (end != name + lead.size() && std::strcmp(end, "~") == 0 && n > 0 &&
                 n < 1000000000ul)
-                highest = static_cast<unsigned>(n);
+                numbers.push_back(static_cast<unsigned>(n));
         }
         ::closedir(d);
     }
+    return numbers;
+}
+
+// The first numbered backup of `real` that no file has: one past the highest
+// there ("a.lst.~3~" after "a.lst.~2~"), as GNU tools number them.
+unsigned next_backup_number(const std::string& real) {
+    unsigned highest = 0;
+    for (const unsigned n : backup_numbers(real))
+        highest = std::max(highest, n);
     return highest + 1;
+}
+
+// A numbered backup beside `real` that holds `data` already ("" none): what
+// the file holds is kept there, and another backup of it would keep nothing
+// more.
+std::string backup_holding(const std::string& real, const std::string& data) {
+    for (const unsigned n : backup_numbers(real)) {
+        const std::string name = real + ".~" + std::to_string(n) + "~";
+        struct stat st;
+        std::string held;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uint64_t>(st.st_size) == data.size() &&
+            file_read_whole(name, &held, CHECKED_MAX) && held == data)
+            return name;
+    }
+    return "";
 }
 
 // Moves `real` to its next numbered backup, never over a file: false with
@@ -365,24 +527,10 @@ bool move_to_backup(const std::string& real, std::string* backup, std::string* w
 
 bool own_output_is(const std::string& host, const OwnWriter& writer) {
     struct stat st;
-    if (!target_stat(host, &st) || st.st_nlink > 1 ||
-        static_cast<std::uint64_t>(st.st_size) > CHECKED_MAX)
-        return false;
-    const std::string real = real_name(host);
-    const std::vector<Entry>& record = load_record().entries;
+    if (!target_stat(host, &st)) return false;
     std::string data;
     bool read = false;
-    for (auto e = record.rbegin(); e != record.rend(); ++e) {
-        if (e->who != writer.who || e->size != static_cast<std::uint64_t>(st.st_size)) continue;
-        const bool same_file = e->device == static_cast<std::uint64_t>(st.st_dev) &&
-                               e->inode == static_cast<std::uint64_t>(st.st_ino);
-        if (!same_file && e->path != real) continue;
-        if (!same_thing(*e, writer)) continue;
-        if (!read && !file_read_whole(host, &data, CHECKED_MAX)) return false;
-        read = true;
-        if (check_of(data.data(), data.size()) == e->check) return true;
-    }
-    return false;
+    return known_as(real_name(host), st, writer, &data, &read) == Known::own;
 }
 
 OutputPlace own_output_make_way(const std::string& host, const OwnWriter& writer) {
@@ -392,7 +540,17 @@ OutputPlace own_output_make_way(const std::string& host, const OwnWriter& writer
     // What the write refuses on its own is left to it.
     if (!file_save_target(host, &place.target, &why) || !target_stat(host, &st)) return place;
     place.target = real_name(host);
-    if (own_output_is(host, writer)) return place;
+    std::string data;
+    bool read = false;
+    const Known known = known_as(place.target, st, writer, &data, &read);
+    // Its own output is replaced as it is; one with another name too (a
+    // snapshot made with hard links) is first taken off this name, so that
+    // the write makes a new file and the other name keeps what it holds.
+    if (known == Known::own && st.st_nlink == 1) return place;
+    place.own = known == Known::own;
+    place.known = known == Known::other;
+    if (!place.own && (read || file_read_whole(place.target, &data, CHECKED_MAX)))
+        place.kept_in = backup_holding(place.target, data);
     if (move_to_backup(place.target, &place.backup, &why)) return place;
     place.clear = false;
     place.why = "Can't move " + place.target + " aside to a backup (" + why +
@@ -424,13 +582,25 @@ OutputSame own_output_same_apart_from(const char* stamp) {
 
 void own_output_written(const OutputPlace& place, const std::string& what, const OutputSame& same) {
     if (place.backup.empty()) return;
+    // Moved aside only so that its other names keep it.
+    if (place.own) {
+        ::unlink(place.backup.c_str());
+        return;
+    }
     std::string was, is;
     if (file_read_whole(place.backup, &was, CHECKED_MAX) &&
         file_read_whole(place.target, &is, CHECKED_MAX) && (was == is || (same && same(was, is)))) {
         ::unlink(place.backup.c_str());
         return;
     }
-    ui_report_note("Kept " + place.target + " as " + place.backup + ": it is not " + what + ".");
+    if (!place.kept_in.empty()) {
+        ::unlink(place.backup.c_str());
+        ui_report_note("Replaced " + place.target + ": what it held is kept already as " +
+                       place.kept_in + ".");
+        return;
+    }
+    ui_report_note("Kept " + place.target + " as " + place.backup + ": it is not " +
+                   (place.known ? "" : "known as ") + what + ".");
 }
 
 void own_output_note(const std::string& host, const void* data, std::size_t size,
@@ -456,8 +626,8 @@ void own_output_note(const std::string& host, const void* data, std::size_t size
         }
     }
     Record& r = load_record();
-    r.entries.push_back(added);
     r.pending.push_back(added);
+    r.add(std::move(added));
     flush(r);
 }
 

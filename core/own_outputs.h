@@ -10,9 +10,13 @@
 // backup is never replaced) and the write goes on.
 //
 // What a writer knows of its own outputs is a small record in the program
-// home, each output noted as it is written. The record only spares backups:
-// it keeps the newest entries within a fixed size, two runs may write it at
-// once, and whatever it forgets costs one backup file, never a refusal.
+// home, each output noted as it is written, one entry an output. A file that
+// holds what a writer wrote for a thing of that name (the listing of an
+// a.asm) is that writer's own wherever it is now: a project moved, renamed,
+// copied or snapshotted stays its outputs' project. The record only spares
+// backups: it lets go first of what was written longest ago, two runs may
+// write it at once, and whatever it forgets costs one backup file, never a
+// refusal.
 //
 //   const OwnWriter me{"ASM", source};
 //   const OutputPlace place = own_output_make_way(name, me);
@@ -43,10 +47,9 @@ struct OwnWriter {
 
 // True when the file at `host` (its links followed) is, as far as the record
 // knows, `writer`'s own earlier output of the same thing, unchanged since:
-// the record has an entry of that writer and thing for this very file (its
-// place, or its device and inode when it was moved or renamed) holding what
-// the file holds now, and the file has no second name (a hard link the user
-// made). The thing is the same file by its device and inode, or by its place.
+// the record has an entry of that writer, for a thing of the same file name
+// (or none for both), of an output of the same file name, holding what the
+// file holds now (its size and check), wherever that file was then.
 bool own_output_is(const std::string& host, const OwnWriter& writer);
 
 // What became of the file at a derived name before a write there.
@@ -55,10 +58,21 @@ struct OutputPlace {
     std::string target; // the file the write lands on (links followed)
     std::string backup; // where the file that stood there went; "" when it stayed
     std::string why;    // when not clear: why nothing may be written there
+    // The file moved aside is the writer's own output, taken off its name only
+    // so that its other names (hard links) keep what it holds: it goes once
+    // the write is done.
+    bool own = false;
+    // The record knew the file at the name as something else (another
+    // writer's output, or its own changed since); else it only does not know it.
+    bool known = false;
+    // An earlier backup beside it that holds what the file held ("" none):
+    // the one moved aside now goes once the write is done.
+    std::string kept_in;
 };
 // Makes way for `writer`'s file at `host`, a name it derived rather than one
 // the user typed whole. Nothing there, or its own earlier output: the way is
-// clear as it is. Any other regular file is moved aside to the first
+// clear as it is (its own output with a second name is moved off this one
+// for the write). Any other regular file is moved aside to the first
 // numbered backup no file has. Where it cannot be moved (a read-only folder)
 // nothing is to be written: `clear` false, `why` naming the file and the
 // reason. What the write itself refuses (a folder, a FIFO, a device, a
@@ -73,9 +87,12 @@ void own_output_put_back(const OutputPlace& place);
 using OutputSame = std::function<bool(const std::string& was, const std::string& is)>;
 OutputSame own_output_same_apart_from(const char* stamp);
 // After the write at `place` succeeded: a backup that holds what was written
-// (byte for byte, or as `same` judges) keeps nothing and goes; any other is
-// named where the user is (ui_report_note), `what` saying whose output the
-// file was not ("Kept /p/a.lst as /p/a.lst.~1~: it is not <what>.").
+// (byte for byte, or as `same` judges), or what an earlier backup beside it
+// holds already, or the writer's own output moved only for its other names,
+// keeps nothing and goes; any other is named where the user is
+// (ui_report_note), `what` saying whose output the file was not ("Kept
+// /p/a.lst as /p/a.lst.~1~: it is not <what>.", "... it is not known as
+// <what>." where the record only does not know the file).
 void own_output_written(const OutputPlace& place, const std::string& what,
                         const OutputSame& same = {});
 

@@ -468,6 +468,30 @@ TEST_F(AsmProgram, AnOutputThatCannotBeWrittenFailsTheBatchJob) {
     EXPECT_FALSE(fs::exists(src / "d.asm"));
 }
 
+// A write that fails once the user's file went aside to its backup (the disk
+// fills between the two) puts that file back at its name, byte for byte, for
+// the assembler and the disassembler alike.
+TEST_F(AsmProgram, AWriteThatFailsAfterTheBackupPutsTheUsersFileBack) {
+    const fs::path src = home.path() / "src";
+    std::string lines;
+    for (int i = 0; i < 2000; i++)
+        lines += "L" + std::to_string(10000 + i) + "  LODI,r1 " + std::to_string(i % 256) + "\n";
+    test_write_file(src / "big.asm", "        ORG $0\n" + lines + "        END $0\n");
+    const std::string mine = "my notes on big.asm\n";
+    test_write_file(src / "big.lst", mine);
+    Outcome run = launch({"ASM", (src / "big.asm").string()}, false, 16384);
+    EXPECT_EQ(run.code, 10) << run.err;
+    EXPECT_EQ(test_read_file(src / "big.lst"), mine);
+    EXPECT_FALSE(fs::exists(src / "big.lst.~1~"));
+
+    test_write_file(src / "tiny.bin", std::string("\x04\x12\xCC\x18\x00\x1B\x7E\x00\x00", 9));
+    test_write_file(src / "tiny.asm", mine);
+    run = launch({"DISGAME=" + (src / "tiny.bin").string()}, false, 16384);
+    EXPECT_EQ(run.code, 10) << run.out << run.err;
+    EXPECT_EQ(test_read_file(src / "tiny.asm"), mine);
+    EXPECT_FALSE(fs::exists(src / "tiny.asm.~1~"));
+}
+
 // A source with errors leaves the object of its last good assembly alone; the
 // listing is written, its header line set apart from its dashes and its
 // summary line ending the file.

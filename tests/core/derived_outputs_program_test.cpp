@@ -176,13 +176,20 @@ void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int ro
         EXPECT_FALSE(fs::exists(at + ".~2~"));
         if (backed_up) {
             EXPECT_EQ(test_read_file(backup), earlier[i]) << "byte for byte";
-            EXPECT_NE(said.find("Kept " + at + " as " + backup + ": "), std::string::npos)
-                << said;
+            // Only a file the record knows as something else "is not" its
+            // output; one it never knew or forgot is not known as it.
+            const std::string note = "Kept " + at + " as " + backup + ": it is not " +
+                                     (before == Before::edited ? "" : "known as ");
+            EXPECT_NE(said.find(note), std::string::npos) << said;
+            if (before == Before::edited) {
+                EXPECT_EQ(said.find("known as"), std::string::npos) << said;
+            }
         } else {
             EXPECT_EQ(said.find("Kept "), std::string::npos) << said;
         }
-        if (before != Before::holds_it && w.versions_differ)
+        if (before != Before::holds_it && w.versions_differ) {
             EXPECT_NE(test_read_file(at), earlier[i]) << "not written anew";
+        }
     }
     // A second write of what is unchanged makes no second backup.
     EXPECT_EQ(w.write(dir, &said), 0) << said;
@@ -341,4 +348,108 @@ TEST_F(DerivedOutputsProgram, ARecordThatForgetsOrIsSharedCostsNoRefusal) {
     EXPECT_LE(test_port_send("E2F", "QUIT", &answer, &second_fd), 5) << answer;
     EXPECT_EQ(wait_child(second, TEST_HANG_SECONDS), 0);
     if (second_fd >= 0) ::close(second_fd);
+}
+
+// What the record knows outlives ordinary use: a project left in place while
+// another is assembled thousands of times, and while one name is saved
+// thousands of times, is still its outputs' project; so is one renamed,
+// copied or snapshotted with hard links, its source then saved anew as an
+// editor does (a new file). A snapshot's listing is never written through.
+TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnapshots) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    // The busy project's place is long, as a deep one is: each of its lines
+    // in the record weighs as several ordinary ones.
+    const std::string busy_name = "busy-" + std::string(200, 'x');
+    const fs::path a = projects() / "a", busy = projects() / busy_name;
+    fs::create_directories(a);
+    fs::create_directories(busy);
+    std::string said;
+    const auto assemble = [&](const std::string& project) {
+        return send("DEBUGGER \"ASM " + project + "/a\"", &said);
+    };
+    const auto no_backup_in = [](const fs::path& dir) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().string().find(".~") != std::string::npos) return false;
+        return true;
+    };
+    test_write_file(a / "a.asm", source_of(1));
+    ASSERT_EQ(assemble("a"), 0) << said;
+    // Another project edited and assembled 700 times, then 1,500 saves at one
+    // name: far more lines than the record's size once took.
+    for (int i = 0; i < 700; i++) {
+        test_write_file(busy / "a.asm", source_of(i % 200));
+        ASSERT_EQ(assemble(busy_name), 0) << i << ": " << said;
+    }
+    test_write_file(a / "a.asm", source_of(2));
+    EXPECT_EQ(assemble("a"), 0) << said;
+    EXPECT_TRUE(no_backup_in(a)) << said;
+    EXPECT_EQ(said.find("Kept "), std::string::npos) << said;
+    for (int i = 0; i < 1500; i++)
+        ASSERT_EQ(send("DEBUGGER \"SAVEHEX 900 90" + std::to_string(i % 10) + " " + busy_name +
+                           "/s\"",
+                       &said),
+                  0)
+            << i << ": " << said;
+    test_write_file(a / "a.asm", source_of(3));
+    EXPECT_EQ(assemble("a"), 0) << said;
+    EXPECT_TRUE(no_backup_in(a)) << said;
+    EXPECT_TRUE(no_backup_in(busy));
+
+    // Renamed, copied whole (new files) and copied keeping its times; each
+    // source then saved anew.
+    struct Way {
+        const char* name;
+        const char* shell; // from the projects drawer: a -> to
+        const char* to;
+    } ways[] = {{"renamed", "mv a moved", "moved"},
+                {"copied", "cp -r moved copied", "copied"},
+                {"copied keeping times", "cp -a copied kept", "kept"}};
+    int v = 4;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(std::system(("cd '" + projects().string() + "' && " + way.shell).c_str()), 0);
+        const fs::path to = projects() / way.to;
+        ASSERT_EQ(std::system(("sed -i 's/" + std::to_string(v - 1) + "$/" + std::to_string(v) +
+                               "/' '" + (to / "a.asm").string() + "'")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(test_read_file(to / "a.asm"), source_of(v));
+        EXPECT_EQ(assemble(way.to), 0) << said;
+        EXPECT_TRUE(no_backup_in(to)) << said;
+        v++;
+    }
+
+    // A snapshot made with hard links: the next assembly makes new files, and
+    // the snapshot keeps what it held.
+    ASSERT_EQ(std::system(("cd '" + projects().string() + "' && cp -al kept snapshot").c_str()), 0);
+    const std::string listing = test_read_file(projects() / "kept" / "a.lst");
+    test_write_file(projects() / "kept" / "a.asm", source_of(v));
+    EXPECT_EQ(assemble("kept"), 0) << said;
+    EXPECT_TRUE(no_backup_in(projects() / "kept")) << said;
+    EXPECT_EQ(test_read_file(projects() / "snapshot" / "a.lst"), listing);
+    EXPECT_NE(test_read_file(projects() / "kept" / "a.lst"), listing);
+
+    // A listing edited by hand is the user's, wherever it is.
+    test_write_file(projects() / "kept" / "a.lst", listing + "; mine\n");
+    EXPECT_EQ(assemble("kept"), 0) << said;
+    EXPECT_EQ(test_read_file(projects() / "kept" / "a.lst.~1~"), listing + "; mine\n");
+
+    // An assembly and a saver taking turns at one object file: each keeps the
+    // other's file once, and no backup repeats one beside it.
+    request("SETMACHINE PIPBUG"); // its assembler writes the saver's kind of file
+    ASSERT_STREQ(machine_debug(PIPBUG).object_suffix, ".aof");
+    fs::create_directories(projects() / "w");
+    test_write_file(projects() / "w" / "w.asm", source_of(1));
+    for (int round = 0; round < 5; round++) {
+        ASSERT_EQ(send("DEBUGGER \"ASM w/w\"", &said), 0) << said;
+        ASSERT_EQ(send("DEBUGGER \"SAVEAOF 900 903 w/w\"", &said), 0) << said;
+    }
+    int backups = 0;
+    for (const auto& entry : fs::directory_iterator(projects() / "w"))
+        backups += entry.path().string().find(".~") != std::string::npos;
+    EXPECT_EQ(backups, 2) << said;
+    EXPECT_NE(said.find("is kept already as "), std::string::npos) << said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
 }
