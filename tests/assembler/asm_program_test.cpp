@@ -265,8 +265,9 @@ TEST_F(AsmProgram, AsmReplacesOnlyItsOwnEarlierOutputs) {
     EXPECT_EQ(run.code, 5);
     EXPECT_EQ(test_read_file(src / "tiny.bin.~1~"), image);
     EXPECT_TRUE(has(run.err + run.out, "Kept " + (src / "tiny.bin").string() + " as " +
-                                           (src / "tiny.bin").string() + ".~1~: it is not the "
-                                                                         "assembler's own output of tiny.asm."))
+                                           (src / "tiny.bin").string() +
+                                           ".~1~: it is not known as the assembler's own "
+                                           "output of tiny.asm."))
         << run.err << run.out;
 
     for (int pass = 0; pass < 2; pass++)
