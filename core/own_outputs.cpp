@@ -73,8 +73,8 @@ std::uint64_t check_of(const void* data, std::size_t size) {
 
 struct Entry {
     std::uint64_t device = 0, inode = 0, size = 0, check = 0;
-    std::string path; // its real place when written ("-" for a name a line cannot hold)
-    std::string who;  // "" once a newer write of the same output took its place
+    std::string path;     // its real place when written ("-" for a name a line cannot hold)
+    std::string who;      // "" once a newer write of the same output took its place
     bool of_some = false; // written of something (a source, a recording)
     std::uint64_t of_device = 0, of_inode = 0;
     std::string of_where; // real place of that thing
@@ -144,8 +144,8 @@ bool take_number(const char*& at, const char* end, int base, std::uint64_t* valu
 bool parse_line(const char* at, const char* end, Entry* e) {
     if (at == end || *at == '#') return false;
     if (!take_number(at, end, 10, &e->device) || !take_number(at, end, 10, &e->inode) ||
-        !take_number(at, end, 10, &e->size) || !take_number(at, end, 16, &e->check) ||
-        at >= end || *at != '@')
+        !take_number(at, end, 10, &e->size) || !take_number(at, end, 16, &e->check) || at >= end ||
+        *at != '@')
         return false;
     at++;
     const char* blank = static_cast<const char*>(std::memchr(at, ' ', end - at));
@@ -211,9 +211,9 @@ struct Record {
     std::string home; // the record's place these were read from
     Mark seen;
     std::vector<Entry> entries;
-    std::unordered_map<std::string, std::size_t> by_output; // output_key -> entries
+    std::unordered_map<std::string, std::size_t> by_output;       // output_key -> entries
     std::unordered_multimap<std::string, std::size_t> by_content; // content_key -> entries
-    std::unordered_map<std::string, std::size_t> sizes; // size_key -> entries of it alive
+    std::unordered_map<std::string, std::size_t> sizes;           // size_key -> entries of it alive
     std::size_t alive = 0;
     std::size_t lines = 0; // entry lines the file holds
     std::vector<Entry> pending;
@@ -231,7 +231,8 @@ struct Record {
         const std::string key = output_key(e);
         if (const auto was = by_output.find(key); was != by_output.end()) {
             Entry& old = entries[was->second];
-            if (const auto n = sizes.find(size_key(old.who, old.size)); n != sizes.end() && !--n->second)
+            if (const auto n = sizes.find(size_key(old.who, old.size));
+                n != sizes.end() && !--n->second)
                 sizes.erase(n);
             old.who.clear();
             alive--;
@@ -386,14 +387,16 @@ bool write_anew(Record& r) {
 
 // Writes what this run noted and has not written yet: appended (a record made
 // so if there is none: two runs making it at once each keep their lines), or,
-// once the record holds more than twice the outputs it knows, written anew
-// with one entry an output.
+// once the record holds more than twice the outputs it knows (or is too
+// large to be read whole, as another version may leave it), written anew with
+// one entry an output.
 void flush(Record& r) {
     const std::string host = r.home;
     const Mark before = r.seen;
     bool written;
     std::size_t added = 0;
-    if (before.known && r.lines + r.pending.size() > 2 * r.alive + RECORD_SLACK) {
+    if (before.known && (r.lines + r.pending.size() > 2 * r.alive + RECORD_SLACK ||
+                         before.size > RECORD_READ_MAX / 2)) {
         written = write_anew(r);
     } else {
         std::string lines;
@@ -439,8 +442,8 @@ Known known_as(const std::string& real, const struct stat& st, const OwnWriter& 
     *read = true;
     // A file that holds what the writer wrote for a thing of this name, under
     // this file name, is its output wherever it is now.
-    const auto [from, to] =
-        r.by_content.equal_range(content_key(writer.who, size, check_of(data->data(), data->size())));
+    const auto [from, to] = r.by_content.equal_range(
+        content_key(writer.who, size, check_of(data->data(), data->size())));
     for (auto at = from; at != to; ++at) {
         const Entry& e = r.entries[at->second];
         if (e.who.empty() || !same_thing(e, writer)) continue;
