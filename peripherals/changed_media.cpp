@@ -669,6 +669,7 @@ bool media_changed_in_state(const std::string& path,
                             std::optional<std::string> (*disks)[FLOPPY_DRIVES]) {
     std::string data;
     if (!file_read_whole(path_to_host(path), &data, load_kind_max_size(KIND_COS))) return false;
+    const StateReadFrom written(path_to_host(path));
     return floppy_state_brings_changes(
         [&data] {
             std::string why;
