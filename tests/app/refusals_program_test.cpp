@@ -305,8 +305,15 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
          "EJECTMDCR: the MDCR tape (\"t.mdcr\") was changed and not saved: its changes are "
          "dropped\n",
          [&] {
+             // Said at the start in the window and on the console: the
+             // window's ways on, reached from the menu, with the port's.
              EXPECT_NE(log().find(h + "/t.mdcr is already on the MDCR deck, changed as the "
-                                      "autosave kept it; it stays there as it is."),
+                                      "autosave kept it; it stays there as it is. Update MDCR "
+                                      "tape in the tape deck window (Peripherals > Cassette "
+                                      "tape deck(s)..., the port's UPDATEMDCR) saves it first; "
+                                      "Insert MDCR tape... there puts another tape in its place "
+                                      "and lets its changes go, as the port's EJECTMDCR drops "
+                                      "them."),
                        std::string::npos)
                  << log();
              EXPECT_EQ(test_read_file(home.path() / "t.mdcr"), std::string(1024, '\1'));
