@@ -226,6 +226,7 @@ std::string merge_from;
 // a way out whose autosave was not written kept the media there or beside
 // the autosave all the same (`kept_apart_in`).
 std::string apart_at;
+bool apart_ours = false; // read or written by this run: it may go or be written over
 bool apart_stands_for = false;
 bool kept_apart_now = false;
 std::string kept_apart_in;
@@ -368,11 +369,12 @@ std::string write_records(const std::vector<const KeptRecord*>& records, std::st
     const std::string why = write_kept(read_at, records);
     std::error_code ec;
     if (why.empty()) {
-        if (!apart_at.empty() && exists_at(apart_at)) std::filesystem::remove(apart_at, ec);
+        if (apart_ours && exists_at(apart_at)) std::filesystem::remove(apart_at, ec);
         apart_stands_for = false;
         return "";
     }
-    if (apart_at.empty()) return why;
+    // One this run could not read is never written over.
+    if (apart_at.empty() || (exists_at(apart_at) && !apart_ours)) return why;
     const FileIdentity there = file_identity_at(read_at);
     if (records.empty() && !there.known) {
         if (!exists_at(apart_at) || std::filesystem::remove(apart_at, ec)) return "";
@@ -381,6 +383,7 @@ std::string write_records(const std::vector<const KeptRecord*>& records, std::st
     const std::vector<u8> bytes = kept_file(records, &there);
     std::string error;
     if (!file_write_replace(apart_at, bytes.data(), bytes.size(), &error)) return why;
+    apart_ours = true;
     apart_stands_for = there.known;
     *in = apart_at;
     return "";
@@ -480,7 +483,7 @@ void read_beside(const std::string& host) {
                                now.size == stands_for.size &&
                                now.written_ns == stands_for.written_ns;
             for (KeptRecord& r : apart) left.push_back(std::move(r));
-            beside_ours = true;
+            beside_ours = apart_ours = true;
             if (apart_stands_for) return;
         }
     }
@@ -693,6 +696,7 @@ void media_kept_reset() {
     beside_failed.clear();
     beside_ours = false;
     apart_at.clear();
+    apart_ours = false;
     apart_stands_for = false;
     kept_apart_now = false;
     kept_apart_in.clear();
