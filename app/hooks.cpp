@@ -227,6 +227,7 @@ void app_install_hooks() {
     core_hook_add(CoreHook::frame_ended, net_keep_frame_end);
     core_hook_add(CoreHook::link_end, end_link);
     core_hook_add(CoreHook::media_entered, app_kept_media_come_in);
+    core_hook_add(CoreHook::frame_ended, media_kept_said_forget);
     files_in_use_clear();
     files_in_use_add(FileUse::tape, tape_in_deck);
     files_in_use_add(FileUse::papertape, papertapes_in_units);

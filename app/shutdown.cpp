@@ -250,6 +250,10 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
         media_unkept = media_keep_beside(path_to_host(autosave_media_path()));
         if (!media_unkept.empty()) ui_report_failure(media_unkept + "\n");
     }
+    // The autosave due and not written: what it would keep beside it is kept
+    // apart from it, in Configs where the games drawer cannot be written.
+    if (!unsaved.empty() && autosave && !upgrade_mode && aside.empty())
+        media_keep_apart(path_to_host(autosave_media_path()));
     if (unsaved.empty()) return true;
     autosave_failed = aside.empty();
     if (why) *why = unsaved;

@@ -76,7 +76,9 @@ std::string autosave_path_next_start();
 std::string autosave_pages_path();
 // Beside the autosave, the changed media a state does not hold (the MDCR
 // tape) that the way out kept for the next start ("AUTOSAVE.MEDIA" beside
-// "AUTOSAVE.COS"): a name no earlier version reads or removes.
+// "AUTOSAVE.COS"): a name the versions before it neither read nor remove;
+// those since read it in one format. Where it cannot be written, the file of
+// its name in Configs stands for it.
 std::string autosave_media_path();
 // The autosave's file name for the settings file `settings` (a path under
 // "PROGDIR:Configs/", or a name there).

@@ -284,6 +284,8 @@ int load_state(LoadRequest& r) {
     const int kind = r.kind;
     // A state brings its own media: the ones in now go, whatever machine it is of.
     const MediaFromState from_state;
+    // What its disks' files became since is judged by when it was written.
+    const StateReadFrom written(path_to_host(r.path));
     // Everything the state can be refused for is checked here, before the
     // machine is switched; what follows cannot fail.
     std::string error;

@@ -26,16 +26,34 @@
 #include "input/paddles.h"
 #include "cpu/exec.h"
 #include "platform/catalog.h"
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
 u8 state_guest_version = 0;
 bool state_committed_recording = false;
+std::int64_t state_written_ns = 0;
+
+StateReadFrom::StateReadFrom(std::int64_t written_ns) : before_(state_written_ns) {
+    state_written_ns = written_ns;
+}
+
+StateReadFrom::StateReadFrom(const std::string& host) : before_(state_written_ns) {
+    const FileIdentity id = file_identity_at(host);
+    std::int64_t by = id.known ? id.written_ns : 0;
+    if (id.born_ns && (!by || id.born_ns < by)) by = id.born_ns;
+    state_written_ns = by;
+}
+
+StateReadFrom::~StateReadFrom() {
+    state_written_ns = before_;
+}
 u32 state_length = 0;
 
 static constexpr u8 HEADER_COS = 0;
@@ -305,6 +323,9 @@ bool state_take_copy(MachineCopy* copy) {
     copy->loaded = file_loaded;
     copy->start = game_start_address;
     copy->game = known_game_id;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    copy->taken_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     return state_write_buffer(HEADER_COS, &copy->bytes);
 }
 
@@ -417,6 +438,7 @@ void state_put_back(const MachineCopy& copy) {
     std::string error;
     state_guest_version = copy.bytes[1];
     // The walk reads back what it wrote.
+    const StateReadFrom taken(copy.taken_ns);
     read_walk(copy.bytes.data(), static_cast<u32>(copy.bytes.size()), machine, memmap, false, &error);
     state_guest_version = copy.version;
     state_length = copy.length;

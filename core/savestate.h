@@ -10,6 +10,7 @@
 
 #include "cpu/cpu.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,25 @@ extern u8 state_guest_version; // saving: the machine's version; loading: byte 1
 extern u32 state_length;       // the cursor after the last field of the last walk
 // Loading: whether the state last committed begins a recording (a played one).
 extern bool state_committed_recording;
+// Reading a state: when it was written, at the latest (0 unknown). Each held
+// medium's identity read back from it carries this time, so that a file
+// made at its number after the state was written is told from the held
+// file itself (platform/file_identity.h).
+extern std::int64_t state_written_ns;
+// While one lives, the states read were written by the time the file at
+// `host` was (its time of writing, or its birth where that is earlier: a
+// copy of a state file keeps the one and is born later).
+class StateReadFrom {
+  public:
+    explicit StateReadFrom(const std::string& host);
+    explicit StateReadFrom(std::int64_t written_ns);
+    ~StateReadFrom();
+    StateReadFrom(const StateReadFrom&) = delete;
+    StateReadFrom& operator=(const StateReadFrom&) = delete;
+
+  private:
+    std::int64_t before_;
+};
 
 // The save-state version a machine writes, and whether a file's version byte is
 // accepted for the machine of memory map `map`.
@@ -66,6 +86,7 @@ struct MachineCopy {
     u8 loaded = 0;
     u16 start = 0;
     i32 game = -1;
+    std::int64_t taken_ns = 0; // when it was taken (state_written_ns at its put-back)
 };
 // False when the state overran the state buffer (nothing to put back).
 bool state_take_copy(MachineCopy* copy);

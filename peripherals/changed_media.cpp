@@ -14,6 +14,7 @@
 #include "core/ui_host.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/papertape.h"
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -134,8 +135,11 @@ std::string media_ways_out(u32 media, bool port) {
         if (!text.empty()) text += "; ";
         if (!is_disk(m))
             text += port ? "UPDATEMDCR saves " + it + " first; EJECTMDCR drops its changes"
-                         : "Update MDCR tape in the tape deck window (the port's UPDATEMDCR) "
-                           "saves " + it + " first; the port's EJECTMDCR drops its changes";
+                         : "Update MDCR tape in the tape deck window (Peripherals > Cassette "
+                           "tape deck(s)..., the port's UPDATEMDCR) saves " + it +
+                               " first; Insert MDCR tape... there puts another tape in its "
+                               "place and lets its changes go, as the port's EJECTMDCR drops "
+                               "them";
         else if (port)
             text += "UPDATEDISK " + d + " saves " + it + " first; EJECTDISK " + d +
                     " drops its changes";
@@ -215,11 +219,26 @@ bool beside_blocked = false;
 std::string beside_failed;
 bool beside_ours = false;
 std::string merge_from;
+// The file of the same name in Configs: it stands in for the one beside the
+// autosave while that one cannot be written (the games drawer read-only),
+// as the printers' kept pages go there. `apart_stands_for`: whether the one
+// read stands for the file beside the autosave as it is. `kept_apart_now`:
+// a way out whose autosave was not written kept the media there or beside
+// the autosave all the same (`kept_apart_in`).
+std::string apart_at;
+bool apart_ours = false; // read or written by this run: it may go or be written over
+bool apart_stands_for = false;
+bool kept_apart_now = false;
+std::string kept_apart_in;
 
 // Where what a way out keeps goes while the file beside the autosave cannot
-// be read (a name no earlier version reads or removes).
+// be read (a name the versions before it neither read nor remove).
 std::string aside_of(const std::string& host) {
     return host + "-2";
+}
+
+std::string configs_of(const std::string& host) {
+    return path_to_host("PROGDIR:Configs/" + std::filesystem::path(host).filename().string());
 }
 
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
@@ -229,6 +248,10 @@ constexpr u8 KEPT_VERSION = 1;
 // record (mdcr_kept_bytes) runs to the end of the file, as the file of the
 // tape alone always did.
 constexpr u8 KEPT_MDCR = 1, KEPT_PAPERTAPE = 2;
+// First in the file in Configs only (which no earlier version reads): the
+// identity of the file beside the autosave it stands for, whose records it
+// holds as they are now.
+constexpr u8 KEPT_STANDS_FOR = 3;
 
 struct KeptRecord {
     u8 kind;
@@ -242,6 +265,11 @@ struct KeptRecord {
 // wait for a machine that takes them.
 std::vector<KeptRecord> taken;
 std::vector<KeptRecord> left;
+// Where each record waits, as said since the guest last ran a frame: one
+// start or load that sets a machine up more than once (a state whose
+// settings choose another memory map, a file given at the start after the
+// autosave) says it once.
+std::vector<std::string> waits_said;
 
 bool is_record(const KeptRecord& r, u8 kind, int unit) {
     return r.kind == kind && r.unit == unit;
@@ -266,6 +294,12 @@ bool kept_as_taken(u8 kind, int unit) {
     return taken_record(kind, unit) && !(held_autosave_written() && beside_keeps());
 }
 
+// How a medium kept apart from the autosave is kept: anew by this way out,
+// or as it came back.
+const char* kept_how() {
+    return kept_apart_now ? "" : " as it came back in this run,";
+}
+
 // The kinds of media the autosave keeps when it is written: the disks in the
 // state, the tape beside it unless that fails.
 int kept_kinds() {
@@ -278,9 +312,17 @@ bool exists_at(const std::string& host) {
 }
 
 // The file of `records` (the papertapes first, the MDCR tape last).
-std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records) {
+std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records,
+                          const FileIdentity* stands_for = nullptr) {
     std::vector<u8> bytes(KEPT_MAGIC, KEPT_MAGIC + sizeof KEPT_MAGIC - 1);
     bytes.push_back(KEPT_VERSION);
+    if (stands_for && stands_for->known) {
+        bytes.push_back(KEPT_STANDS_FOR);
+        for (const u64 v : {stands_for->device, stands_for->inode, stands_for->size,
+                            static_cast<u64>(stands_for->written_ns),
+                            static_cast<u64>(stands_for->born_ns)})
+            le_put(bytes, v, 8);
+    }
     for (const u8 kind : {KEPT_PAPERTAPE, KEPT_MDCR})
         for (const KeptRecord* r : records) {
             if (r->kind != kind) continue;
@@ -308,14 +350,43 @@ std::string write_kept(const std::string& host, const std::vector<const KeptReco
     return file_failure_text("Can't write", host, error);
 }
 
-// Every record is in the file this run writes, which was just written: the
-// file aside it took records from goes.
-void all_in_read_file() {
-    for (KeptRecord& r : taken) r.in = read_at;
-    for (KeptRecord& r : left) r.in = read_at;
+// Every record is in the file this run writes (`in`), which was just
+// written: the file aside it took records from goes.
+void all_in_read_file(const std::string& in = read_at) {
+    for (KeptRecord& r : taken) r.in = in;
+    for (KeptRecord& r : left) r.in = in;
     std::error_code ec;
     if (!merge_from.empty()) std::filesystem::remove(merge_from, ec);
     merge_from.clear();
+}
+
+// `records` written where the next start reads them: the file read, and
+// the one in Configs goes; where the file read beside the autosave cannot be
+// written, into the one in Configs, which stands for it as it is (`*in`
+// says which). "" when done, else why not (both are then as they were).
+std::string write_records(const std::vector<const KeptRecord*>& records, std::string* in) {
+    *in = read_at;
+    const std::string why = write_kept(read_at, records);
+    std::error_code ec;
+    if (why.empty()) {
+        if (apart_ours && exists_at(apart_at)) std::filesystem::remove(apart_at, ec);
+        apart_stands_for = false;
+        return "";
+    }
+    // One this run could not read is never written over.
+    if (apart_at.empty() || (exists_at(apart_at) && !apart_ours)) return why;
+    const FileIdentity there = file_identity_at(read_at);
+    if (records.empty() && !there.known) {
+        if (!exists_at(apart_at) || std::filesystem::remove(apart_at, ec)) return "";
+        return why;
+    }
+    const std::vector<u8> bytes = kept_file(records, &there);
+    std::string error;
+    if (!file_write_replace(apart_at, bytes.data(), bytes.size(), &error)) return why;
+    apart_ours = true;
+    apart_stands_for = there.known;
+    *in = apart_at;
+    return "";
 }
 
 // The file read holds what came back and what waits, and nothing else.
@@ -323,19 +394,35 @@ std::string write_read_file() {
     std::vector<const KeptRecord*> records;
     for (const KeptRecord& r : taken) records.push_back(&r);
     for (const KeptRecord& r : left) records.push_back(&r);
-    std::string why = write_kept(read_at, records);
-    if (why.empty()) all_in_read_file();
+    std::string in;
+    std::string why = write_records(records, &in);
+    if (why.empty()) all_in_read_file(in);
     return why;
 }
 
-// The records of the file `data`, or why it cannot be read.
-std::string kept_records(const std::string& data, std::vector<KeptRecord>* records) {
+// The records of the file `data`, or why it cannot be read; `*stands_for`
+// the file beside the autosave it stands for (a file in Configs).
+std::string kept_records(const std::string& data, std::vector<KeptRecord>* records,
+                         FileIdentity* stands_for) {
     const std::size_t head = sizeof KEPT_MAGIC - 1;
     const auto* bytes = reinterpret_cast<const u8*>(data.data());
     if (data.size() < head + 2 || data.compare(0, head, KEPT_MAGIC) != 0)
         return "it is not a file of kept media";
     if (bytes[head] != KEPT_VERSION) return "it was made by a newer version of Brindlemox";
     std::size_t at = head + 1;
+    if (at < data.size() && bytes[at] == KEPT_STANDS_FOR) {
+        at++;
+        u64 v[5] = {};
+        for (u64& field : v)
+            if (!le_take(bytes, data.size(), &at, 8, &field)) return "it is not whole";
+        *stands_for = FileIdentity{};
+        stands_for->known = true;
+        stands_for->device = v[0];
+        stands_for->inode = v[1];
+        stands_for->size = v[2];
+        stands_for->written_ns = static_cast<std::int64_t>(v[3]);
+        stands_for->born_ns = static_cast<std::int64_t>(v[4]);
+    }
     while (at < data.size()) {
         const u8 kind = bytes[at++];
         u64 unit = 0, length = data.size() - at;
@@ -350,21 +437,25 @@ std::string kept_records(const std::string& data, std::vector<KeptRecord>* recor
                             std::vector<u8>(bytes + at, bytes + at + length), "", ""});
         at += length;
     }
-    if (records->empty()) return "it is not whole";
+    if (records->empty() && !stands_for->known) return "it is not whole";
     return "";
 }
 
 // The records of the file at `host` added to `records`: "" when it was read
 // (or is not there), else why not.
-std::string read_kept(const std::string& host, std::vector<KeptRecord>* records) {
+std::string read_kept(const std::string& host, std::vector<KeptRecord>* records,
+                      FileIdentity* stands_for = nullptr) {
     if (!exists_at(host)) return "";
+    FileIdentity none;
+    if (!stands_for) stands_for = &none;
     std::string data;
     std::vector<KeptRecord> read;
     // The file at most as large as the tapes it can keep.
     const std::size_t limit = sizeof KEPT_MAGIC + 2 + MDCR_IMAGE_SIZE + 4096 +
                               PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64);
-    const std::string why = file_read_whole(host, &data, limit) ? kept_records(data, &read)
-                                                                : "it cannot be read";
+    const std::string why = file_read_whole(host, &data, limit)
+                                ? kept_records(data, &read, stands_for)
+                                : "it cannot be read";
     if (!why.empty()) return why;
     for (KeptRecord& r : read) {
         r.in = host;
@@ -379,6 +470,23 @@ std::string read_kept(const std::string& host, std::vector<KeptRecord>* records)
 void read_beside(const std::string& host) {
     if (!read_at.empty()) return;
     read_at = host;
+    apart_at = configs_of(host);
+    if (apart_at == host) apart_at.clear();
+    // The file in Configs first: while the one beside the autosave is as it
+    // was when it was written, it holds that one's records as they are now.
+    if (!apart_at.empty() && exists_at(apart_at)) {
+        FileIdentity stands_for;
+        std::vector<KeptRecord> apart;
+        if (read_kept(apart_at, &apart, &stands_for).empty()) {
+            const FileIdentity now = file_identity_at(host);
+            apart_stands_for = stands_for.known && file_identity_same(stands_for, now) &&
+                               now.size == stands_for.size &&
+                               now.written_ns == stands_for.written_ns;
+            for (KeptRecord& r : apart) left.push_back(std::move(r));
+            beside_ours = apart_ours = true;
+            if (apart_stands_for) return;
+        }
+    }
     const bool there = exists_at(host);
     beside_left = read_kept(host, &left);
     if (there && beside_left.empty()) beside_ours = true;
@@ -469,9 +577,8 @@ std::string media_lost_at_end() {
 std::string media_kept_apart_at_end() {
     if (!kept_as_taken(KEPT_MDCR, 0)) return "";
     const std::string tape = changed_text(MEDIA_TAPES, 1u << MEDIUM_MDCR);
-    return tape.empty() ? "" : tape + "; kept in \"" + taken_record(KEPT_MDCR, 0)->in +
-                                      "\" as it came back in this run, "
-                                      "for the next start";
+    return tape.empty() ? "" : tape + "; kept in \"" + taken_record(KEPT_MDCR, 0)->in + "\"" +
+                                      kept_how() + " for the next start";
 }
 
 std::string papertapes_lost_at_end() {
@@ -487,11 +594,22 @@ std::string papertapes_kept_apart_at_end() {
     std::string in;
     for (int u = 0; u < PAPERTAPE_UNITS && in.empty(); u++)
         if (const KeptRecord* r = taken_record(KEPT_PAPERTAPE, u)) in = r->in;
-    return list.empty() ? "" : list + "; kept in \"" + in + "\" as they came back in this "
-                                      "run, for the next start";
+    return list.empty() ? "" : list + "; kept in \"" + in + "\"" +
+                                      (kept_apart_now ? "" : " as they came back in this run,") +
+                                      " for the next start";
 }
 
+static std::string keep_media(const std::string& host, bool autosave_written);
+
 std::string media_keep_beside(const std::string& host) {
+    return keep_media(host, true);
+}
+
+void media_keep_apart(const std::string& host) {
+    keep_media(host, false);
+}
+
+static std::string keep_media(const std::string& host, bool autosave_written) {
     // What this way out keeps: the held back papertapes, the changed MDCR tape.
     std::vector<KeptRecord> now;
     for (int u = 0; u < PAPERTAPE_UNITS; u++)
@@ -542,14 +660,23 @@ std::string media_keep_beside(const std::string& host) {
     }
     // A file this run neither read nor wrote that keeps nothing stays.
     if (now.empty() && !beside_ours) return "";
-    if (const std::string why = write_kept(target, records); !why.empty()) {
-        if (now.empty()) return ""; // what came back stays kept in it as it came back
+    // The autosave not written, what is in the machine is kept apart from it
+    // all the same, unless it keeps nothing new.
+    if (!autosave_written && now.empty()) return "";
+    std::string in;
+    if (const std::string why = write_records(records, &in); !why.empty()) {
+        if (now.empty() || !autosave_written) return ""; // kept in it as it came back
         beside_failed = why;
         return what(now) + " not kept: " + beside_failed;
     }
+    (void)target;
     if (!gone.empty()) con_printf("%s\n", gone.c_str());
     beside_ours = true;
     beside_failed.clear();
+    if (!autosave_written) {
+        kept_apart_now = true;
+        kept_apart_in = in;
+    }
     // The file keeps what is in the machine now; the user staying after all
     // and saving or dropping it takes it out again.
     taken = std::move(now);
@@ -557,7 +684,7 @@ std::string media_keep_beside(const std::string& host) {
         left.erase(std::remove_if(left.begin(), left.end(),
                                   [](const KeptRecord& r) { return r.kind == KEPT_MDCR; }),
                    left.end());
-    all_in_read_file();
+    all_in_read_file(in);
     return "";
 }
 
@@ -568,16 +695,23 @@ void media_kept_reset() {
     beside_left.clear();
     beside_failed.clear();
     beside_ours = false;
+    apart_at.clear();
+    apart_ours = false;
+    apart_stands_for = false;
+    kept_apart_now = false;
+    kept_apart_in.clear();
     taken.clear();
     left.clear();
+    waits_said.clear();
 }
 
 void media_keep_forget() {
     beside_failed.clear();
+    kept_apart_now = false;
 }
 
 bool media_kept_beside(const std::string& host) {
-    return exists_at(host) || exists_at(aside_of(host));
+    return exists_at(host) || exists_at(aside_of(host)) || exists_at(configs_of(host));
 }
 
 std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start) {
@@ -614,8 +748,17 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         taken.push_back(std::move(r));
     }
     left = std::move(waiting);
-    for (const KeptRecord& r : left) said.push_back(waits_text(r));
+    for (const KeptRecord& r : left) {
+        std::string text = waits_text(r);
+        if (std::find(waits_said.begin(), waits_said.end(), text) != waits_said.end()) continue;
+        waits_said.push_back(text);
+        said.push_back(std::move(text));
+    }
     return said;
+}
+
+void media_kept_said_forget() {
+    waits_said.clear();
 }
 
 void media_kept_tape_settled(bool saved) {
@@ -669,6 +812,7 @@ bool media_changed_in_state(const std::string& path,
                             std::optional<std::string> (*disks)[FLOPPY_DRIVES]) {
     std::string data;
     if (!file_read_whole(path_to_host(path), &data, load_kind_max_size(KIND_COS))) return false;
+    const StateReadFrom written(path_to_host(path));
     return floppy_state_brings_changes(
         [&data] {
             std::string why;

@@ -54,6 +54,14 @@ std::string media_kept_apart_at_end();
 // is kept anew as it is now, or goes when it is no longer changed. A file
 // this run wrote or read that keeps nothing now goes.
 std::string media_keep_beside(const std::string& host);
+// The same for a way out whose autosave was due and not written (the games
+// drawer read-only, full, a frame half run): what is in the machine is kept
+// all the same, beside where the autosave would be or, where that cannot be
+// written, in the file of that name in Configs (as the printers' kept pages
+// are), which stands for it; media_kept_apart_at_end and
+// papertapes_kept_apart_at_end name where. What cannot be kept there either
+// is lost, as when it could not be kept beside the autosave.
+void media_keep_apart(const std::string& host);
 // The way out was not taken after all (the user stayed): the next one tries
 // afresh.
 void media_keep_forget();
@@ -71,6 +79,10 @@ void media_keep_forget();
 // said at start, and no way out of this run writes over it or removes it
 // (media_keep_beside then keeps nothing).
 std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start = true);
+// Where a record waits is said once until the guest runs a frame (then
+// media_kept_said_forget): a start or a load that sets machines up more than
+// once says it once.
+void media_kept_said_forget();
 // The medium that came back from the file beside the autosave is no longer
 // what the file keeps: saved into its file (`saved`), or gone from its place
 // (ejected, replaced, dropped by a switch or a state). Its record leaves the

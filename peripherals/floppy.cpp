@@ -13,6 +13,7 @@
 #include "core/objfile.h"
 #include "core/own_outputs.h"
 #include "core/questions.h"
+#include "core/savestate.h"
 #include "core/savestate_fields.h"
 #include "core/serial.h"
 #include "core/settings_vars.h"
@@ -420,6 +421,12 @@ void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout
     id.inode = field_u64(id.inode);
     id.size = field_u64(id.size);
     id.written_ns = static_cast<std::int64_t>(field_u64(static_cast<u64>(id.written_ns)));
+    // A state keeps no birth time: when it was written tells a file made
+    // at the number since from the held one.
+    if (state_reading()) {
+        id.born_ns = 0;
+        id.taken_by_ns = state_written_ns;
+    }
     name[length] = 0;
     if (!state_applying()) {
         // A disk that was changed, or whose file may no longer hold it.

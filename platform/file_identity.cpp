@@ -44,9 +44,20 @@ FileIdentity file_identity_of(int fd) {
     return identity_statx(fd, "", AT_EMPTY_PATH);
 }
 
+namespace {
+
+// Whether `now`, born when it says, may be the file `held` names: born the
+// same time, or by the time the state `held` was read back from was written.
+bool born_as(const FileIdentity& held, const FileIdentity& now) {
+    if (held.born_ns && now.born_ns) return held.born_ns == now.born_ns;
+    return !held.taken_by_ns || !now.born_ns || now.born_ns <= held.taken_by_ns;
+}
+
+} // namespace
+
 bool file_identity_same(const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && a.device == b.device && a.inode == b.inode &&
-           (!a.born_ns || !b.born_ns || a.born_ns == b.born_ns);
+    return a.known && b.known && a.device == b.device && a.inode == b.inode && born_as(a, b) &&
+           born_as(b, a);
 }
 
 FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
@@ -66,13 +77,15 @@ FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
     const bool other_contents = now.size != held.size || now.written_ns != held.written_ns;
     if (!other_contents) return FileFate::same;
     if (compare_contents) return FileFate::changed;
-    // Without the held birth time, a file that holds something else and was
-    // made after the held one was last written may have taken its number.
-    // It may as well be the held file itself, copied with its times kept
-    // (born after its time of writing) and written since: what it holds
-    // changed either way, which is all the check above can say. One that
-    // asks only whether it is still the same file is told it may not be.
-    return !held.born_ns && now.born_ns > held.written_ns ? FileFate::replaced : FileFate::same;
+    // Without the held birth time nor when its state was written, a file
+    // that holds something else and was made after the held one was last
+    // written may have taken its number. It may as well be the held file
+    // itself, copied with its times kept (born after its time of writing)
+    // and written since: what it holds changed either way, which is all the
+    // check above can say. One that asks only whether it is still the same
+    // file is told it may not be.
+    const bool unknown = !held.born_ns && !held.taken_by_ns;
+    return unknown && now.born_ns > held.written_ns ? FileFate::replaced : FileFate::same;
 }
 
 std::string file_identity_change(const std::string& host, const FileIdentity& held,

@@ -23,14 +23,20 @@ struct FileIdentity {
     // holds none. A file made in place of a removed one can get its inode
     // number: the birth time tells the two apart.
     std::int64_t born_ns = 0;
+    // An identity read back from a state: when that state was written, at
+    // the latest (its file's time), by which this identity had been taken;
+    // 0 unknown. A file born after it is not the one the state names.
+    std::int64_t taken_by_ns = 0;
 };
 
 // The identity of the file at the host path `host`, or of the open file `fd`.
 FileIdentity file_identity_at(const std::string& host);
 FileIdentity file_identity_of(int fd);
 // Whether `a` and `b` are one file (the same device and inode, and the same
-// birth time where both know one), whatever names it was reached by: a link,
-// a second hard link, "./" or "..". False when either could not be taken.
+// birth time where both know one, or, for one read back from a state, the
+// other born by the time that state was written), whatever names it was
+// reached by: a link, a second hard link, "./" or "..". False when either
+// could not be taken.
 bool file_identity_same(const FileIdentity& a, const FileIdentity& b);
 
 // What became of the file at `host` since `held` was taken: still the same,
@@ -38,11 +44,15 @@ bool file_identity_same(const FileIdentity& a, const FileIdentity& b);
 // `held` unknown), replaced by another file, or (with `compare_contents`:
 // another size or time of writing) changed. A file at the held inode number
 // whose birth time differs from the held one's is another file: its number
-// was freed and given again. Where the held birth time is unknown (an
-// identity read back from a state), a file at the number made after the held
-// one was last written may be another or the held one copied with its times
-// kept (`cp -a`) and written since: changed, with `compare_contents`, which
-// is true of the file at the name either way; else replaced.
+// was freed and given again. An identity read back from a state knows no
+// birth time but when the state was written: a file at the number born
+// after that is another file (replaced), one born before it is the held file
+// (a copy with its times kept, `cp -a`, is born after its time of writing)
+// and changed if written since. Only where neither is known (a filesystem
+// that keeps no birth times, a state of unknown time) a file at the number
+// made after the held one was last written may be either: changed, with
+// `compare_contents`, which is true of the file at the name either way; else
+// replaced.
 enum class FileFate { same, unknown, removed, unreachable, replaced, changed };
 FileFate file_identity_fate(const std::string& host, const FileIdentity& held,
                             bool compare_contents, int* error);

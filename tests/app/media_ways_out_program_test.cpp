@@ -296,8 +296,11 @@ TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
         }
         EXPECT_EQ(send("QUIT", &said), 5) << said;
         EXPECT_EQ(wait_exit(), 0) << log();
+        // Kept as it is now, where the games drawer cannot keep it: in the
+        // file of that name in Configs, which stands for the one there.
+        kept = home.path() / "Configs" / "AUTOSAVE.MEDIA";
         EXPECT_NE(said.find("Changed tapes not saved: MDCR tape (\"t.mdcr\"); kept in \"" +
-                            kept.string() + "\" as it came back in this run, for the next start."),
+                            kept.string() + "\" for the next start."),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
@@ -323,11 +326,140 @@ TEST_P(KeptTapeAfterTakeUp, AKeptTapeOutlivesTheSessionThatTookItUp) {
     ASSERT_NO_FATAL_FAILURE(restart());
     take_up();
     kept_tape_dropped(kept);
+    EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.MEDIA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndAfterTheTakeUp, KeptTapeAfterTakeUp,
                          ::testing::Range(std::size_t{0}, std::size(FIRSTS) * END_COUNT),
                          end_row_name);
+
+// The games drawer read-only (a small disk of its own, so that the superuser
+// meets it too): a tape the guest wrote in the session is kept for the next
+// start in Configs, as the printed pages are, and named so by the way out;
+// the next start brings it back into the first machine with a deck. A tape
+// that came back from the file beside the autosave and is then saved or
+// dropped knowingly does not come back: the file in Configs says so for the
+// one that cannot be written.
+class KeptMediaGamesReadOnly : public ChangedMediaTest {
+  protected:
+    void restart() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(port_up()) << log();
+    }
+    void quit(int rc) {
+        std::string said;
+        EXPECT_EQ(send("QUIT", &said), rc) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        quit_said = said;
+    }
+    std::string quit_said;
+    const fs::path beside = home.path() / "Games" / "AUTOSAVE.MEDIA";
+    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
+};
+
+TEST_F(KeptMediaGamesReadOnly, ATapeTheGamesDrawerCannotKeepIsKeptInConfigsAndComesBack) {
+    SmallDisk games;
+    if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_tape();
+    ASSERT_TRUE(games.make_read_only());
+    quit(5);
+    EXPECT_NE(quit_said.find("Changed tapes not saved: MDCR tape (\"t.mdcr\"); kept in \"" +
+                             apart.string() + "\" for the next start."),
+              std::string::npos)
+        << quit_said;
+    EXPECT_EQ(quit_said.find("dropped"), std::string::npos) << quit_said;
+    ASSERT_TRUE(fs::exists(apart));
+    // No autosave to resume: the PHUNSY the settings name is set up afresh,
+    // and the tape comes back onto its deck, changed.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+    std::string said;
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    EXPECT_NE(said.find("its changes are dropped"), std::string::npos) << said;
+    quit(5);
+    EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
+}
+
+TEST_F(KeptMediaGamesReadOnly, ATapeSavedOrDroppedAfterItCameBackDoesNotComeBackAgain) {
+    for (const char* settle : {"UPDATEMDCR", "EJECTMDCR"}) {
+        SCOPED_TRACE(settle);
+        SmallDisk games;
+        if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+        ASSERT_NO_FATAL_FAILURE(restart());
+        changed_tape();
+        quit(5);
+        ASSERT_TRUE(fs::exists(beside));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+        const std::string tape = test_read_file(home.path() / "t.mdcr");
+        ASSERT_TRUE(games.make_read_only());
+        std::string said;
+        EXPECT_LE(send(settle, &said), 5) << said;
+        EXPECT_EQ(said.find("still keeps"), std::string::npos) << said;
+        EXPECT_EQ(test_read_file(home.path() / "t.mdcr") != tape,
+                  std::string(settle) == "UPDATEMDCR");
+        quit(5);
+        EXPECT_EQ(quit_said.find("MDCR"), std::string::npos) << quit_said;
+        // Nothing comes back, the games drawer read-only or not.
+        for (const bool writable : {false, true}) {
+            if (writable) {
+                int rc = -1;
+                run_tool("mount -o remount,rw '" + (home.path() / "Games").string() + "'", &rc);
+                ASSERT_EQ(rc, 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(restart());
+            EXPECT_EQ(log().find("The MDCR tape the last quit kept"), std::string::npos) << log();
+            EXPECT_EQ(send("EJECTMDCR", &said), 10) << said; // no tape on the deck
+            quit(writable ? 0 : 5);
+        }
+        EXPECT_FALSE(fs::exists(beside));
+        EXPECT_FALSE(fs::exists(apart));
+    }
+}
+
+// A tape that waits for a machine with a deck is said once where it is met:
+// at the start that finds it (the autosave resumed a PIPBUG), once at a
+// state of such a machine opened, and once at a start given that state.
+TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAStateOpened) {
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_tape();
+    quit(5);
+    const std::string bytes = test_read_file(beside);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    std::string said;
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    fine("SETMACHINE PIPBUG");
+    fine("SAVEAS " + at("pip.cos"));
+    quit(0);
+    test_write_file(beside, bytes);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    const std::string waits = "The MDCR tape the last quit kept waits in \"" + beside.string() +
+                              "\" (the PIPBUG has no MDCR deck)";
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + 1))
+            n++;
+        return n;
+    };
+    ASSERT_TRUE(printed(waits)) << log();
+    EXPECT_EQ(count(log(), waits), 1u) << log();
+    EXPECT_EQ(send("OPEN " + at("pip.cos"), &said), 5) << said; // said while it ran
+    EXPECT_EQ(count(said, waits), 1u) << said;
+    EXPECT_EQ(count(log(), waits), 2u) << log();
+    quit(0);
+    // A start given the state: once too.
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("pip.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    ASSERT_TRUE(printed(waits)) << log();
+    EXPECT_EQ(count(log(), waits), 1u) << log();
+    quit(0);
+}
 
 // A file of kept media this version cannot read (a newer version's) stays as
 // it is for that version, and keeps no tape of this one out: the way out

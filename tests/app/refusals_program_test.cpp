@@ -14,12 +14,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +68,7 @@ class RefusalsProgram : public ChangedMediaTest {
         fine("DEBUGGER \"DRIVE 0\"");
         fine("DEBUGGER \"INJECT note.txt\"");
         quit();
+        ASSERT_EQ(::stat(at("a.raw").c_str(), &autosaved), 0); // the file the autosave names
         ASSERT_NO_FATAL_FAILURE(restart());
         fine("MENU SETTINGS.EMULATOR.AUTOSAVE");
         std::string said;
@@ -79,6 +82,52 @@ class RefusalsProgram : public ChangedMediaTest {
         test_write_file(ini, lines);
         ASSERT_NO_FATAL_FAILURE(restart());
     }
+    // Someone else's disk put in place of a.raw: made beside it, then renamed
+    // over it. It is never at the number of the file the autosave names (a
+    // file made there while it is free is kept until the replacement is made).
+    void replace_by_another_file() {
+        const fs::path made = home.path() / "new.raw", again = home.path() / "new2.raw";
+        test_write_file(made, test_blank_binbug_disk());
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0);
+        if (st.st_dev == autosaved.st_dev && st.st_ino == autosaved.st_ino) {
+            test_write_file(again, test_blank_binbug_disk());
+            fs::rename(again, home.path() / "a.raw");
+            fs::remove(made);
+        } else {
+            fs::rename(made, home.path() / "a.raw");
+        }
+        ASSERT_EQ(::stat(at("a.raw").c_str(), &st), 0);
+        ASSERT_FALSE(st.st_dev == autosaved.st_dev && st.st_ino == autosaved.st_ino);
+    }
+    // The same, at the very number the autosave names, as a filesystem that
+    // gives a freed number again does: the autosave's record of the file
+    // made to name the replacement's device and number (its times kept).
+    void replace_at_the_number_the_autosave_names() {
+        ASSERT_NO_FATAL_FAILURE(replace_by_another_file());
+        struct stat now {};
+        ASSERT_EQ(::stat(at("a.raw").c_str(), &now), 0);
+        const auto be = [](std::uint64_t v) {
+            std::string bytes;
+            for (int i = 7; i >= 0; i--) bytes += static_cast<char>(v >> (8 * i));
+            return bytes;
+        };
+        const fs::path state = home.path() / "Games" / "AUTOSAVE.COS";
+        const auto written = fs::last_write_time(state);
+        std::string bytes = test_read_file(state);
+        const std::string held = std::string(1, '\1') + be(autosaved.st_dev) + be(autosaved.st_ino);
+        const std::size_t at_field = bytes.find(held);
+        ASSERT_NE(at_field, std::string::npos);
+        ASSERT_EQ(bytes.find(held, at_field + 1), std::string::npos);
+        {
+            std::fstream file(state, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(at_field));
+            const std::string now_field = std::string(1, '\1') + be(now.st_dev) + be(now.st_ino);
+            file.write(now_field.data(), static_cast<std::streamsize>(now_field.size()));
+        }
+        fs::last_write_time(state, written);
+    }
+    struct stat autosaved {};
     // A changed disk the autosave kept, whose file a.raw the user had copied
     // with its times kept (`cp -a`: a new file, born after its time of
     // writing); then `befall` happens to that file, and the next day starts.
@@ -107,6 +156,7 @@ const char* const REFUSAL_CASES[] = {
     "a changed MDCR tape, a switch",
     "the next day, the disk saved without the autosave",
     "the next day, the file replaced by someone else",
+    "the next day, the file replaced at the number the autosave names",
     "two changed disks, one saved to a name another file has",
     "two changed disks, a start given a third",
     "a changed MDCR tape whose file was removed",
@@ -139,6 +189,11 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
         "Can't write the disk in drive 0 back: its file " + h +
         "/a.raw was changed since it went in.\nUPDATEDISK: the disk in drive 0 was not saved: "
         "UPDATEDISK 0 <file> saves it under another name; EJECTDISK 0 drops its changes\n";
+    const std::string replaced =
+        "Can't write the disk in drive 0 back: its file " + h +
+        "/a.raw was replaced by another file since it went in.\nUPDATEDISK: the disk in "
+        "drive 0 was not saved: UPDATEDISK 0 <file> saves it under another name; EJECTDISK "
+        "0 drops its changes\n";
     const struct {
         std::function<void()> set_up;
         std::string line;
@@ -186,17 +241,10 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
              std::string said;
              EXPECT_EQ(send("SETMACHINE PIPBUG", &said), 0) << said; // nothing changed
          }},
-        {[&] {
-             a_day_without_the_autosave([&] {
-                 test_write_file(home.path() / "new.raw", test_blank_binbug_disk());
-                 fs::rename(home.path() / "new.raw", home.path() / "a.raw");
-             });
-         },
-         "UPDATEDISK 0", 10,
-         "Can't write the disk in drive 0 back: its file " + h +
-             "/a.raw was replaced by another file since it went in.\nUPDATEDISK: the disk in "
-             "drive 0 was not saved: UPDATEDISK 0 <file> saves it under another name; EJECTDISK "
-             "0 drops its changes\n",
+        {[&] { a_day_without_the_autosave([&] { replace_by_another_file(); }); }, "UPDATEDISK 0",
+         10, replaced, [&] { EXPECT_EQ(test_read_file(home.path() / "a.raw"), test_blank_binbug_disk()); }},
+        {[&] { a_day_without_the_autosave([&] { replace_at_the_number_the_autosave_names(); }); },
+         "UPDATEDISK 0", 10, replaced,
          [&] { EXPECT_EQ(test_read_file(home.path() / "a.raw"), test_blank_binbug_disk()); }},
         {[&] {
              two_changed_disks();
@@ -257,8 +305,15 @@ TEST_P(RefusalCase, ARefusalNamesEverythingInTheWayWhyAndThePortsWayOn) {
          "EJECTMDCR: the MDCR tape (\"t.mdcr\") was changed and not saved: its changes are "
          "dropped\n",
          [&] {
+             // Said at the start in the window and on the console: the
+             // window's ways on, reached from the menu, with the port's.
              EXPECT_NE(log().find(h + "/t.mdcr is already on the MDCR deck, changed as the "
-                                      "autosave kept it; it stays there as it is."),
+                                      "autosave kept it; it stays there as it is. Update MDCR "
+                                      "tape in the tape deck window (Peripherals > Cassette "
+                                      "tape deck(s)..., the port's UPDATEMDCR) saves it first; "
+                                      "Insert MDCR tape... there puts another tape in its place "
+                                      "and lets its changes go, as the port's EJECTMDCR drops "
+                                      "them."),
                        std::string::npos)
                  << log();
              EXPECT_EQ(test_read_file(home.path() / "t.mdcr"), std::string(1024, '\1'));
