@@ -431,7 +431,12 @@ static bool save_queue(SavedRuns* runs) {
         if (ahead) keep(*first_kept, true);
         ok = save_one(q.unit, page_of(q), runs);
         if (!ok) {
-            if (ahead) printout_number_back(q.unit, q.printout);
+            // No file of it saved: the number goes back, and its kept page
+            // says so again (pages that wait unsaved hold no number).
+            if (ahead) {
+                printout_number_back(q.unit, q.printout);
+                keep(*first_kept, true);
+            }
             break;
         }
         touched.push_back({q.unit, q.printout});

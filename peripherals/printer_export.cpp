@@ -898,6 +898,7 @@ bool printout_number_ahead(int unit, u32 id) {
 
 void printout_number_back(int unit, u32 id) {
     Printout& p = printout_of(unit, id);
+    // A picture taken back (its text failed) gave it back already.
     if (p.ahead) p.fixed = p.ahead = false;
 }
 
