@@ -504,9 +504,10 @@ static std::string waiting_words() {
 // page saved again is named once.
 static void gather_saved(const SavedRuns& runs) {
     for (const SavedRun& run : runs) {
-        const auto same = std::find_if(saved_in_run.begin(), saved_in_run.end(), [&](const SavedRun& r) {
-            return r.unit == run.unit && r.printout == run.printout && r.text == run.text;
-        });
+        const auto same =
+            std::find_if(saved_in_run.begin(), saved_in_run.end(), [&](const SavedRun& r) {
+                return r.unit == run.unit && r.printout == run.printout && r.text == run.text;
+            });
         if (same == saved_in_run.end()) {
             saved_in_run.push_back(run);
             continue;

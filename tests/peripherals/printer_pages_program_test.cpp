@@ -1573,7 +1573,8 @@ TEST_F(PrinterPagesProgram, AStartKilledWhileItSavesKeptPagesLeavesOnePrintout) 
             }
             set_setting("twin_printerunit", std::to_string(row.unit));
             test_clear_printouts(projects(), screenshots());
-            ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+            ASSERT_EQ(
+                std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
             // The pages are kept: the picture folder cannot be written.
             fs::permissions(screenshots(), fs::perms::owner_read | fs::perms::owner_exec);
             ASSERT_NO_FATAL_FAILURE(start_as_user());
@@ -1594,12 +1595,14 @@ TEST_F(PrinterPagesProgram, AStartKilledWhileItSavesKeptPagesLeavesOnePrintout) 
                 unsetenv("BRINDLEMOX_SLOW_RENAME");
                 ASSERT_TRUE(started);
             }
-            const fs::path part_way = screenshots() / (base + "-" + std::to_string(KILLED_AT) + ".ilbm");
+            const fs::path part_way =
+                screenshots() / (base + "-" + std::to_string(KILLED_AT) + ".ilbm");
             const bool reached = wait_until([&] { return fs::exists(part_way); });
             ::kill(pid, SIGKILL);
             wait_exit();
             ASSERT_TRUE(reached) << log();
-            ASSERT_FALSE(fs::exists(screenshots() / (base + "-" + std::to_string(PAGES + 1) + ".ilbm")))
+            ASSERT_FALSE(
+                fs::exists(screenshots() / (base + "-" + std::to_string(PAGES + 1) + ".ilbm")))
                 << "the start saved every page before it was killed";
             ASSERT_FALSE(test_kept_pages_in(games).empty());
 

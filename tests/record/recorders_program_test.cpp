@@ -445,15 +445,14 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
     };
     ASSERT_GT(left(killed), 0) << "the killed run left no voice file to remove";
 
+    const fs::path opening = home.path() / "opening.wav";
+    test_write_file(opening, "RIFF");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t playing = fork();
     ASSERT_GE(playing, 0);
     if (playing == 0) { // system calls only, between fork and exit
-        char name[128];
-        std::snprintf(name, sizeof name, "%s/brindlemox-%d-voice0-AAAAAA.wav",
-                      home.path().c_str(), static_cast<int>(getpid()));
-        const int file = open(name, O_CREAT | O_RDWR, 0600);
+        const int file = open(opening.c_str(), O_RDWR);
         if (write(ready[1], file >= 0 ? "y" : "n", 1) != 1) _exit(1);
         pause();
         _exit(0);
@@ -471,6 +470,7 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
     close(ready[1]);
     ASSERT_EQ(opened, 'y');
     const std::string running = "brindlemox-" + std::to_string(playing) + "-voice";
+    fs::rename(opening, home.path() / (running + "0-AAAAAA.wav"));
 
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
