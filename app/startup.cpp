@@ -39,6 +39,7 @@
 #include "core/settings_vars.h"
 #include "app/shutdown.h"
 #include "core/ui_host.h"
+#include "record/recorder.h"
 #include "cpu/disasm.h"
 #include "debugger/commands.h"
 #include "debugger/debugger.h"
@@ -727,6 +728,7 @@ void app_main(int argc, char** argv) {
     take_up_kept_media(); // into the machine a start given a file runs
 
     restore_printer_pages();
+    snd_rec_remove_orphans(); // what runs killed while their sound was kept left
 
     // 42-47: the main window, the script or the tip, then the loop.
     games_rescan_pending = 1;

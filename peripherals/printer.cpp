@@ -400,9 +400,25 @@ static bool save_one(int unit, const PrinterPage& page, SavedRuns* runs) {
     return true;
 }
 
+// The next page kept in a file of the printout of the queue's first page,
+// nullptr when none is.
+static Queued* next_kept_of_printout() {
+    for (std::size_t i = 1; i < queue.size(); i++)
+        if (queue[i].unit == queue.front().unit && queue[i].printout == queue.front().printout &&
+            !queue[i].file.empty())
+            return &queue[i];
+    return nullptr;
+}
+
 // Saves the queue in order. From the first page that could not be saved on,
 // every page waits, kept for the next start; a kept page whose printout
 // saved pages meanwhile is kept again, as its printout's files now are.
+// What keeps a printout's pages tells its state ahead of the files: its
+// number before its first file, and after each page saved, before that
+// page's file goes, the next kept page says what the printout's files are
+// now (the next start takes a printout's record from its first kept page),
+// so that a start killed while it saves them leaves one printout for the
+// next to finish.
 static bool save_queue(SavedRuns* runs) {
     news = false;
     untried = 0;
@@ -410,9 +426,21 @@ static bool save_queue(SavedRuns* runs) {
     bool ok = true;
     while (ok && !queue.empty()) {
         Queued& q = queue.front();
+        Queued* first_kept = q.file.empty() ? next_kept_of_printout() : &q;
+        const bool ahead = first_kept && printout_number_ahead(q.unit, q.printout);
+        if (ahead) keep(*first_kept, true);
         ok = save_one(q.unit, page_of(q), runs);
-        if (!ok) break;
+        if (!ok) {
+            // No file of it saved: the number goes back, and its kept page
+            // says so again (pages that wait unsaved hold no number).
+            if (ahead) {
+                printout_number_back(q.unit, q.printout);
+                keep(*first_kept, true);
+            }
+            break;
+        }
         touched.push_back({q.unit, q.printout});
+        if (Queued* next = next_kept_of_printout()) keep(*next, true);
         if (!q.file.empty()) printer_page_unkeep(q.file);
         queue.pop_front();
     }
@@ -469,6 +497,27 @@ static std::string waiting_words() {
                 : ": no file to keep them for the next start can be written.");
 }
 
+// The pages of `runs`, saved while the guest printed, gathered into those
+// saved before in the same printout and text file: the next QUIT names each
+// printout once, by its pages and its first and last picture, however many
+// pages were saved a few at a time ("eachpage" on saves each by itself). A
+// page saved again is named once.
+static void gather_saved(const SavedRuns& runs) {
+    for (const SavedRun& run : runs) {
+        const auto same =
+            std::find_if(saved_in_run.begin(), saved_in_run.end(), [&](const SavedRun& r) {
+                return r.unit == run.unit && r.printout == run.printout && r.text == run.text;
+            });
+        if (same == saved_in_run.end()) {
+            saved_in_run.push_back(run);
+            continue;
+        }
+        for (const u32 page : run.pages)
+            if (same->pages.empty() || same->pages.back() != page) same->pages.push_back(page);
+        if (!run.last_picture.empty()) same->last_picture = run.last_picture;
+    }
+}
+
 // Saves the queue while the guest prints: what is saved and what fails is
 // said where the user is, never in a window (a script may be waiting on the
 // port).
@@ -483,7 +532,7 @@ static void save_in_run() {
         const std::string line = capitalised(saved) + ".";
         con_printf("%s\n", line.c_str());
         ui_status_text(line.c_str());
-        saved_in_run.insert(saved_in_run.end(), runs.begin(), runs.end());
+        gather_saved(runs);
     }
     if (!ok) ui_report_in_run(waiting_words());
 }

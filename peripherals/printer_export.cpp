@@ -277,7 +277,9 @@ struct Printout {
     int number = -1;       // 0: every number is taken; -1: none taken yet
     // The number is its own: a file of it was saved under it (`fixed_before`:
     // so it was before the picture saved last, which a take-back returns to).
-    bool fixed = false, fixed_before = false;
+    // `ahead`: taken just before its first file, for its kept pages to say
+    // first; given back when that file is not saved.
+    bool fixed = false, fixed_before = false, ahead = false;
     std::string earlier;   // a file that took the number before it, for the messages
     std::string text_file; // where its text went ("" none yet)
     std::string text;      // what that file holds, as the pages wrote it
@@ -524,8 +526,9 @@ bool save_picture(int unit, const PrinterPage& page, int kind) {
             &p.picture_told);
         if (path.empty()) return false;
     }
-    p.fixed_before = p.fixed;
+    p.fixed_before = p.fixed && !p.ahead;
     p.fixed = true;
+    p.ahead = false;
     p.picture_new = !replaces;
     p.picture_page = page.number;
     p.picture_kind = kind;
@@ -633,6 +636,7 @@ bool printout_save_text(int unit, const PrinterPage& page) {
                         text.size(), &p.text_told);
     if (path.empty()) return false;
     p.fixed = true;
+    p.ahead = false;
     p.text_file = path;
     p.page_text_from = 0;
     p.text_page = page.number;
@@ -881,4 +885,65 @@ u32 printout_restore(int unit, const PrintoutRecord& r, bool now) {
         p.picture_told = true;
     }
     return p.id;
+}
+
+bool printout_number_ahead(int unit, u32 id) {
+    Printout& p = printout_of(unit, id);
+    if (p.fixed) return false;
+    number_printout(p);
+    if (p.number <= 0) return false; // every number taken: its saving says so
+    p.fixed = p.ahead = true;
+    return true;
+}
+
+void printout_number_back(int unit, u32 id) {
+    Printout& p = printout_of(unit, id);
+    // A picture taken back (its text failed) gave it back already.
+    if (p.ahead) p.fixed = p.ahead = false;
+}
+
+bool printout_page_saved_already(int unit, u32 id, const PrintoutRecord& r,
+                                 const PrinterPage& page) {
+    Printout& p = printout_of(unit, id);
+    if (!p.fixed || page.number == 0) return false;
+    // Its picture, as the printout's number names it, holding what it would write.
+    const std::string picture = picture_name(p.base, KIND_ILBM, page.number, p.number);
+    const std::vector<u8> bytes = printer_page_iff(page, false);
+    std::string there;
+    if (!file_read_whole(picture, &there, bytes.size() + 1) || there.size() != bytes.size() ||
+        std::memcmp(there.data(), bytes.data(), bytes.size()) != 0)
+        return false;
+    // It is the printout's own: the page's saving takes its place.
+    p.picture_file = picture;
+    p.picture_page = page.number;
+    p.picture_kind = KIND_ILBM;
+    p.picture_identity = file_identity_at(picture);
+    p.picture_new = false;
+    p.picture_told = true;
+    // Its lines after those of the pages saved before it: the text file the
+    // record names (beginning as they left it), or the number's own.
+    const std::string file = r.text_file.empty() ? text_name(p.base, p.number) : r.text_file;
+    std::string text;
+    if (!file_read_whole(file, &text, r.text_size + page.text.size() + 1)) return false;
+    std::size_t from = 0;
+    if (!r.text_file.empty()) {
+        if (text.size() < r.text_size ||
+            crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(r.text_size)) !=
+                r.text_check ||
+            r.page_text_from > r.text_size)
+            return false;
+        // A page saved again takes the place of its own earlier lines.
+        from = saved_before(r.text_page, page.number) ? r.page_text_from : r.text_size;
+    }
+    if (text.size() != from + page.text.size() || text.compare(from, std::string::npos, page.text))
+        return false;
+    p.fixed = true;
+    p.ahead = false;
+    p.text_file = file;
+    p.text = std::move(text);
+    p.text_identity = file_identity_at(file);
+    p.text_page = page.number;
+    p.page_text_from = from;
+    p.text_told = true;
+    return true;
 }

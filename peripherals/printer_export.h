@@ -108,6 +108,22 @@ PrintoutRecord printout_record(int unit, u32 id);
 // as its pages left them; `now`: the one the unit prints now. Its id.
 u32 printout_restore(int unit, const PrintoutRecord& r, bool now);
 
+// The number of printout `id` of `unit`, taken just before its first file
+// is written, so that its kept pages say it first (a start killed while it
+// saves them leaves the rest naming the number its saved pages went under):
+// whether it took one now. printout_number_back gives it back when that
+// file was not saved.
+bool printout_number_ahead(int unit, u32 id);
+void printout_number_back(int unit, u32 id);
+// Whether `page`, the first kept page of printout `id` of `unit` (restored
+// from `r`, as that page's file kept it), was saved whole already by a start
+// killed before its file went: its picture there under the printout's number
+// holding what it would write, and its lines after those of the record's
+// text. A picture there without its lines becomes the printout's own, which
+// the page's saving replaces.
+bool printout_page_saved_already(int unit, u32 id, const PrintoutRecord& r,
+                                 const PrinterPage& page);
+
 // The automatic saving of `page` of `unit` as a page of the printout the
 // unit prints: its picture (IFF ILBM) and its lines added to the printout's
 // text. False when it was not saved (the warning said why).

@@ -240,6 +240,9 @@ bool read_older(const u8* data, std::size_t size, std::vector<UnitKept>* units, 
 }
 
 std::size_t next_sequence = 1;
+// What a kept page's file is called while it is written, before the
+// sequence number the mkstemp letters stand for.
+const std::string TEMPORARY = "tmp-";
 constexpr int SEQUENCE_DIGITS = 8;
 
 // The sequence number of a kept page's file named `name` at `prefix`, 0
@@ -265,7 +268,7 @@ std::string named(const std::string& prefix, std::size_t n) {
 // "" with `*why`.
 std::string write_temporary(const std::string& prefix, const std::vector<u8>& bytes,
                             std::string* why) {
-    std::string temp = prefix + "tmp-XXXXXX";
+    std::string temp = prefix + TEMPORARY + "XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         *why = std::strerror(errno);
@@ -377,7 +380,16 @@ std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& pr
         std::error_code error;
         for (fs::directory_iterator it(folder, error), end; !error && it != end;
              it.increment(error)) {
-            const std::size_t n = sequence_of(it->path().filename().string(), stem);
+            const std::string name = it->path().filename().string();
+            // A page's file half made by a run killed while it kept it: the
+            // page is in its own file still (kept again) or was the run's alone.
+            if (name.size() == stem.size() + TEMPORARY.size() + 6 &&
+                name.compare(0, stem.size() + TEMPORARY.size(), stem + TEMPORARY) == 0) {
+                std::filesystem::remove(it->path(), error);
+                error.clear();
+                continue;
+            }
+            const std::size_t n = sequence_of(name, stem);
             if (n == 0) continue;
             found.push_back({n, it->path().string()});
             next_sequence = std::max(next_sequence, n + 1);
@@ -387,7 +399,8 @@ std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& pr
         return a.sequence != b.sequence ? a.sequence < b.sequence : a.path < b.path;
     });
     // The pages of one printout come back to one printout, its record as
-    // its earliest page kept it.
+    // its earliest page kept it (kept again as each page before it was
+    // saved, and before its first file was written).
     std::map<std::pair<u32, u64>, u32> printouts;
     std::size_t back = 0;
     for (const Found& f : found) {
@@ -422,9 +435,17 @@ std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& pr
         }
         const auto key = std::make_pair(unit, token);
         auto at = printouts.find(key);
-        if (at == printouts.end())
+        if (at == printouts.end()) {
             at = printouts.emplace(key, printout_restore(static_cast<int>(unit), record, false))
                      .first;
+            // A start killed while it saved the printout's pages may have
+            // saved this one before its file went: it is not saved twice.
+            page.printout = at->second;
+            if (printout_page_saved_already(static_cast<int>(unit), at->second, record, page)) {
+                printer_page_unkeep(f.path);
+                continue;
+            }
+        }
         page.printout = at->second;
         printer_queue_take_up(static_cast<int>(unit), page, token, f.path, "");
         back++;

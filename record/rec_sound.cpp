@@ -345,6 +345,10 @@ std::string voices_lost(const std::string& dir, int error) {
 }
 } // namespace
 
+void snd_rec_remove_orphans() {
+    remove_orphaned_voice_files(path_ram());
+}
+
 void snd_rec_start() {
     if (running) return;
     const std::string dir = path_ram();

@@ -104,6 +104,10 @@ bool snd_rec_wrote_8svx();
 void snd_rec_reset();
 // True while the voice files are open (test support).
 bool snd_rec_running();
+// Removes the voice files that runs killed while they recorded or played a
+// recording left in the runtime folder, those of a process gone (never a
+// running one's: runs may share the folder). Each start and each take does.
+void snd_rec_remove_orphans();
 // Adds the sound files that snd_rec_stop will write (none when not running).
 void snd_rec_files(std::vector<std::string>* out);
 // A looped playback sets the guest clock back: before the restart every voice

@@ -10,6 +10,7 @@
 #include "peripherals/printer.h"
 #include "tests/record/tools.h"
 #include "tests/support/blank_disks.h"
+#include "tests/support/checkout_paths.h"
 #include "tests/support/older_pages_file.h"
 #include "tests/support/port_client.h"
 #include "tests/support/printout_rows.h"
@@ -1532,4 +1533,122 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
         for (const std::string& name : test_names_in(home.path() / "Games"))
             EXPECT_EQ(name.find("AUTOSAVE.PAGE-"), std::string::npos) << name << " left behind";
     }
+}
+
+// A start killed while it saves the pages kept for it (its files renamed in
+// slowly, the kill when a picture part way through is there) leaves one
+// printout, which the next start finishes under the same number and text
+// file, no page twice: killed between two pages, with a picture saved
+// without its text, and with a page saved before its kept file went; on the
+// PIPBUG's printer and the TWIN's first unit.
+TEST_F(PrinterPagesProgram, AStartKilledWhileItSavesKeptPagesLeavesOnePrintout) {
+    if (!can_run_as_user())
+        GTEST_SKIP() << "only the superuser can run the program as an ordinary user";
+    const std::string port = (home.path() / "brindlemox" / "E2E").string();
+    const fs::path games = home.path() / "Games";
+    constexpr u32 PAGES = 24, KILLED_AT = 12;
+    const struct Kill {
+        const char* what;
+        const char* slow; // the names whose renames wait
+    } kills[] = {{"between two pages", "/Screenshots/"},
+                 {"a picture saved without its text", "/Projects/"},
+                 {"a page saved before its kept file went", "AUTOSAVE.PAGE-"}};
+    std::string said;
+    const auto start_as_user = [&] {
+        prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
+    };
+    for (const PrinterRow& row : printer_rows()) {
+        if (!(row.machine == PIPBUG || (row.machine == TWIN && row.unit == 0))) continue;
+        const std::string base = row.machine == TWIN ? "LPT1" : "Printer";
+        for (const Kill& kill : kills) {
+            SCOPED_TRACE(row.keyword + ", killed " + kill.what);
+            prefix.clear();
+            fs::remove(games / "AUTOSAVE.COS");
+            test_clear_kept_pages(home.path());
+            if (!fs::exists(home.path() / "Configs" / "Brindlemox.ini")) {
+                start_session();
+                quit();
+            }
+            set_setting("twin_printerunit", std::to_string(row.unit));
+            test_clear_printouts(projects(), screenshots());
+            ASSERT_EQ(
+                std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+            // The pages are kept: the picture folder cannot be written.
+            fs::permissions(screenshots(), fs::perms::owner_read | fs::perms::owner_exec);
+            ASSERT_NO_FATAL_FAILURE(start_as_user());
+            guest_print_as_user(port, row.keyword, row.machine, PAGES, row.lines, false);
+            EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 5) << said;
+            EXPECT_GE(wait_exit(), 0);
+            ASSERT_EQ(test_kept_pages_in(games).size(), PAGES + 1) << said;
+            fs::permissions(screenshots(), fs::perms::owner_all);
+
+            // The start that saves them is killed part way.
+            setenv("LD_PRELOAD", test_slow_rename(), 1);
+            setenv("BRINDLEMOX_SLOW_RENAME", kill.slow, 1);
+            {
+                AddedAsanOptions asan("verify_asan_link_order=0");
+                prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+                const bool started = start({"PORTNAME", "E2E"});
+                unsetenv("LD_PRELOAD");
+                unsetenv("BRINDLEMOX_SLOW_RENAME");
+                ASSERT_TRUE(started);
+            }
+            const fs::path part_way =
+                screenshots() / (base + "-" + std::to_string(KILLED_AT) + ".ilbm");
+            const bool reached = wait_until([&] { return fs::exists(part_way); });
+            ::kill(pid, SIGKILL);
+            wait_exit();
+            ASSERT_TRUE(reached) << log();
+            ASSERT_FALSE(
+                fs::exists(screenshots() / (base + "-" + std::to_string(PAGES + 1) + ".ilbm")))
+                << "the start saved every page before it was killed";
+            ASSERT_FALSE(test_kept_pages_in(games).empty());
+
+            // The next start finishes the one printout.
+            ASSERT_NO_FATAL_FAILURE(start_as_user());
+            EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
+            EXPECT_GE(wait_exit(), 0);
+            prefix.clear();
+            EXPECT_TRUE(test_kept_pages_in(games).empty());
+            EXPECT_EQ(texts_saved(), std::vector<std::string>{base + ".txt"}) << log();
+            EXPECT_EQ(printed_lines(test_read_file(projects() / (base + ".txt"))),
+                      guest_printed(PAGES, row.lines));
+            std::set<std::string> pictures;
+            for (u32 page = 1; page <= PAGES + 1; page++)
+                pictures.insert(base + "-" + std::to_string(page) + ".ilbm");
+            EXPECT_EQ(test_names_in(screenshots()), pictures);
+        }
+    }
+}
+
+// With "eachpage" on, QUIT names a long printout's pages saved while it
+// printed once, by their first and last picture and its text, not each.
+TEST_F(PrinterPagesProgram, QuitNamesALongPrintoutSavedPageByPageOnce) {
+    if (!can_run_as_user())
+        GTEST_SKIP() << "only the superuser can run the program as an ordinary user";
+    constexpr u32 PAGES = 1000;
+    ASSERT_NO_FATAL_FAILURE(save_each_page());
+    ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home.path().string() + "'").c_str()), 0);
+    const std::string port = (home.path() / "brindlemox" / "E2E").string();
+    prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(test_port_listens_as_nobody(port)) << log();
+    // 250 runs of 128 lines: the guest counts in bytes; 32 lines fill a page.
+    guest_print_as_user(port, "PIPBUG", PIPBUG, PAGES / 4, 128, false);
+    std::string said;
+    EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said.substr(0, 2000);
+    EXPECT_GE(wait_exit(), 0);
+    prefix.clear();
+    const std::string shots = screenshots().string(), texts = projects().string();
+    EXPECT_NE(said.find("pages 1 to " + std::to_string(PAGES) +
+                        " of the printer saved while it printed as \"" + shots +
+                        "/Printer-1.ilbm\" to \"" + shots + "/Printer-" + std::to_string(PAGES) +
+                        ".ilbm\" and \"" + texts + "/Printer.txt\""),
+              std::string::npos)
+        << said.substr(0, 2000);
+    EXPECT_EQ(count_of(said, "Printer-"), 3u) << said.substr(0, 2000); // and the last page, at QUIT
+    EXPECT_LT(said.size(), 1000u);
+    EXPECT_EQ(test_names_in(screenshots()).size(), PAGES + 1);
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
@@ -418,6 +419,67 @@ TEST_F(RecordersProgram, AnimationsFollowNoLinkAndLeaveNothingWhenKilled) {
     EXPECT_EQ(names_in(dir), planted);
     EXPECT_TRUE(test_read_file(dir / "take.gif").rfind("GIF89a", 0) == 0);
     EXPECT_TRUE(test_read_file(dir / "take.anim").substr(8, 4) == "ANIM");
+}
+
+// A run killed while a playback generated its sound leaves its voice files
+// in the runtime folder; the next start removes them, recording or not, but
+// never those of a run that still plays (here a process that holds its file
+// open: runs may share the runtime folder).
+TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
+    const fs::path dir = home.path() / "takes";
+    start_with_a_take(dir);
+    toggle({"MACRO.GENERATE", "MACRO.SOUNDS.WAV"});
+    ASSERT_EQ(ask("OPEN " + (dir / "take.cor").string()), 0);
+    ASSERT_TRUE(played(30)) << log();
+    const std::string killed = "brindlemox-" + std::to_string(pid) + "-voice";
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+    close(fd);
+    fd = -1;
+    const auto left = [&](const std::string& lead) {
+        int n = 0;
+        for (const std::string& name : names_in(home.path())) // the runtime folder
+            n += name.rfind(lead, 0) == 0;
+        return n;
+    };
+    ASSERT_GT(left(killed), 0) << "the killed run left no voice file to remove";
+
+    const fs::path opening = home.path() / "opening.wav";
+    test_write_file(opening, "RIFF");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t playing = fork();
+    ASSERT_GE(playing, 0);
+    if (playing == 0) { // system calls only, between fork and exit
+        const int file = open(opening.c_str(), O_RDWR);
+        if (write(ready[1], file >= 0 ? "y" : "n", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    struct Ended { // however the test ends
+        pid_t pid;
+        ~Ended() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ended_at_last{playing};
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(opened, 'y');
+    const std::string running = "brindlemox-" + std::to_string(playing) + "-voice";
+    fs::rename(opening, home.path() / (running + "0-AAAAAA.wav"));
+
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    EXPECT_EQ(left(killed), 0) << "a start left the killed run's voice files";
+    EXPECT_EQ(left(running), 1) << "a start removed the voice file of a run that still plays";
+    std::string said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_EQ(left(running), 1);
 }
 
 // In a folder that takes no new file the animations say why, as the sound
