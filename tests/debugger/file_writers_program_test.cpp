@@ -134,6 +134,48 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
     EXPECT_GE(tried, 10);
 }
 
+// A file name with a blank, in double quotes (escaped as *" within the
+// port's DEBUGGER), is one name to every command of the `writes` column, ASM
+// reading its source by it; typed without them, ASM and DISGAME say how to
+// name it with their usage.
+TEST_F(FileWritersProgram, AFileNameWithABlankIsTakenInDoubleQuotes) {
+    const fs::path projects = home.path() / "Projects";
+    std::set<int> done;
+    const std::vector<DbgFileWriter> writers = dbg_file_writers();
+    for (const MachineDesc& machine : machine_table) {
+        if (!machine.keyword || !machine.keyword[0] || done.size() == writers.size()) continue;
+        request(std::string("SETMACHINE ") + machine.keyword);
+        int row = 0;
+        for (const DbgFileWriter& w : writers) {
+            const int index = row++;
+            if (done.count(index)) continue;
+            if (!w.suffixes[0]) { // names of another's
+                done.insert(index);
+                continue;
+            }
+            SCOPED_TRACE(std::string(w.names) + " on " + machine.keyword);
+            const std::string stem = "b " + std::to_string(index);
+            test_write_file(projects / (stem + ".txt"), notes);
+            std::string result;
+            const int rc = send(
+                "DEBUGGER \"" + test_writer_line(w, "*\"" + stem + ".txt*\"") + "\"", &result);
+            if (rc == 10 && result == "Wrong guest machine!\n\n") continue;
+            done.insert(index);
+            EXPECT_EQ(rc, 0) << result;
+            std::set<std::string> made = files_of(stem);
+            made.erase(".txt");
+            EXPECT_FALSE(made.empty()) << result;
+            const std::string name = test_writer_name(w);
+            if (name != "ASM" && name != "DISGAME") continue;
+            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, stem + ".txt") + "\"", &result), 10);
+            EXPECT_EQ(result.rfind("A file name with blanks goes in double quotes", 0), 0u)
+                << result;
+            EXPECT_NE(result.find("Usage: " + name), std::string::npos) << result;
+        }
+    }
+    EXPECT_EQ(done.size(), writers.size()) << "a writer no machine allows";
+}
+
 // The port's picture commands, one for each still picture kind of the file
 // kinds table (SAVEILBM .. SAVEPNG), name their files by the same rule.
 TEST_F(FileWritersProgram, APictureNamedWithAnotherSuffixGetsItsKindsOwn) {
