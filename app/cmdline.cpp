@@ -7,6 +7,7 @@
 #include "core/settings_vars.h"
 #include "app/startup.h"
 #include "platform/catalog.h"
+#include "platform/paths.h"
 
 #include <cctype>
 #include <cerrno>
@@ -434,8 +435,18 @@ int cmdline_take(int argc, const char* const* argv) {
     if (arg[ARG_PORTNAME].given)
         copy_to(rexx_port_name, sizeof rexx_port_name, arg[ARG_PORTNAME].text);
     if (arg[ARG_SETTINGS].given) {
-        std::snprintf(settings_path, sizeof settings_path, "PROGDIR:Configs/%s",
-                      arg[ARG_SETTINGS].text.c_str());
+        // SETTINGS names a file of the settings drawer: a full path would be
+        // read at a place the user never typed, inside that drawer.
+        const std::string& typed = arg[ARG_SETTINGS].text;
+        if (typed[0] == '/') {
+            const std::string drawer = path_to_host("PROGDIR:Configs");
+            const char* part = std::strrchr(typed.c_str(), '/') + 1;
+            con_printf("%s: SETTINGS=%s is a full path: SETTINGS names a file in the settings "
+                       "drawer \"%s\" (copy the file there and start with SETTINGS=%s)!\n",
+                       me, typed.c_str(), drawer.c_str(), part[0] ? part : "<name>");
+            return 1;
+        }
+        std::snprintf(settings_path, sizeof settings_path, "PROGDIR:Configs/%s", typed.c_str());
         cmdline_settings_given = true;
     }
     if (arg[ARG_STARTUP].given)

@@ -40,6 +40,7 @@
 #include "platform/paths.h"
 #include "platform/gui.h"
 #include "record/recorder.h"
+#include "core/own_outputs.h"
 
 #include <cctype>
 #include <cstdio>
@@ -438,6 +439,10 @@ void update_medium(ArexxCall& call, int medium, std::size_t arg) {
         reply(call, 10, (command + ": file name too long\n").c_str());
         return;
     }
+    if (const std::string why = own_output_name_refusal(name.c_str()); !why.empty()) {
+        reply(call, 10, (command + ": " + why + "\n").c_str());
+        return;
+    }
     if (name.empty() && !file[0]) {
         reply(call, 10,
               (command + ": " + it + " is a new disk: name the file it goes to (" + update +
@@ -543,7 +548,11 @@ void cmd_help(ArexxCall& call) {
     const std::string name = arg_text(call, 0);
     if (name.empty()) return;
     // Never a half-written file, nor one written over what a save keeps.
-    std::string why;
+    std::string why = own_output_name_refusal(name.c_str());
+    if (!why.empty()) {
+        reply(call, 10, ("HELP: " + why + "\n").c_str());
+        return;
+    }
     if (!file_write_replace(name, call.result.data(), call.result.size(), &why))
         failed_with(call, "HELP: can't open specified output file", why);
 }

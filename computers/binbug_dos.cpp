@@ -61,7 +61,7 @@ void link(u8* cell, int next_block) {
 bool holds_dos(const u8* img) {
     return img[8] == TRACKS && img[9] == SECTORS;
 }
-constexpr const char* NO_DOS = "Disk holds no DOS!";
+constexpr const char* NO_DOS = DOS_NONE;
 
 // Blocks first..last of an image each linked to the next, as a format
 // links them; the last ends its chain.

@@ -101,6 +101,22 @@ int map_blocks(int drive) {
     return used;
 }
 
+// Whether the disk holds a file list: no entry is in use, or one at least
+// names blocks of the disk (an entry whose range is bad beside good ones is
+// a fault the listing names). A disk that was never formatted ($E5
+// throughout) or is another system's has none; a blank one (all zero) is an
+// empty list.
+bool holds_dos(int drive) {
+    bool used = false;
+    for (int e = 0; e < ENTRIES; e++) {
+        const u8* en = entry_at(drive, e);
+        if (!en[0]) continue;
+        if (range_of(en).valid) return true;
+        used = true;
+    }
+    return !used;
+}
+
 // The name rules of put and rename; false after the complaint.
 bool split_name(const char* name, std::string* base, std::string* ext, std::string* why) {
     const char* dot = std::strchr(name, '.');
@@ -210,6 +226,15 @@ bool cd2650_dos_fresh(const u8* image) {
 void cd2650_dos_list_directory(int quiet, int drive) {
     if (drive < 0 || drive >= FLOPPY_DRIVES || !drives[drive].present) return;
     FloppyDrive& d = drives[drive];
+    if (!holds_dos(drive)) {
+        for (int e = 0; e < ENTRIES; e++)
+            d.name_cache[e][0] = 0;
+        std::memset(d.block_map, BLOCK_LOST, sizeof d.block_map);
+        if (!quiet) con_printf("%s\n\n", DOS_NONE);
+        floppy_shown_drive = static_cast<u32>(drive);
+        floppy_refresh(3, drive);
+        return;
+    }
     const int used = map_blocks(drive);
     if (!quiet)
         con_printf("Filename.Extn  Size Created  Modified Read          Write         Modified "
@@ -292,6 +317,7 @@ int cd2650_dos_check_filename(int entry, int drive, const char* name) {
 }
 
 bool cd2650_dos_put_file(const char* path, int drive, std::string* why) {
+    if (!holds_dos(drive)) return dos_refuse(why, "%s", DOS_NONE);
     std::string base, ext;
     if (!split_name(dos_file_part(path).c_str(), &base, &ext, why)) return false;
     const int used = map_blocks(drive);

@@ -20,6 +20,10 @@ std::string dos_shown_name(std::string text);
 // "_", and so does a leading ".", so that a directory entry can name no
 // other drawer and no hidden file.
 std::string dos_host_name(const char* name, const char* ext);
+// What every disk system says of a disk that holds no file list of its own
+// (never formatted: all $E5, or another system's): its listing shows no
+// file and nothing is put on it.
+constexpr const char* DOS_NONE = "Disk holds no DOS!";
 // Today: day 1-31, month 1-12, year modulo 100.
 void dos_today(int* day, int* month, int* year);
 // Reads host file `path` whole (at most `limit` bytes); false when it cannot

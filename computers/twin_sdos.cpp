@@ -141,6 +141,13 @@ std::string host_name(std::string name) {
     return dos_host_name(name.c_str(), nullptr);
 }
 
+// Whether the disk holds a file list: its count of files is one the list
+// has room for. A disk that was never formatted ($E5 throughout) or is
+// another system's has none; a blank one (all zero) is an empty list.
+bool holds_dos(const u8* image) {
+    return image[LIST_COUNT] <= SDOS_ENTRIES;
+}
+
 bool drive_ok(int drive) {
     return drive >= 0 && drive < 2 && drives[drive].present;
 }
@@ -251,6 +258,18 @@ void twin_sdos_list_directory(int quiet, int drive) {
     if (!drive_ok(drive)) return;
     FloppyDrive& d = drives[drive];
     const u8* img = d.image;
+    if (!holds_dos(img)) {
+        for (int e = 0; e < FLOPPY_ENTRIES; e++) {
+            d.name_cache[e][0] = d.ext_cache[e][0] = 0;
+            if (e < SDOS_ENTRIES) d.file_size[e] = d.first_cluster[e] = 0;
+        }
+        std::memset(d.block_map, BLOCK_LOST, sizeof d.block_map);
+        free_bytes[drive] = 0;
+        if (drive == 0) twin_sdos_commands(1);
+        if (!quiet) con_printf("%s\n\n", DOS_NONE);
+        floppy_refresh(3, drive);
+        return;
+    }
     bool in_file[SDOS_CLUSTERS] = {}, allocated[SDOS_CLUSTERS] = {}, bad[SDOS_CLUSTERS] = {};
     u8 users[SDOS_CLUSTERS] = {};
     int names = 0;
@@ -383,6 +402,7 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out) {
 
 bool twin_sdos_put_file(const char* path, int drive, std::string* why) {
     if (!drive_ok(drive) || !path) return dos_refuse(why, "Failed!");
+    if (!holds_dos(drives[drive].image)) return dos_refuse(why, "%s", DOS_NONE);
     const std::string name = dos_file_part(path);
     if (name.size() > 8) return dos_refuse(why, "Filename is too long!");
     std::string data;

@@ -182,6 +182,41 @@ std::string text_lf_lines(const std::string& text) {
     return out;
 }
 
+// ---- Characters of a name --------------------------------------------------------------
+
+std::size_t text_code_point(const char* text, u32* cp) {
+    const auto p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char c = p[0];
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0; // no overlong form
+        if (c == 0xED) hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        n = 0;
+    }
+    bool whole = n > 0 && p[1] >= lo && p[1] <= hi;
+    for (std::size_t i = 2; whole && i < n; i++)
+        whole = (p[i] & 0xC0) == 0x80;
+    if (!whole) {
+        *cp = c;
+        return 1;
+    }
+    static constexpr unsigned char lead_bits[5] = {0, 0, 0x1F, 0x0F, 0x07};
+    u32 value = c & lead_bits[n];
+    for (std::size_t i = 1; i < n; i++)
+        value = value << 6 | (p[i] & 0x3Fu);
+    *cp = value;
+    return n;
+}
+
 // ---- Names in a file manager's order --------------------------------------------------
 
 namespace {
@@ -194,29 +229,6 @@ constexpr char latin_base[] =
     "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkkllllllllll" // U+0100..U+0142
     "nnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";     // U+0143..U+017F
 static_assert(sizeof latin_base - 1 == 0x180 - 0xC0);
-
-// The code point at `p` and its length in bytes: UTF-8, else the byte as Latin-1.
-std::size_t code_point(const unsigned char* p, u32* cp) {
-    const auto tail = [p](int n) {
-        for (int i = 1; i <= n; i++)
-            if ((p[i] & 0xC0) != 0x80) return false;
-        return true;
-    };
-    if (p[0] >= 0xC2 && p[0] <= 0xDF && tail(1)) {
-        *cp = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-        return 2;
-    }
-    if (p[0] >= 0xE0 && p[0] <= 0xEF && tail(2)) {
-        *cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        return 3;
-    }
-    if (p[0] >= 0xF0 && p[0] <= 0xF4 && tail(3)) {
-        *cp = (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-        return 4;
-    }
-    *cp = p[0];
-    return 1;
-}
 
 // What a code point sorts as: letters in lower case without their accents.
 u32 sort_key(u32 cp) {
@@ -260,8 +272,8 @@ int text_natural_compare(const char* a, const char* b) {
             continue;
         }
         u32 cp = 0, cq = 0;
-        p += code_point(p, &cp);
-        q += code_point(q, &cq);
+        p += text_code_point(reinterpret_cast<const char*>(p), &cp);
+        q += text_code_point(reinterpret_cast<const char*>(q), &cq);
         cp = sort_key(cp);
         cq = sort_key(cq);
         if (cp != cq) return cp < cq ? -1 : 1;

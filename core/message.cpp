@@ -1,4 +1,5 @@
 #include "core/message.h"
+#include "core/helpers.h"
 #include "core/message_date.h"
 #include "core/notify.h"
 #include "platform/catalog.h"
@@ -68,30 +69,6 @@ static void put_opening_line(TextBuf& b, int opened_mode) {
     append(b, text, LOG_FILE_NAME, format_date_time_long());
 }
 
-// Length of the well-formed UTF-8 sequence at p (2..4), or 0 when there is none.
-static size_t utf8_sequence(const unsigned char* p) {
-    const unsigned char c = p[0];
-    size_t n;
-    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F; // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (p[1] < lo || p[1] > hi) return 0;
-    for (size_t i = 2; i < n; i++)
-        if ((p[i] & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 const char* latin1_char_utf8(unsigned char c, char* out) {
     if (c < 0x80) {
         out[0] = static_cast<char>(c);
@@ -110,13 +87,13 @@ size_t text_to_utf8(const char* in, char* out, size_t out_size) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(in ? in : "");
     while (*p) {
         char one[3];
-        size_t n = *p < 0x80 ? 1 : utf8_sequence(p);
+        u32 cp;
         const char* from = reinterpret_cast<const char*>(p);
-        size_t take = n;
-        if (n == 0) { // a Latin-1 byte
+        const size_t take = text_code_point(from, &cp);
+        size_t n = take;
+        if (take == 1 && *p >= 0x80) { // a Latin-1 byte
             from = latin1_char_utf8(*p, one);
             n = 2;
-            take = 1;
         }
         if (used + n >= out_size) break;
         std::memcpy(out + used, from, n);

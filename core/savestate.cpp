@@ -12,6 +12,7 @@
 #include "core/machine_table.h"
 #include "core/message.h"
 #include "core/notify.h"
+#include "core/own_outputs.h"
 #include "core/recording.h"
 #include "core/savestate_fields.h"
 #include "core/savestate_internal.h"
@@ -225,6 +226,15 @@ static bool give_state_suffix(int kind, char* name, std::size_t size) {
 // failed save, or, `aside`, after any.
 static bool save_named(const char* name, int kind, int refresh_title, bool stop_recorders,
                        bool aside) {
+    // A name given that names no file (".hidden", "folder/") is refused as
+    // every writer refuses it, never written as a hidden state.
+    if (const std::string why = own_output_name_refusal(name); !why.empty()) {
+        save_error = why.substr(0, why.size() - 1);
+        saved_name.clear();
+        con_printf("State not saved: %s\n", why.c_str());
+        if (!ui_nobody_to_ask()) ui_warning(why.c_str());
+        return false;
+    }
     char kept[FILE_NAME_SIZE];
     std::memcpy(kept, file_name_buffer, sizeof kept);
     std::snprintf(file_name_buffer, sizeof file_name_buffer, "%s", name);

@@ -47,6 +47,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <string>
+#include <vector>
 #include <thread>
 
 char g_dbg_line[DBG_LINE_LENGTH];
@@ -1240,6 +1242,72 @@ const DbgCommand commands[] = {
 const int command_count = static_cast<int>(std::size(commands));
 
 // The most argument words a command takes; -1 for any number.
+// The length of the word at `p`: up to a blank, or, for a word that opens
+// with a double quote, up to the quote that closes it before a blank or the
+// line's end, blanks and all ("my file.asm" is one word). A quote that
+// closes nothing ('"A' of a character) opens no such word.
+size_t word_length(const char* p) {
+    if (p[0] == '"')
+        for (size_t n = 1; p[n]; n++)
+            if (p[n] == '"' && (!p[n + 1] || std::isspace(static_cast<unsigned char>(p[n + 1]))))
+                return n + 1;
+    size_t n = 0;
+    while (p[n] && !std::isspace(static_cast<unsigned char>(p[n])))
+        n++;
+    return n;
+}
+
+// The operand forms of an argument syntax from `p` to its group's end: each
+// bracketed group taken or left out ("[<a> <b>] [<filename>]": none,
+// <filename>, <a> <b>, <a> <b> <filename>).
+std::vector<std::vector<std::string>> argument_forms(const char*& p) {
+    std::vector<std::vector<std::string>> forms(1);
+    while (*p && *p != ']') {
+        if (*p == ' ') {
+            p++;
+        } else if (*p == '[') {
+            p++;
+            const std::vector<std::vector<std::string>> inner = argument_forms(p);
+            if (*p == ']') p++;
+            std::vector<std::vector<std::string>> more;
+            for (const auto& form : forms)
+                for (const auto& group : inner) {
+                    more.push_back(form);
+                    more.back().insert(more.back().end(), group.begin(), group.end());
+                }
+            forms.insert(forms.end(), more.begin(), more.end());
+        } else {
+            const char* end = p;
+            while (*end && *end != ' ' && *end != '[' && *end != ']')
+                end++;
+            for (auto& form : forms)
+                form.emplace_back(p, end);
+            p = end;
+        }
+    }
+    return forms;
+}
+
+// A file name typed in double quotes (a name with blanks) is the name
+// within them, wherever the command's syntax has <filename> for that word.
+void unquote_file_names(const DbgCommand& c) {
+    if (!std::strstr(c.arguments, "<filename>")) return;
+    const int n = dbg_arg_count();
+    const char* p = c.arguments;
+    for (const std::vector<std::string>& form : argument_forms(p)) {
+        if (static_cast<int>(form.size()) != n) continue;
+        for (int i = 0; i < n; i++) {
+            char* word = args[i];
+            const size_t length = std::strlen(word);
+            if (form[i] != "<filename>" || length < 3 || word[0] != '"' || word[length - 1] != '"')
+                continue;
+            std::memmove(word, word + 1, length - 2);
+            word[length - 2] = '\0';
+        }
+        return;
+    }
+}
+
 int most_arguments(const DbgCommand& c) {
     if (std::strstr(c.arguments, "...")) return -1;
     int words = 0;
@@ -1316,9 +1384,7 @@ int dbg_execute() {
     for (char* w : words) {
         while (*p && std::isspace(static_cast<unsigned char>(*p)))
             p++;
-        size_t n = 0;
-        while (p[n] && !std::isspace(static_cast<unsigned char>(p[n])))
-            n++;
+        const size_t n = word_length(p);
         std::memcpy(w, p, n);
         w[n] = '\0';
         p += n;
@@ -1335,11 +1401,15 @@ int dbg_execute() {
         if (!names_match(c.names, dbg_cmd)) continue;
         if (c.frame_boundary && emu_paused_mid_frame) return 0;
         current = &c;
+        unquote_file_names(c);
         // More words than the command takes: its usage, whatever the command.
         const int most = most_arguments(c);
-        if (most >= 0 && dbg_arg_count() > most)
+        if (most >= 0 && dbg_arg_count() > most) {
+            // A name with blanks read as more words: how to type it.
+            if (std::strstr(c.arguments, "<filename>") && !dbg_lone_question())
+                dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");
             dbg_usage();
-        else
+        } else
             c.run();
         current = nullptr;
         // A command may have changed anything the tool windows show.

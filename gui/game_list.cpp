@@ -4,6 +4,7 @@
 #include "core/frame.h"
 #include "core/gamesdb.h"
 #include "core/machine.h"
+#include "core/message.h"
 #include "core/recording.h"
 #include "core/seams_services.h"
 #include "core/settings_vars.h"
@@ -22,6 +23,14 @@ std::string gui_game_list_label(const char* label) {
     return out;
 }
 
+// A name as the list shows it: read as its order reads it (UTF-8, else
+// Latin-1), so that a name written in Latin-1 shows the letters it sorts by.
+static std::string shown(const std::string& name) {
+    std::string text(name.size() * 2 + 1, '\0');
+    text.resize(text_to_utf8(name.c_str(), text.data(), text.size()));
+    return text;
+}
+
 std::vector<GuiListRow> gui_game_list_rows() {
     std::vector<GuiListRow> rows;
     for (int row = 0; row < games_count; row++) {
@@ -32,9 +41,9 @@ std::vector<GuiListRow> gui_game_list_rows() {
         GuiListCell cell;
         cell.image =
             e.picture < static_cast<u32>(GUI_IMAGES) ? gui_image(static_cast<int>(e.picture)) : 0;
-        cell.text = " " + gui_game_list_label(e.label);
+        cell.text = " " + shown(gui_game_list_label(e.label));
         r.cells.push_back(cell);
-        r.hint = game_hint_texts[record];
+        r.hint = shown(game_hint_texts[record]);
         rows.push_back(std::move(r));
     }
     return rows;

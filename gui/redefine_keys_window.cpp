@@ -236,6 +236,12 @@ int gui_redefine_keys_window(int keep) {
 }
 
 void gui_redefine_keys() {
+    // Open modeless (from the port) and minimised: the item shows it again,
+    // as every opener does.
+    if (redefine_keys_window && gui_window_is_open(redefine_keys_window)) {
+        gui_window_show_again(redefine_keys_window);
+        return;
+    }
     int keep = 0;
     while (gui_redefine_keys_window(keep))
         keep = 1;

@@ -483,6 +483,13 @@ bool rec_save_picture(int kind, int ask, int to_clipboard, int animation) {
             name, sizeof name, "%s",
             own_output_name(part[0] ? part : "Untitled", file_kinds[kind].extension).c_str());
     }
+    // A name typed that names no file (".hidden", "folder/") is refused as
+    // every writer refuses it, never written as a hidden picture.
+    if (const std::string why = ask || rec_picture_name[0] ? own_output_name_refusal(name) : "";
+        !why.empty()) {
+        write_failed(why);
+        return false;
+    }
     const std::string path = rec_host_path(picture_name(kind, name).c_str(), screenshots_path);
     // A name made here (the game's, or the picture's suffix in place of the
     // one typed) replaces only an earlier picture of the program's.

@@ -167,3 +167,20 @@ TEST_F(CommandLineProgram, ARunTakesItsSettingsFromTheSettingsFileItNames) {
     EXPECT_EQ(wait_exit(), 0) << log();
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Brindlemox.log"));
 }
+
+// SETTINGS names a file of the settings drawer: a full path is refused with
+// what was typed and where such a file goes, and the file is left as it was.
+TEST_F(CommandLineProgram, AFullPathGivenToSettingsIsRefusedAsTyped) {
+    const auto elsewhere = home.path() / "other.ini";
+    test_write_file(elsewhere, "machine=PIPBUG\n");
+    ASSERT_TRUE(start({"SETTINGS=" + elsewhere.string(), "PORTNAME", "E2E"}));
+    EXPECT_EQ(wait_exit(), 1) << log();
+    const std::string said = log();
+    EXPECT_NE(said.find("SETTINGS=" + elsewhere.string() + " is a full path"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"" + (home.path() / "Configs").string() + "\""), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("SETTINGS=other.ini"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Configs//"), std::string::npos) << said;
+    EXPECT_EQ(test_read_file(elsewhere), "machine=PIPBUG\n");
+}

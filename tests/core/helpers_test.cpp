@@ -1,4 +1,5 @@
 #include "core/helpers.h"
+#include "core/message.h"
 #include "input/keys.h"
 #include "core/serial.h"
 #include "app/startup.h"
@@ -130,6 +131,29 @@ TEST(Helpers, NamesCompareAsAFileManagerListsThem) {
     }
     for (const char* same : {"", "take10", "\xC3\x84rger", "\xFF\xFE"})
         EXPECT_EQ(text_natural_compare(same, same), 0) << same;
+}
+
+// A name is sorted by the letters it is shown with: bytes that are no UTF-8
+// (an overlong form, a surrogate, a Latin-1 name) are read as the Latin-1
+// letters the screen shows, never as a character of their own.
+TEST(Helpers, ANameSortsByTheLettersItIsShownWith) {
+    const struct {
+        const char *name, *after, *before; // the letter it sorts as, and the next
+    } names[] = {{"\xE0\x80\x80z", "a", "b"},
+                 {"\xED\xA0\x80z", "i", "j"},
+                 {"\xF0\x80\x80\x80z", "d", "e"},
+                 {"\xC4pfel", "a", "b"}};
+    for (const auto& n : names) {
+        char shown[64];
+        text_to_utf8(n.name, shown, sizeof shown);
+        SCOPED_TRACE(shown);
+        u32 first = 0, shown_first = 0;
+        EXPECT_EQ(text_code_point(n.name, &first), 1u);
+        EXPECT_EQ(text_code_point(shown, &shown_first), 2u);
+        EXPECT_EQ(first, shown_first) << "read as it is shown";
+        EXPECT_LT(text_natural_compare(n.after, n.name), 0);
+        EXPECT_LT(text_natural_compare(n.name, n.before), 0);
+    }
 }
 
 TEST(Helpers, ShiftedKeysKToPBecomeBracketsUnlessLowercaseOrCtrl) {

@@ -181,6 +181,49 @@ TEST_F(DiskRefusalsProgram, BinbugInjectOntoADiskWithNoDosSaysSo) {
     EXPECT_EQ(test_read_file(home.path() / "new1.raw"), images[1]);
 }
 
+// A TWIN or CD2650 disk that was never formatted (all $E5, as a new image
+// file may be) holds no DOS either: DIR says so instead of listing its bytes
+// as files, INJECT says so and nothing else, and neither the disk nor its
+// file changes. The disk beside it, which the machine made, lists as before.
+TEST_F(DiskRefusalsProgram, TwinAndCd2650DirAndInjectOnADiskWithNoDosSaySo) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    test_write_file(home.path() / "Projects" / "PROG", std::string(300, '\x11'));
+    const struct {
+        const char* machine;
+        const char* file;
+        std::size_t bytes;
+    } disks[] = {{"TWIN", "twin.img", 315392}, {"CD2650", "cd.raw", 80640}};
+    for (const auto& disk : disks) {
+        SCOPED_TRACE(disk.machine);
+        std::string result;
+        ask(std::string("SETMACHINE ") + disk.machine, &result);
+        ASSERT_EQ(fine("GETMACHINE"), disk.machine);
+        const std::string image(disk.bytes, '\xE5');
+        test_write_file(home.path() / disk.file, image);
+        fine("OPEN " + (home.path() / disk.file).string());
+        int none = 0;
+        for (int drive = 0; drive < 2; drive++) {
+            fine("DEBUGGER DRIVE " + std::to_string(drive));
+            if (ask("DEBUGGER DIR", &result) != 0) continue; // an empty drive
+            if (result != "Disk holds no DOS!\n\n") {
+                EXPECT_EQ(result.find("Disk holds no DOS!"), std::string::npos) << result;
+                continue;
+            }
+            none++;
+            const std::string first = fine("DEBUGGER FPEEK 0 $FF");
+            expect_refused({{"INJECT PROG", "Disk holds no DOS!\n\n"}});
+            EXPECT_EQ(fine("DEBUGGER FPEEK 0 $FF"), first);
+        }
+        EXPECT_EQ(none, 1) << "the disk opened is in one drive";
+    }
+    std::string result;
+    EXPECT_EQ(send("QUIT", &result), 0) << result; // no changed disk to keep
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_EQ(test_read_file(home.path() / "twin.img"), std::string(315392, '\xE5'));
+    EXPECT_EQ(test_read_file(home.path() / "cd.raw"), std::string(80640, '\xE5'));
+}
+
 // Offsets from $10000 up are offsets like any other, $10014 too.
 TEST_F(DiskRefusalsProgram, BinbugDiskBytesPastTheOldFailureValue) {
     start_with_disk("BINBUG", "blank.raw", test_blank_binbug_disk());

@@ -6,7 +6,8 @@
 // earlier output without asking; a file of the user's at the name the command
 // made is moved aside to a numbered backup, also where the command put its
 // suffix on a name typed without one; a name that is only a suffix
-// (".hidden") is refused.
+// (".hidden") or only a drawer ("folder/") is refused, as it is by every
+// command of the port that writes a file it is given a name for.
 // EXTRACT (files named by the disk, "" in the column) is
 // tried by the disk refusal tests. The port's picture commands, one per still
 // picture kind of the file kinds table, are held to the same rule. Two
@@ -116,15 +117,63 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
             const std::string bare = "z" + std::to_string(index);
             test_write_file(projects / (bare + theirs), "the user's own\n");
             backed_up(projects / (bare + theirs), test_writer_line(w, bare));
-            // A name that is only a suffix names no file: no hidden file is made.
-            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, ".hidden") + "\"", &result), 10)
-                << result;
+            // A name that is only a suffix, or only a drawer, names no file:
+            // no hidden file is made.
+            for (const char* none : {".hidden", "folder/"}) {
+                EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, none) + "\"", &result), 10)
+                    << result;
+                EXPECT_NE(result.find(std::string(none) + " names no file"), std::string::npos)
+                    << result;
+            }
+            EXPECT_FALSE(fs::exists(projects / "folder"));
             for (const auto& entry : fs::directory_iterator(projects))
                 EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
         }
     }
     EXPECT_EQ(done.size(), writers.size()) << "a writer no machine allows";
     EXPECT_GE(tried, 10);
+}
+
+// A file name with a blank, in double quotes (escaped as *" within the
+// port's DEBUGGER), is one name to every command of the `writes` column, ASM
+// reading its source by it; typed without them, ASM and DISGAME say how to
+// name it with their usage.
+TEST_F(FileWritersProgram, AFileNameWithABlankIsTakenInDoubleQuotes) {
+    const fs::path projects = home.path() / "Projects";
+    std::set<int> done;
+    const std::vector<DbgFileWriter> writers = dbg_file_writers();
+    for (const MachineDesc& machine : machine_table) {
+        if (!machine.keyword || !machine.keyword[0] || done.size() == writers.size()) continue;
+        request(std::string("SETMACHINE ") + machine.keyword);
+        int row = 0;
+        for (const DbgFileWriter& w : writers) {
+            const int index = row++;
+            if (done.count(index)) continue;
+            if (!w.suffixes[0]) { // names of another's
+                done.insert(index);
+                continue;
+            }
+            SCOPED_TRACE(std::string(w.names) + " on " + machine.keyword);
+            const std::string stem = "b " + std::to_string(index);
+            test_write_file(projects / (stem + ".txt"), notes);
+            std::string result;
+            const int rc = send(
+                "DEBUGGER \"" + test_writer_line(w, "*\"" + stem + ".txt*\"") + "\"", &result);
+            if (rc == 10 && result == "Wrong guest machine!\n\n") continue;
+            done.insert(index);
+            EXPECT_EQ(rc, 0) << result;
+            std::set<std::string> made = files_of(stem);
+            made.erase(".txt");
+            EXPECT_FALSE(made.empty()) << result;
+            const std::string name = test_writer_name(w);
+            if (name != "ASM" && name != "DISGAME") continue;
+            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, stem + ".txt") + "\"", &result), 10);
+            EXPECT_EQ(result.rfind("A file name with blanks goes in double quotes", 0), 0u)
+                << result;
+            EXPECT_NE(result.find("Usage: " + name), std::string::npos) << result;
+        }
+    }
+    EXPECT_EQ(done.size(), writers.size()) << "a writer no machine allows";
 }
 
 // The port's picture commands, one for each still picture kind of the file
@@ -151,6 +200,52 @@ TEST_F(FileWritersProgram, APictureNamedWithAnotherSuffixGetsItsKindsOwn) {
         EXPECT_EQ(test_read_file(at.string() + ".~1~"), "the user's own\n") << result;
         EXPECT_NE(test_read_file(at), "the user's own\n");
     }
+}
+
+// Every command of the port that writes a file it is given a name for (the
+// picture kinds, SAVEAS, HELP, UPDATEDISK and UPDATEMDCR) refuses a name that
+// is only a suffix or only a drawer, as the debugger's writers do: rc 10, the
+// name said, and no hidden file anywhere in the home.
+TEST_F(FileWritersProgram, APortCommandRefusesANameThatNamesNoFile) {
+    const auto hidden_files = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+            if (entry.path().filename().string()[0] == '.') found.insert(entry.path().string());
+        return found;
+    };
+    const std::set<std::string> before = hidden_files();
+    std::vector<std::string> commands = {"SAVEAS", "HELP"};
+    for (int kind = KIND_ILBM; kind <= KIND_PNG; kind++) {
+        std::string word = file_kinds[kind].extension + 1;
+        for (char& c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        commands.push_back("SAVE" + word);
+    }
+    const auto refused = [&](const std::string& command) {
+        const std::string names[] = {".hidden", "folder/",
+                                     (home.path() / "Screenshots" / ".hidden").string(),
+                                     (home.path() / "folder").string() + "/"};
+        for (const std::string& none : names) {
+            SCOPED_TRACE(command + " " + none);
+            std::string result;
+            EXPECT_EQ(send(command + " \"" + none + "\"", &result), 10) << result;
+            EXPECT_NE(result.find(none + " names no file"), std::string::npos) << result;
+        }
+    };
+    for (const std::string& command : commands)
+        refused(command);
+    // The held media, each on its machine.
+    test_write_file(home.path() / "d.raw", std::string(102400, '\0'));
+    request("SETMACHINE BINBUG");
+    request("OPEN " + (home.path() / "d.raw").string());
+    refused("UPDATEDISK 0");
+    test_write_file(home.path() / "t.mdcr", std::string(1024, '\1'));
+    request("SETMACHINE PHUNSY");
+    request("OPEN " + (home.path() / "t.mdcr").string());
+    refused("UPDATEMDCR");
+    EXPECT_EQ(hidden_files(), before);
+    EXPECT_FALSE(fs::exists(home.path() / "folder"));
+    EXPECT_FALSE(fs::exists(home.path() / "Screenshots" / "folder"));
 }
 
 // Every pair of writers that meet at one name, each trying the other's

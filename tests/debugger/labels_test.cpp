@@ -278,7 +278,8 @@ TEST_F(LabelsTest, SymbolCommands) {
         {"CLEARSYM nope", "Label not found.\n\n"},
         {"clearsym main", "Clearing user-defined label MAIN (was $200).\n"},
         {"SAVESYM", "Save symbol table as filename\nUsage: SAVESYM <filename>\n\n"},
-        {"LOADSYM a b", "Load symbol table from filename\nUsage: LOADSYM [<filename>]\n\n"},
+        {"LOADSYM a b", "A file name with blanks goes in double quotes (\"my file\").\nLoad symbol "
+                        "table from filename\nUsage: LOADSYM [<filename>]\n\n"},
         {"CLEARSYM", "OK.\n\n"},
         {"CLEARSYM", "No user-defined labels to clear!\n\n"},
     });

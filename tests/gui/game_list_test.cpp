@@ -261,10 +261,11 @@ TEST_F(GameListWindow, TheListIsInTheOrderAFileManagerShowsTheDrawer) {
         else
             put(name.c_str(), state);
     }
+    // The Latin-1 name shown in UTF-8, as it sorts.
     const std::vector<std::vector<std::string>> wanted = {
-        {"1up.cos", "10up.cos", "\xC4pfel.cos", "apple.cos", "\xC3\x84rger.cos", "Ball",
+        {"1up.cos", "10up.cos", "\xC3\x84pfel.cos", "apple.cos", "\xC3\x84rger.cos", "Ball",
          "ball 2", "Ball 12", "take2.cos", "take10.cos", "Zoo.cos"},
-        {"Ball", "ball 2", "Ball 12", "1up.cos", "10up.cos", "\xC4pfel.cos", "apple.cos",
+        {"Ball", "ball 2", "Ball 12", "1up.cos", "10up.cos", "\xC3\x84pfel.cos", "apple.cos",
          "\xC3\x84rger.cos", "take2.cos", "take10.cos", "Zoo.cos"}};
     gui_open_main_window(0);
     for (const int by : {0, 1}) {

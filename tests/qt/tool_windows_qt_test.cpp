@@ -171,6 +171,51 @@ TEST_F(ToolWindowsQt, AnItemIsEnabledWhileItsWindowIsMinimisedAndShowsItAgain) {
     EXPECT_GE(rows, 19);
 }
 
+// The dialogs of the machine that runs, opened from the port (modeless) and
+// minimised: their menu item, from the port and from the menu strip, shows
+// the one dialog again (rc 0), as an opener shows its tool window.
+TEST_F(ToolWindowsQt, AMinimisedDialogIsShownAgainByItsItem) {
+    const struct {
+        const char* line;
+        Cmd item;
+        int* window;
+        int gadget;
+    } dialogs[] = {
+        {"MENU SETTINGS.INPUT.REDEFINE", Cmd::SETTINGS_INPUT_REDEFINE, &redefine_keys_window,
+         GID_REDEF_OK},
+        {"MENU SETTINGS.INPUT.REARRANGE", Cmd::SETTINGS_INPUT_REARRANGE, &gamepad_buttons_window,
+         GID_PADS_OK},
+    };
+    ASSERT_EQ(command("SETMACHINE ARCADIA"), 0);
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.line);
+        ASSERT_EQ(command(d.line), 0);
+        const int opened = *d.window;
+        ASSERT_NE(opened, 0);
+        QWidget* w = qt_gadget_widget(opened, d.gadget)->window();
+        for (int by_menu = 0; by_menu < 2; by_menu++) {
+            w->showMinimized();
+            event_pass();
+            ASSERT_TRUE(w->isMinimized());
+            if (by_menu) {
+                QAction* item = menu_item(cmd_row(d.item).plain);
+                ASSERT_NE(item, nullptr);
+                EXPECT_TRUE(item->isEnabled());
+                item->trigger();
+            } else {
+                EXPECT_EQ(command(d.line), 0);
+            }
+            event_pass();
+            EXPECT_EQ(*d.window, opened) << "another dialog opened";
+            EXPECT_FALSE(w->isMinimized()) << (by_menu ? "the menu's item" : "the port");
+            EXPECT_TRUE(w->isVisible());
+        }
+        w->close(); // its close gadget
+        event_pass();
+        EXPECT_EQ(*d.window, 0);
+    }
+}
+
 // Records each window shown on the desktop: under a window manager a window
 // shown and only then minimised may come back (the manager maps it after the
 // request), so a window that comes back minimised is never shown so.

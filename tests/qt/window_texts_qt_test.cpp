@@ -9,6 +9,7 @@
 #include "core/settings_vars.h"
 #include "gui/about_windows.h"
 #include "gui/gamepad_buttons.h"
+#include "gui/game_list.h"
 #include "gui/guest_controls_window.h"
 #include "gui/hiscore_window.h"
 #include "gui/main_window.h"
@@ -19,6 +20,7 @@
 #include "platform/paths.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -223,6 +225,37 @@ TEST_F(WindowTextsQt, TheHighScoreListNamesTheGames) {
             << name(row - 1) << " before " << name(row);
     gui_window_close(hiscore_window);
     event_pass();
+}
+
+// A drawer dropped on the game list whose files are named in UTF-8 and in
+// Latin-1 (no UTF-8): each name is shown as it is sorted, "\xC4pfel" (Latin-1)
+// as "Äpfel" beside "apple", never with a replacement character, in the list
+// and in its hint.
+TEST_F(WindowTextsQt, AGameListNameInLatin1IsShownAsItSorts) {
+    namespace fs = std::filesystem;
+    const fs::path drawer = fs::path(path_to_host("PROGDIR:")) / "latin1 names";
+    fs::create_directories(drawer);
+    std::string state(64, '\0');
+    state[3] = 7; // an Arcadia state
+    for (const char* name : {"\xC4pfel.cos", "apple.cos", "\xC3\x84rger.cos", "Zoo.cos"})
+        std::ofstream(drawer / name, std::ios::binary) << state;
+    const std::string kept = games_path;
+    gui_game_list_drop_drawer(drawer.c_str());
+    event_pass();
+    auto* list = qobject_cast<QAbstractItemView*>(widget(main_window, GID_GAME_LIST));
+    ASSERT_NE(list, nullptr);
+    QStringList shown;
+    for (int row = 2; row < list->model()->rowCount(); row++) {
+        const QModelIndex at = list->model()->index(row, 0);
+        const QString text = at.data(Qt::DisplayRole).toString().trimmed();
+        if (text.endsWith(".cos")) shown << text; // the built-in boards stand among them
+        EXPECT_FALSE(at.data(Qt::ToolTipRole).toString().contains(QChar::ReplacementCharacter))
+            << at.data(Qt::ToolTipRole).toString().toStdString();
+    }
+    EXPECT_EQ(shown.join('|').toStdString(), "\xC3\x84pfel.cos|apple.cos|\xC3\x84rger.cos|Zoo.cos");
+    gui_game_list_drop_drawer(kept.c_str());
+    event_pass();
+    fs::remove_all(drawer);
 }
 
 // In every list with column titles, a column's title stands over its values:
