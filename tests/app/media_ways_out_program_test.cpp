@@ -58,12 +58,6 @@ class MediaWaysOut : public ChangedMediaTest,
   protected:
     const HeldMedium& medium() const { return MEDIA[GetParam() / WAY_COUNT]; }
     const WayOut& way() const { return WAYS[GetParam() % WAY_COUNT]; }
-    void restart() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(port_up()) << log();
-    }
     // Takes the way out: what it said (the reply, or what the program printed
     // after `printed_before` characters of its console).
     std::string leave() {
@@ -210,12 +204,6 @@ class KeptTapeAfterTakeUp : public ChangedMediaTest,
   protected:
     const EndAfterTakeUp& end() const { return ENDS[GetParam() % END_COUNT]; }
     bool pipbug_first() const { return GetParam() / END_COUNT == 1; }
-    void restart() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(port_up()) << log();
-    }
     // Brings the kept tape back into this session (the program's log is this
     // session's): with the PIPBUG resumed the start says where it waits and
     // the way on, each switch says it again, and the switch to the PHUNSY
@@ -342,12 +330,6 @@ INSTANTIATE_TEST_SUITE_P(EveryEndAfterTheTakeUp, KeptTapeAfterTakeUp,
 // one that cannot be written.
 class KeptMediaGamesReadOnly : public ChangedMediaTest {
   protected:
-    void restart() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(port_up()) << log();
-    }
     void quit(int rc) {
         std::string said;
         EXPECT_EQ(send("QUIT", &said), rc) << said;

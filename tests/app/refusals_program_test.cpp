@@ -31,12 +31,6 @@ namespace fs = std::filesystem;
 
 class RefusalsProgram : public ChangedMediaTest {
   protected:
-    void restart() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-        ASSERT_TRUE(port_up()) << log();
-    }
     void quit() {
         std::string said;
         EXPECT_LE(send("QUIT", &said), 5) << said;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -43,6 +44,27 @@ class FileWritersProgram : public ProgramTest {
         ASSERT_TRUE(start({"PORTNAME", "E2E"}));
         ASSERT_TRUE(port_up());
     }
+    // Calls `each` once for every writer of the debugger's `writes` column,
+    // with its row's index, on the first machine of the machine table that
+    // lets it write: `each` answers false where the machine refused it
+    // ("Wrong guest machine!"), and the next machine is tried. Writers of
+    // another's names are passed over. Every writer must be reached.
+    void each_writer(const std::function<bool(const DbgFileWriter& w, int index)>& each) {
+        std::set<int> done;
+        const std::vector<DbgFileWriter> writers = dbg_file_writers();
+        for (const MachineDesc& machine : machine_table) {
+            if (!machine.keyword || !machine.keyword[0] || done.size() == writers.size()) continue;
+            request(std::string("SETMACHINE ") + machine.keyword);
+            int row = 0;
+            for (const DbgFileWriter& w : writers) {
+                const int index = row++;
+                if (done.count(index)) continue;
+                SCOPED_TRACE(std::string(w.names) + " on " + machine.keyword);
+                if (!w.suffixes[0] || each(w, index)) done.insert(index);
+            }
+        }
+        EXPECT_EQ(done.size(), writers.size()) << "a writer no machine allows";
+    }
     // The files of the projects drawer named `stem` with a suffix.
     std::set<std::string> files_of(const std::string& stem) const {
         std::set<std::string> found;
@@ -59,78 +81,65 @@ const std::string notes = "; the user's notes\n\tORG $900\n\tDB 1\n\tEND\n"; // 
 TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
     const fs::path projects = home.path() / "Projects";
     int tried = 0;
-    std::set<int> done;
-    const std::vector<DbgFileWriter> writers = dbg_file_writers();
-    for (const MachineDesc& machine : machine_table) {
-        if (!machine.keyword || !machine.keyword[0] || done.size() == writers.size()) continue;
-        request(std::string("SETMACHINE ") + machine.keyword);
-        int row = 0;
-        for (const DbgFileWriter& w : writers) {
-            const int index = row++;
-            if (done.count(index)) continue;
-            if (!w.suffixes[0]) { // names of another's: not the command's to make
-                done.insert(index);
-                continue;
-            }
-            SCOPED_TRACE(std::string(w.names) + " on " + machine.keyword);
-            const std::string stem = "x" + std::to_string(index),
-                              line = test_writer_line(w, stem + ".txt");
-            ASSERT_NE(line, "") << "a command that writes a file takes <filename>";
-            test_write_file(projects / (stem + ".txt"), notes);
-            std::string result;
-            const int rc = send("DEBUGGER \"" + line + "\"", &result);
-            if (rc == 10 && result == "Wrong guest machine!\n\n") continue;
-            done.insert(index);
-            tried++;
-            EXPECT_EQ(rc, 0) << line << ": " << result;
-            EXPECT_EQ(test_read_file(projects / (stem + ".txt")), notes);
-            std::set<std::string> made = files_of(stem);
-            made.erase(".txt");
-            ASSERT_FALSE(made.empty()) << line << ": " << result;
-            const std::string own = std::string(" ") + w.suffixes + " ";
-            const auto is_own = [&](const std::string& suffix) {
-                return own.find(" " + suffix + " ") != std::string::npos;
-            };
-            EXPECT_TRUE(std::any_of(made.begin(), made.end(), is_own)) << "none of " << w.suffixes;
-            // Its own earlier output goes without a question (none can be asked).
+    each_writer([&](const DbgFileWriter& w, int index) {
+        const std::string stem = "x" + std::to_string(index),
+                          line = test_writer_line(w, stem + ".txt");
+        EXPECT_NE(line, "") << "a command that writes a file takes <filename>";
+        if (line.empty()) return true;
+        test_write_file(projects / (stem + ".txt"), notes);
+        std::string result;
+        const int rc = send("DEBUGGER \"" + line + "\"", &result);
+        if (rc == 10 && result == "Wrong guest machine!\n\n") return false;
+        tried++;
+        EXPECT_EQ(rc, 0) << line << ": " << result;
+        EXPECT_EQ(test_read_file(projects / (stem + ".txt")), notes);
+        std::set<std::string> made = files_of(stem);
+        made.erase(".txt");
+        EXPECT_FALSE(made.empty()) << line << ": " << result;
+        if (made.empty()) return true;
+        const std::string own = std::string(" ") + w.suffixes + " ";
+        const auto is_own = [&](const std::string& suffix) {
+            return own.find(" " + suffix + " ") != std::string::npos;
+        };
+        EXPECT_TRUE(std::any_of(made.begin(), made.end(), is_own)) << "none of " << w.suffixes;
+        // Its own earlier output goes without a question (none can be asked).
+        EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
+        // A file of the user's at the name made goes to a backup, and the
+        // command writes.
+        const auto backed_up = [&](const fs::path& at, const std::string& line) {
             EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
-            // A file of the user's at the name made goes to a backup, and the
-            // command writes.
-            const auto backed_up = [&](const fs::path& at, const std::string& line) {
-                EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
-                EXPECT_EQ(test_read_file(at.string() + ".~1~"), "the user's own\n") << result;
-                EXPECT_NE(test_read_file(at), "the user's own\n");
-                EXPECT_NE(result.find(at.string() + " as " + at.string() + ".~1~"),
-                          std::string::npos)
-                    << result;
-                // Its own output then goes again, with no second backup.
-                EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
-                EXPECT_FALSE(fs::exists(at.string() + ".~2~")) << result;
-            };
-            const std::string other = "y" + std::to_string(index), theirs = *made.begin();
-            test_write_file(projects / (other + ".txt"), notes);
-            test_write_file(projects / (other + theirs), "the user's own\n");
-            backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
-            if (std::string(w.names) == "ASM") continue; // the name of a source to read
-            // A name typed without a suffix gets the command's: the user's file
-            // at the name so made goes to a backup the same way.
-            const std::string bare = "z" + std::to_string(index);
-            test_write_file(projects / (bare + theirs), "the user's own\n");
-            backed_up(projects / (bare + theirs), test_writer_line(w, bare));
-            // A name that is only a suffix, or only a drawer, names no file:
-            // no hidden file is made.
-            for (const char* none : {".hidden", "folder/"}) {
-                EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, none) + "\"", &result), 10)
-                    << result;
-                EXPECT_NE(result.find(std::string(none) + " names no file"), std::string::npos)
-                    << result;
-            }
-            EXPECT_FALSE(fs::exists(projects / "folder"));
-            for (const auto& entry : fs::directory_iterator(projects))
-                EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            EXPECT_EQ(test_read_file(at.string() + ".~1~"), "the user's own\n") << result;
+            EXPECT_NE(test_read_file(at), "the user's own\n");
+            EXPECT_NE(result.find(at.string() + " as " + at.string() + ".~1~"),
+                      std::string::npos)
+                << result;
+            // Its own output then goes again, with no second backup.
+            EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 0) << result;
+            EXPECT_FALSE(fs::exists(at.string() + ".~2~")) << result;
+        };
+        const std::string other = "y" + std::to_string(index), theirs = *made.begin();
+        test_write_file(projects / (other + ".txt"), notes);
+        test_write_file(projects / (other + theirs), "the user's own\n");
+        backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
+        if (std::string(w.names) == "ASM") return true; // the name of a source to read
+        // A name typed without a suffix gets the command's: the user's file
+        // at the name so made goes to a backup the same way.
+        const std::string bare = "z" + std::to_string(index);
+        test_write_file(projects / (bare + theirs), "the user's own\n");
+        backed_up(projects / (bare + theirs), test_writer_line(w, bare));
+        // A name that is only a suffix, or only a drawer, names no file:
+        // no hidden file is made.
+        for (const char* none : {".hidden", "folder/"}) {
+            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, none) + "\"", &result), 10)
+                << result;
+            EXPECT_NE(result.find(std::string(none) + " names no file"), std::string::npos)
+                << result;
         }
-    }
-    EXPECT_EQ(done.size(), writers.size()) << "a writer no machine allows";
+        EXPECT_FALSE(fs::exists(projects / "folder"));
+        for (const auto& entry : fs::directory_iterator(projects))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        return true;
+    });
     EXPECT_GE(tried, 10);
 }
 
@@ -140,40 +149,25 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
 // name it with their usage.
 TEST_F(FileWritersProgram, AFileNameWithABlankIsTakenInDoubleQuotes) {
     const fs::path projects = home.path() / "Projects";
-    std::set<int> done;
-    const std::vector<DbgFileWriter> writers = dbg_file_writers();
-    for (const MachineDesc& machine : machine_table) {
-        if (!machine.keyword || !machine.keyword[0] || done.size() == writers.size()) continue;
-        request(std::string("SETMACHINE ") + machine.keyword);
-        int row = 0;
-        for (const DbgFileWriter& w : writers) {
-            const int index = row++;
-            if (done.count(index)) continue;
-            if (!w.suffixes[0]) { // names of another's
-                done.insert(index);
-                continue;
-            }
-            SCOPED_TRACE(std::string(w.names) + " on " + machine.keyword);
-            const std::string stem = "b " + std::to_string(index);
-            test_write_file(projects / (stem + ".txt"), notes);
-            std::string result;
-            const int rc = send(
-                "DEBUGGER \"" + test_writer_line(w, "*\"" + stem + ".txt*\"") + "\"", &result);
-            if (rc == 10 && result == "Wrong guest machine!\n\n") continue;
-            done.insert(index);
-            EXPECT_EQ(rc, 0) << result;
-            std::set<std::string> made = files_of(stem);
-            made.erase(".txt");
-            EXPECT_FALSE(made.empty()) << result;
-            const std::string name = test_writer_name(w);
-            if (name != "ASM" && name != "DISGAME") continue;
-            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, stem + ".txt") + "\"", &result), 10);
-            EXPECT_EQ(result.rfind("A file name with blanks goes in double quotes", 0), 0u)
-                << result;
-            EXPECT_NE(result.find("Usage: " + name), std::string::npos) << result;
-        }
-    }
-    EXPECT_EQ(done.size(), writers.size()) << "a writer no machine allows";
+    each_writer([&](const DbgFileWriter& w, int index) {
+        const std::string stem = "b " + std::to_string(index);
+        test_write_file(projects / (stem + ".txt"), notes);
+        std::string result;
+        const int rc = send(
+            "DEBUGGER \"" + test_writer_line(w, "*\"" + stem + ".txt*\"") + "\"", &result);
+        if (rc == 10 && result == "Wrong guest machine!\n\n") return false;
+        EXPECT_EQ(rc, 0) << result;
+        std::set<std::string> made = files_of(stem);
+        made.erase(".txt");
+        EXPECT_FALSE(made.empty()) << result;
+        const std::string name = test_writer_name(w);
+        if (name != "ASM" && name != "DISGAME") return true;
+        EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, stem + ".txt") + "\"", &result), 10);
+        EXPECT_EQ(result.rfind("A file name with blanks goes in double quotes", 0), 0u)
+            << result;
+        EXPECT_NE(result.find("Usage: " + name), std::string::npos) << result;
+        return true;
+    });
 }
 
 // The port's picture commands, one for each still picture kind of the file

@@ -3,6 +3,7 @@
 // program is killed while generating.
 #include "core/machine_table.h"
 #include "tests/record/tools.h"
+#include "tests/support/held_open.h"
 #include "tests/support/child_wait.h"
 #include "tests/support/gif_frames.h"
 #include "tests/support/held_file.h"
@@ -447,28 +448,9 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
 
     const fs::path opening = home.path() / "opening.wav";
     test_write_file(opening, "RIFF");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t playing = fork();
-    ASSERT_GE(playing, 0);
-    if (playing == 0) { // system calls only, between fork and exit
-        const int file = open(opening.c_str(), O_RDWR);
-        if (write(ready[1], file >= 0 ? "y" : "n", 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    struct Ended { // however the test ends
-        pid_t pid;
-        ~Ended() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } ended_at_last{playing};
-    char opened = 0;
-    ASSERT_EQ(read(ready[0], &opened, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
-    ASSERT_EQ(opened, 'y');
+    const HeldOpen holder(opening.string(), O_RDWR);
+    ASSERT_TRUE(holder.opened());
+    const pid_t playing = holder.pid();
     const std::string running = "brindlemox-" + std::to_string(playing) + "-voice";
     fs::rename(opening, home.path() / (running + "0-AAAAAA.wav"));
 

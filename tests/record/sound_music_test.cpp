@@ -16,6 +16,7 @@
 #include "sound/sound_output.h"
 #include "sound/voice_update.h"
 #include "tests/record/tools.h"
+#include "tests/support/held_open.h"
 #include "tests/support/file_buffer.h"
 #include "tests/support/fresh_state.h"
 
@@ -110,29 +111,9 @@ TEST_F(Recorders, AKilledRunsVoiceFilesGoWhateverProcessHasItsIdNow) {
     // A run that records on: a process that holds its voice file open.
     const fs::path opening = runtime / "opening.wav";
     test_write_file(opening, "RIFF");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t recording = fork();
-    ASSERT_GE(recording, 0);
-    if (recording == 0) { // system calls only, between fork and exit
-        const int fd = open(opening.c_str(), O_RDONLY);
-        const char c = fd >= 0 ? 'y' : 'n';
-        if (write(ready[1], &c, 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    struct Ended { // however the test ends
-        pid_t pid;
-        ~Ended() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } ended_at_last{recording};
-    char opened = 0;
-    ASSERT_EQ(read(ready[0], &opened, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_EQ(opened, 'y');
+    const HeldOpen holder(opening.string(), O_RDONLY);
+    EXPECT_TRUE(holder.opened());
+    const pid_t recording = holder.pid();
     const fs::path kept = voice_file(recording, "0-AAAAAA");
     fs::rename(opening, kept);
     // The killed run's files under the id that process has now, which it

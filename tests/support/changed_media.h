@@ -9,9 +9,17 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 class ChangedMediaTest : public ProgramTest {
   protected:
+    // The program started again on the same home, on a new connection.
+    void restart() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+        ASSERT_TRUE(port_up()) << log();
+    }
     // A request the program takes, answering at most with a warning (5).
     void fine(const std::string& line) {
         std::string said;
