@@ -114,6 +114,8 @@ void note_generated(const std::string& path) {
 // rec_take_refusal gives.
 static void write_failed(const std::string& text) {
     if (refusal.empty()) refusal = text.substr(0, text.size() - (text.back() == '!'));
+    // While the guest runs it is said to whoever began the take.
+    const UiRunOwner owner(rec_take_owner());
     ui_warning(text.c_str());
 }
 
@@ -320,6 +322,7 @@ void compress_failed() {
 bool start_animation(int kind, const std::string& path) {
     const RecPicture pic = rec_grab_picture();
     if (pic.width == 0 || pic.height == 0) return false;
+    if (!generating) rec_take_begins(); // an animation of its own
     const double rate = frame_clock().rate;
     RecStream* s = nullptr;
     std::vector<u8> bytes;
@@ -552,6 +555,7 @@ void rec_start_generating() {
     generating_name = file_name_buffer;
     outputs_made = rec_generated_files(generating_name.c_str(), memmap_desc().traits.psg);
     generating = true;
+    rec_take_begins();
     display_recording_hooks_reset();
     if (memmap_desc().traits.psg && (generatepsg || generateym)) psg_logs_start();
     if (generatemidi) midi_start();
@@ -566,6 +570,9 @@ void rec_start_generating() {
 void rec_stop_all() {
     if (rec_state == REC_IDLE && !generating) return;
     const FileUseOwnWrite own(FileUse::recording); // its files are written now
+    // What a stop while the guest runs (the playback's end) says, backups
+    // made included, is said to whoever began the take.
+    const UiRunOwner owner(rec_take_owner());
     // Every file that fails is named in one warning, not one window after another.
     const UiWarningsGathered failed;
     const bool recording = rec_state == REC_RECORDING;
@@ -588,6 +595,7 @@ void rec_stop_all() {
 
 void rec_restart_playback() {
     if (rec_state != REC_PLAYBACK || !filebuf) return;
+    const UiRunOwner owner(rec_take_owner());
     filebuf_cursor = 0;
     filebuf_length = rec_length;
     // The sound outputs run on through the restart of the guest's clocks, as
@@ -649,6 +657,7 @@ void rec_start(int kind) {
             return;
         }
         rec_state = REC_RECORDING;
+        rec_take_begins();
         ui_mark(UI_TOOLBAR | UI_MENUS | UI_TITLE | UI_REFRESH_WINDOWS);
         return;
     }

@@ -181,8 +181,16 @@ void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int ro
         } else {
             EXPECT_EQ(said.find("Kept "), std::string::npos) << said;
         }
-        if (before != Before::holds_it && w.versions_differ)
+        if (before != Before::holds_it && w.versions_differ) {
             EXPECT_NE(test_read_file(at), earlier[i]) << "not written anew";
+        }
+    }
+    // The notes lead the port's answer to the command that wrote, before
+    // what it printed (DISGAME's whole disassembly).
+    const bool answered = w.name == "ASM" || w.name == "DISGAME" || w.name == "SAVEBIN" ||
+                          w.name == "SAVEPNG";
+    if (backed_up && answered) {
+        EXPECT_EQ(said.rfind("Kept ", 0), 0u) << said;
     }
     // A second write of what is unchanged makes no second backup.
     EXPECT_EQ(w.write(dir, &said), 0) << said;
