@@ -164,9 +164,11 @@ std::map<u32, u64> tokens;
 // every page it held is saved or kept in a file of its own.
 std::vector<std::string> origins;
 
-// Whether a command of the scripting port printed on the page each unit's
-// sheet holds now: a failure to save that page is then the port's to hear
-// (UiRunOwner), not only the user's.
+// A print the scripting port sent: a page of a printout a command of the
+// port began (its load or machine switch, whatever the guest then prints),
+// or one a command of the port printed on (each unit's sheet as it is now).
+// A failure to save such a page is the port's to hear too (UiRunOwner).
+bool printout_by_port = false;
 bool sheet_by_port[PRINTER_UNITS] = {};
 
 bool unit_ok(int unit) {
@@ -274,7 +276,7 @@ void enqueue(Queued q) {
 // The page the sheet of `unit` holds now, for the queue.
 Queued sheet_queued(int unit) {
     Queued q = packed_page(unit, printer_sheet_page(unit, 1));
-    q.by_port = sheet_by_port[unit];
+    q.by_port = printout_by_port || sheet_by_port[unit];
     return q;
 }
 
@@ -373,6 +375,7 @@ void printer_kept_clear() {
     saved_in_run.clear();
     failing = news = false;
     untried = 0;
+    printout_by_port = false;
     std::fill(std::begin(sheet_by_port), std::end(sheet_by_port), false);
 }
 
@@ -858,6 +861,7 @@ void printer_test_page() {
 void printer_begin_printout() {
     end_pages(false);
     printer_printout++;
+    printout_by_port = ui_actor() == UiActor::port;
     std::vector<u32> waiting;
     for (const Queued& q : queue)
         waiting.push_back(q.printout);
