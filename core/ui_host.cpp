@@ -58,8 +58,11 @@ static const UiHost batch_host = {
 
 UiHost ui_host = batch_host;
 
+static void forget_held();
+
 void ui_host_defaults() {
     ui_host = batch_host;
+    forget_held();
 }
 
 static UiWarningsTo* warnings_to = nullptr; // the last made of those alive
@@ -152,6 +155,12 @@ bool ui_unattended_report(const char* text, const char* answer) {
 
 void ui_report_failure(const std::string& text) {
     if (!ui_unattended_report(text.c_str(), nullptr)) con_printf("%s", text.c_str());
+}
+
+static void forget_held() {
+    run_reported.clear();
+    reported.clear();
+    noted.clear();
 }
 
 static bool port_command = false; // a command of the port runs

@@ -753,6 +753,7 @@ void tape_reset() {
     if (tape_file) std::fclose(tape_file);
     tape_file = nullptr;
     tape_state = CASSETTE_EMPTY;
+    recording_owner = UiActor::window;
     tape_file_name[0] = 0;
     tape_kind = KIND_WAV;
     tape_header_size = 0;

@@ -114,8 +114,6 @@ void note_generated(const std::string& path) {
 // rec_take_refusal gives.
 static void write_failed(const std::string& text) {
     if (refusal.empty()) refusal = text.substr(0, text.size() - (text.back() == '!'));
-    // While the guest runs it is said to whoever began the take.
-    const UiRunOwner owner(rec_take_owner());
     ui_warning(text.c_str());
 }
 
