@@ -330,6 +330,7 @@ int load_state(LoadRequest& r) {
     if (kind == KIND_COR) {
         rec_length = r.length;
         rec_state = REC_PLAYBACK;
+        if (!r.restart) rec_take_begins();
         ui_mark(UI_REFRESH_WINDOWS);
         if (generate) {
             // The animations begin with the recording's first picture, which

@@ -15,6 +15,15 @@ u32 filebuf_length = 0;
 char file_name_buffer[FILE_NAME_SIZE] = {};
 
 u32 rec_state = REC_IDLE;
+static UiActor take_owner = UiActor::window;
+
+void rec_take_begins() {
+    take_owner = ui_actor();
+}
+
+UiActor rec_take_owner() {
+    return take_owner;
+}
 std::FILE* rec_file = nullptr;
 u32 rec_length = 0;
 
@@ -117,6 +126,7 @@ std::string rec_file_take_failure() {
 void rec_reset() {
     rec_file_close();
     rec_state = REC_IDLE;
+    take_owner = UiActor::window;
     rec_length = 0;
     filebuf_free();
     filebuf_length = 0;

@@ -29,6 +29,13 @@ extern u32 rec_state;       // REC_IDLE, REC_PLAYBACK or REC_RECORDING
 extern std::FILE* rec_file; // open recording file while recording
 extern u32 rec_length;      // length of the loaded ".cor" file
 
+enum class UiActor; // core/ui_host.h
+// Who began the take under way (a recording, a playback, the outputs and
+// animations the recorders write): what fails in it while the guest runs is
+// theirs to hear (UiRunOwner). rec_take_begins notes whoever acts now.
+void rec_take_begins();
+UiActor rec_take_owner();
+
 // Frees the current buffer and allocates `size` zeroed bytes as the new one,
 // the cursor at 0; size 0 does nothing. False when the allocation failed (the
 // buffer is then absent). The loader copies each file it has read whole into it.

@@ -5,7 +5,9 @@
 #include "core/message.h"
 #include "core/session.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 static bool none_open() {
     return false;
@@ -50,13 +52,17 @@ static const UiHost batch_host = {
     nothing,        nothing,          nothing,      nothing,        nothing, nothing,
     nothing_int,    not_confirmed,    nothing,      nullptr,        nullptr, nullptr,
     no_clip_iff,    no_clip_text,     nullptr,      nullptr,        nullptr, nullptr,
-    nullptr,        nullptr,          nullptr,      nullptr,         cancelled_save_also,
+    nullptr,        nullptr,          nullptr,      nullptr,        cancelled_save_also,
+    nullptr,
 };
 
 UiHost ui_host = batch_host;
 
+static void forget_held();
+
 void ui_host_defaults() {
     ui_host = batch_host;
+    forget_held();
 }
 
 static UiWarningsTo* warnings_to = nullptr; // the last made of those alive
@@ -126,7 +132,7 @@ void ui_reinitialize() {
 bool ui_unattended = false;
 static std::string reported; // what the running command's requesters said
 static std::string exit_reported; // what the requesters said on the way out
-static std::string noted;         // notes for the port's next answer (ui_report_note)
+static std::vector<std::string> noted; // notes for the port's answer (ui_report_note)
 
 // On the way out nobody is asked either: the exit path must end the program
 // however it is left (a signal, a logout, QUIT from a script).
@@ -151,12 +157,42 @@ void ui_report_failure(const std::string& text) {
     if (!ui_unattended_report(text.c_str(), nullptr)) con_printf("%s", text.c_str());
 }
 
+static void forget_held() {
+    run_reported.clear();
+    reported.clear();
+    noted.clear();
+}
+
+static bool port_command = false; // a command of the port runs
+static int guest_runs = 0;        // UiRunReports alive
+static UiRunOwner* run_owner = nullptr;
+
+UiActor ui_actor() {
+    if (port_command) return UiActor::port;
+    if (guest_runs > 0 && run_owner) return run_owner->owner_;
+    return UiActor::window;
+}
+
+UiRunOwner::UiRunOwner(UiActor owner) : outer_(run_owner), owner_(owner) {
+    run_owner = this;
+}
+UiRunOwner::~UiRunOwner() {
+    run_owner = outer_;
+}
+
+UiRunReports::UiRunReports() : UiWarningsTo(ui_report_in_run) {
+    guest_runs++;
+}
+UiRunReports::~UiRunReports() {
+    guest_runs--;
+}
+
 void ui_report_in_run(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
     if (!ui_unattended_report(said.c_str(), nullptr)) {
         con_printf("%s", said.c_str());
-        run_reported += said;
+        if (ui_actor() == UiActor::port) run_reported += said;
     }
     // The status line has one line: every line of the report goes on it, so
     // that each file a report names is named there too.
@@ -176,26 +212,39 @@ void ui_report_note(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
     con_printf("%s", said.c_str());
-    // Kept for the port's next answer; a window's session that never asks
-    // the port keeps only the newest few.
-    noted += said;
-    if (noted.size() > 16384) noted.erase(0, noted.find('\n', noted.size() - 16384) + 1);
+    if (ui_actor() == UiActor::port) {
+        // Kept for the port's answer; a take of the port's that runs on with
+        // no command asked keeps only the newest few.
+        noted.push_back(said);
+        for (std::size_t size = 0, i = noted.size(); i-- > 0;)
+            if ((size += noted[i].size()) > 16384) {
+                noted.erase(noted.begin(), noted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                break;
+            }
+    }
     ui_status_note(said.substr(0, said.find('\n')).c_str());
 }
 
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
                       std::string* result) {
-    // What the run reported since the last answer leads this one.
+    // What the port's things reported since its last answer leads this one.
     reported.swap(run_reported);
     run_reported.clear();
-    const bool was = ui_unattended;
-    ui_unattended = true;
+    const bool was = ui_unattended, was_port = port_command;
+    ui_unattended = port_command = true;
     int rc = command(line, result);
     ui_unattended = was;
-    if (!noted.empty()) {
-        if (result->find(noted) == std::string::npos) *result = noted + *result;
-        noted.clear();
+    port_command = was_port;
+    // Each note leads the answer, also where the command's own text holds it
+    // further on (what it printed as it went, the note among it).
+    std::string notes;
+    for (const std::string& note : noted) {
+        if (const std::size_t at = result->find(note); at != std::string::npos)
+            result->erase(at, note.size());
+        notes += note;
     }
+    noted.clear();
+    *result = notes + *result;
     if (!reported.empty()) {
         if (result->find(reported) == std::string::npos) *result = reported + *result;
         if (rc < 5) rc = 5;

@@ -107,7 +107,7 @@ struct UiHost {
 extern UiHost ui_host;
 
 // The batch-safe defaults for everything (what the tests' fresh state starts
-// from before the interface installs itself).
+// from before the interface installs itself); nothing is held for the port.
 void ui_host_defaults();
 
 // Shorthands for the calls through ui_host.
@@ -142,17 +142,46 @@ void ui_report_failure(const std::string& text);
 // What was reported on the way out so far (every report of the exit path),
 // forgotten once taken.
 std::string ui_take_exit_reports();
+// Who a report is for. What the user does in the window (a command typed on
+// the debugger's line, the game list, a menu, a hotkey, a switch, a load) is
+// told where the user is, and never reaches a script; what a command of the
+// scripting port does is told in its own answer. What fails later in a thing
+// a command of the port started (a take or a playback it began, a page it
+// printed) leads the port's next answer; what fails in a thing the window
+// started, or the guest began on its own, is told where the user is alone.
+enum class UiActor { window, port };
+// Who acts now: the port while one of its commands runs; while the guest
+// runs (UiRunReports), whoever started the thing the innermost UiRunOwner
+// names; else the window.
+UiActor ui_actor();
+// While one lives, what is reported while the guest runs belongs to `owner`,
+// the one that started the thing now doing its work (a recorder's take, a
+// printed page). Outside the guest's run it changes nothing: then whoever
+// acts owns what is said.
+class UiRunOwner {
+  public:
+    explicit UiRunOwner(UiActor owner);
+    ~UiRunOwner();
+    UiRunOwner(const UiRunOwner&) = delete;
+    UiRunOwner& operator=(const UiRunOwner&) = delete;
+
+  private:
+    UiRunOwner* const outer_;
+    const UiActor owner_;
+    friend UiActor ui_actor();
+};
 // A failure met while the guest runs, with no action of the user's behind it
 // (a printer page that could not be saved as it filled, a playback's outputs
 // at its recording's end): said on the console and the status line (its lines
-// on one), and leading the port's next answer (its return code at least 5);
-// never in a window, which would hold a script. Within a command of the port
-// it goes into that command's reply.
+// on one); never in a window, which would hold a script. Within a command of
+// the port it goes into that command's reply; else, when the port owns it
+// (ui_actor), it leads the port's next answer (its return code at least 5).
 void ui_report_in_run(const std::string& text);
 // A note of what the program did on its own to keep a file of the user's (a
 // file moved aside to a numbered backup before a write): said on the console
-// and the status line, and leading the port's answer to the command running
-// now, or else to the next one, whose return code stays what it earned.
+// and the status line, and, when the port owns it (ui_actor), leading the
+// port's answer to the command running now, or else to the next one, whose
+// return code stays what it earned.
 void ui_report_note(const std::string& text);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.
@@ -173,11 +202,13 @@ class UiWarningsTo {
     UiWarningsTo* const outer_;
     bool ended_ = false;
 };
-// While one lives, those warnings are reported as ui_report_in_run reports them
-// (emu_run_frame holds one over every frame the guest runs).
+// While one lives, the guest runs: those warnings are reported as
+// ui_report_in_run reports them (emu_run_frame holds one over every frame the
+// guest runs), and UiRunOwner says whose they are.
 class UiRunReports : public UiWarningsTo {
   public:
-    UiRunReports() : UiWarningsTo(ui_report_in_run) {}
+    UiRunReports();
+    ~UiRunReports();
 };
 // While one lives, the warnings raised are gathered, not said: whoever
 // gathers them says them once, with what they come to ("Can't write to …!
@@ -193,8 +224,10 @@ class UiWarningsGathered : public UiWarningsTo {
   private:
     std::string said_;
 };
-// Runs one command of the port unattended. What was reported meanwhile leads
-// its result (unless the result already holds it) and raises its return
-// code to at least 5.
+// Runs one command of the port unattended. What was reported meanwhile, and
+// what the port's things reported since its last command, leads its result
+// (unless the result already holds it) and raises its return code to at
+// least 5; the notes the port owns lead it too, moved to its head where the
+// result holds them further on.
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
                       std::string* result);

@@ -94,6 +94,8 @@ void display_recording_hooks() {
     if (rec_state != REC_RECORDING && rec_state != REC_PLAYBACK) return;
     if (last_counter == static_cast<std::int64_t>(frame_counter)) return;
     last_counter = frame_counter;
+    // What fails in them is said to whoever began the take.
+    const UiRunOwner owner(rec_take_owner());
     if (generatepng) frame_recorders.png();
     if (generateanim) frame_recorders.anim();
     if (generategif) frame_recorders.gif();

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -144,6 +145,7 @@ struct Queued {
     std::string text;
     std::string file;   // where it is kept for the next start; "" nowhere yet
     std::string origin; // the file of an earlier version it came from
+    bool by_port = false; // a command of the scripting port printed on it
 };
 // Every page that left the paper and is not saved yet, of every machine and
 // unit, in the order it left.
@@ -162,8 +164,19 @@ std::map<u32, u64> tokens;
 // every page it held is saved or kept in a file of its own.
 std::vector<std::string> origins;
 
+// A print the scripting port sent: a page of a printout a command of the
+// port began (its load or machine switch, whatever the guest then prints),
+// or one a command of the port printed on (each unit's sheet as it is now).
+// A failure to save such a page is the port's to hear too (UiRunOwner).
+bool printout_by_port = false;
+bool sheet_by_port[PRINTER_UNITS] = {};
+
 bool unit_ok(int unit) {
     return unit >= 0 && unit < PRINTER_UNITS;
+}
+
+void note_printer(int unit) {
+    if (ui_actor() == UiActor::port) sheet_by_port[unit] = true;
 }
 
 // A run of pages of one printout that one saving saved, and where their
@@ -259,6 +272,21 @@ void enqueue(Queued q) {
     // Behind a page that could not be saved it cannot be either: kept at once.
     if (failing) keep(queue.back());
 }
+
+// The page the sheet of `unit` holds now, for the queue.
+Queued sheet_queued(int unit) {
+    Queued q = packed_page(unit, printer_sheet_page(unit, 1));
+    q.by_port = printout_by_port || sheet_by_port[unit];
+    return q;
+}
+
+// Who hears of a saving of the queue that fails while the guest runs: the
+// port when one of its commands printed on a page that waits.
+UiActor queue_owner() {
+    for (const Queued& q : queue)
+        if (q.by_port) return UiActor::port;
+    return UiActor::window;
+}
 } // namespace
 
 PrinterPage printer_sheet_page(int unit, int page_only) {
@@ -347,6 +375,8 @@ void printer_kept_clear() {
     saved_in_run.clear();
     failing = news = false;
     untried = 0;
+    printout_by_port = false;
+    std::fill(std::begin(sheet_by_port), std::end(sheet_by_port), false);
 }
 
 // Whether the sheet of `unit` holds what leaving the paper queues: printing
@@ -372,7 +402,7 @@ bool printer_page_pending(int unit) {
 // the printout it was printed in.
 static void sheet_to_queue(int unit) {
     if (!sheet_holds(unit, true)) return;
-    enqueue(packed_page(unit, printer_sheet_page(unit, 1)));
+    enqueue(sheet_queued(unit));
     printer_units[unit].unsaved = 0;
 }
 
@@ -524,6 +554,7 @@ static void gather_saved(const SavedRuns& runs) {
 static void save_in_run() {
     SavedRuns runs;
     bool ok;
+    const UiRunOwner owner(queue_owner());
     {
         const UiRunReports quietly;
         ok = save_queue(&runs);
@@ -534,7 +565,10 @@ static void save_in_run() {
         ui_status_text(line.c_str());
         gather_saved(runs);
     }
-    if (!ok) ui_report_in_run(waiting_words());
+    if (!ok) {
+        const UiRunReports in_run;
+        ui_report_in_run(waiting_words());
+    }
 }
 
 // Saves the queue, the console naming where each page went; a failure is
@@ -571,7 +605,7 @@ void printer_flush(int unit) {
     // A copy of the page as it stands: the sheet stays on the paper, and a
     // saving of it later takes the place of this one.
     if (sheet_holds(unit)) {
-        enqueue(packed_page(unit, printer_sheet_page(unit, 1)));
+        enqueue(sheet_queued(unit));
         printer_units[unit].unsaved = 0;
     }
     if (!queue.empty()) save_said(false);
@@ -645,6 +679,7 @@ static void fresh_sheet(int unit) {
     PrinterUnit& p = printer_units[unit];
     p.page_number++;
     p.lines_fed = p.page_lines = p.unsaved = 0;
+    sheet_by_port[unit] = false;
     p.empty_lines = p.text_line = g.lines_per_page - 1;
     // A fresh sheet starts with the head at the left of an empty line.
     p.column = 0;
@@ -677,8 +712,9 @@ void printer_line_feed() {
         // The page filled: it goes into the queue as it stands before the
         // paper moves on, saved at once with "eachpage" on, else once
         // enough wait (then, after a failure, once as many more wait).
-        enqueue(packed_page(unit, printer_sheet_page(unit, 1)));
+        enqueue(sheet_queued(unit));
         p.unsaved = 0;
+        sheet_by_port[unit] = false; // the next page begins
         if ((eachpage && !failing) || untried >= PRINTER_KEPT_AT_ONCE) save_in_run();
         p.page_lines = 0;
         p.page_number++;
@@ -724,12 +760,14 @@ void printer_write_byte(u8 byte, int seven_bit) {
     const int code = seven_bit ? ascii_code(byte) : ea_code(byte);
     if (code < 0) return;
     PrinterUnit& p = printer_units[0];
+    note_printer(0);
     const u32 advance = narrowprinter ? 7 : 14;
     if (code == LF || p.carriage + advance >= EA_WIDTH) {
         p.carriage = printer_geometry.carriage_start;
         end_text_line(p);
         if (p.text_line < 31) p.text_line++;
         printer_line_feed();
+        note_printer(0); // the line goes on on the next page
     }
     if (code < 0x20) return;
     put_text(p, static_cast<u8>(code));
@@ -774,6 +812,7 @@ static void twin_glyph(int unit, u32 x0, u8 code, bool condensed, bool elongated
 
 void twin_print_line() {
     const int unit = static_cast<int>(current_unit());
+    note_printer(unit);
     PrinterUnit& p = printer_units[unit];
     const u8 ink = RIBBON_INK[p.ribbon & 3];
     bool condensed = p.condensed != 0, elongate_rest = false, bell = false;
@@ -871,6 +910,7 @@ void printer_test_page() {
 void printer_begin_printout() {
     end_pages(false);
     printer_printout++;
+    printout_by_port = ui_actor() == UiActor::port;
     std::vector<u32> waiting;
     for (const Queued& q : queue)
         waiting.push_back(q.printout);

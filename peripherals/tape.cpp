@@ -66,6 +66,9 @@ int write_errno = 0; // the system's reason for the first of those failures
 // leave the tape unfinished.
 bool writable = false;
 bool unfinished = false;
+// Who set the deck recording: a recording that stops on its own while the
+// guest runs (the disk full) is theirs to hear.
+UiActor recording_owner = UiActor::window;
 // The file's first bytes up to the samples (at most TAPE_HEADER_WINDOW) as
 // the deck read or last wrote them.
 std::vector<u8> header_copy;
@@ -362,6 +365,7 @@ bool finish_recording() {
     changed();
     const std::string text =
         write_failure() + " The tape was stopped at " + tape_position_text() + ".";
+    const UiRunOwner owner(recording_owner);
     ui_warning(text.c_str());
     return false;
 }
@@ -687,6 +691,7 @@ void tape_record() {
         if (!writable && !open_for_writing()) return;
     }
     tape_state = CASSETTE_RECORDING;
+    recording_owner = ui_actor();
     tape_last_cycles = cpu_cycles;
     changed();
 }
@@ -748,6 +753,7 @@ void tape_reset() {
     if (tape_file) std::fclose(tape_file);
     tape_file = nullptr;
     tape_state = CASSETTE_EMPTY;
+    recording_owner = UiActor::window;
     tape_file_name[0] = 0;
     tape_kind = KIND_WAV;
     tape_header_size = 0;

@@ -320,6 +320,7 @@ void compress_failed() {
 bool start_animation(int kind, const std::string& path) {
     const RecPicture pic = rec_grab_picture();
     if (pic.width == 0 || pic.height == 0) return false;
+    if (!generating) rec_take_begins(); // an animation of its own
     const double rate = frame_clock().rate;
     RecStream* s = nullptr;
     std::vector<u8> bytes;
@@ -559,6 +560,7 @@ void rec_start_generating() {
     generating_name = file_name_buffer;
     outputs_made = rec_generated_files(generating_name.c_str(), memmap_desc().traits.psg);
     generating = true;
+    rec_take_begins();
     display_recording_hooks_reset();
     if (memmap_desc().traits.psg && (generatepsg || generateym)) psg_logs_start();
     if (generatemidi) midi_start();
@@ -573,6 +575,9 @@ void rec_start_generating() {
 void rec_stop_all() {
     if (rec_state == REC_IDLE && !generating) return;
     const FileUseOwnWrite own(FileUse::recording); // its files are written now
+    // What a stop while the guest runs (the playback's end) says, backups
+    // made included, is said to whoever began the take.
+    const UiRunOwner owner(rec_take_owner());
     // Every file that fails is named in one warning, not one window after another.
     const UiWarningsGathered failed;
     const bool recording = rec_state == REC_RECORDING;
@@ -595,6 +600,7 @@ void rec_stop_all() {
 
 void rec_restart_playback() {
     if (rec_state != REC_PLAYBACK || !filebuf) return;
+    const UiRunOwner owner(rec_take_owner());
     filebuf_cursor = 0;
     filebuf_length = rec_length;
     // The sound outputs run on through the restart of the guest's clocks, as
@@ -656,6 +662,7 @@ void rec_start(int kind) {
             return;
         }
         rec_state = REC_RECORDING;
+        rec_take_begins();
         ui_mark(UI_TOOLBAR | UI_MENUS | UI_TITLE | UI_REFRESH_WINDOWS);
         return;
     }

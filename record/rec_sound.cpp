@@ -334,6 +334,7 @@ const SoundOutput sound_outputs[] = {{&generate8svx, KIND_8SVX, snd_8svx_header,
 
 // Every sound file that is on is not written, for `why`, each named.
 void sound_outputs_failed(const std::string& why) {
+    const UiRunOwner owner(rec_take_owner()); // said to whoever began the take
     for (const SoundOutput& o : sound_outputs)
         if (*o.on) rec_output_failed(rec_generated_path(o.kind, ""), why);
 }

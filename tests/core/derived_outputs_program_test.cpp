@@ -191,6 +191,13 @@ void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int ro
             EXPECT_NE(test_read_file(at), earlier[i]) << "not written anew";
         }
     }
+    // The notes lead the port's answer to the command that wrote, before
+    // what it printed (DISGAME's whole disassembly).
+    const bool answered = w.name == "ASM" || w.name == "DISGAME" || w.name == "SAVEBIN" ||
+                          w.name == "SAVEPNG";
+    if (backed_up && answered) {
+        EXPECT_EQ(said.rfind("Kept ", 0), 0u) << said;
+    }
     // A second write of what is unchanged makes no second backup.
     EXPECT_EQ(w.write(dir, &said), 0) << said;
     for (const fs::path& out : outputs)

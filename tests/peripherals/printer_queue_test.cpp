@@ -3,10 +3,12 @@
 // order, each printout's pages numbered from 1, or is kept for the next
 // start, which saves it into its own printout. The page savers are the
 // seam; the pages kept go through their files.
+#include "commands/arexx.h"
 #include "core/emu.h"
 #include "core/machine.h"
 #include "core/machine_table.h"
 #include "core/settings_vars.h"
+#include "core/ui_host.h"
 #include "peripherals/device_link.h"
 #include "peripherals/printer.h"
 #include "peripherals/printer_export.h"
@@ -384,6 +386,60 @@ TEST_F(PrinterQueue, EarlierPrintoutsOfOneNameAreToldApart) {
     ASSERT_EQ(savers.pages.size(), 3u);
     EXPECT_NE(savers.pages[0].printout, savers.pages[1].printout);
     EXPECT_NE(savers.pages[1].printout, savers.pages[2].printout);
+}
+
+// A page that cannot be saved as it fills while the guest runs is said to the
+// scripting port's next answer (rc 5) only when it is a print the port sent:
+// a page of a printout a command of the port began (its switch), or one a
+// command of the port printed on. A printout the window began, printed by
+// the guest alone, is said where the user is: the next answer is the
+// command's own.
+TEST_F(PrinterQueue, APageThatFailsIsToldToThePortOnlyWhenThePortSentIt) {
+    const auto port = [](const std::string& line, std::string* result) {
+        result->clear();
+        return ui_unattended_run(arexx_execute, line.c_str(), result);
+    };
+    const struct {
+        const char* name;
+        bool port_begins; // the printout begun by the port's SETMACHINE, else by the window
+        bool port_prints; // the port's WRITEPORT prints the page's first letter
+        bool told;
+    } rows[] = {
+        {"the window's printout, the guest prints", false, false, false},
+        {"the port's printout, the guest prints", true, false, true},
+        {"the window's printout, the port prints on it", false, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        printer_kept_clear();
+        switch_to(ARCADIA, true);
+        std::string said;
+        if (row.port_begins)
+            port("SETMACHINE PIPBUG", &said);
+        else
+            switch_to(PIPBUG, true);
+        ASSERT_EQ(machine, static_cast<u32>(PIPBUG)) << said;
+        eachpage = 1;
+        savers.fail = Fail::pictures;
+        if (row.port_prints) port("DEBUGGER \"WRITEPORT 19 41\"", &said);
+        {
+            const UiRunReports guest_runs; // as every frame the guest runs holds it
+            print("P", printer_geometry.lines_per_page);
+        }
+        ASSERT_NE(printer_pages_unsaved(), "");
+        const int rc = port("GETMACHINE", &said);
+        if (row.told) {
+            EXPECT_EQ(rc, 5) << said;
+            EXPECT_EQ(said.rfind("Printed pages not saved: page 1 of the printer", 0), 0u) << said;
+            EXPECT_TRUE(said.ends_with("\nPIPBUG")) << said;
+        } else {
+            EXPECT_EQ(rc, 0) << said;
+            EXPECT_EQ(said, "PIPBUG");
+        }
+        EXPECT_EQ(port("GETMACHINE", &said), 0) << said;
+        eachpage = 0;
+        savers.fail = Fail::none;
+    }
 }
 
 namespace {
