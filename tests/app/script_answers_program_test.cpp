@@ -141,7 +141,11 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
     const auto script = [this](const std::string& line) {
         return [this, line](std::string* answer) { send(line, answer); };
     };
-    const auto users_listing = [&] { test_write_file(lst, "my own listing\n"); };
+    // Another text each time: a backup that would repeat one beside it is not made.
+    int listings = 0;
+    const auto users_listing = [&] {
+        test_write_file(lst, "my own listing " + std::to_string(++listings) + "\n");
+    };
     const std::vector<Source> sources = {
         {"the script's OPEN of a state", script("OPEN " + (games / "e1.cos").string()), waits, 0, "",
          "ELEKTOR"},
