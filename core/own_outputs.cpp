@@ -26,9 +26,9 @@ namespace {
 // The record: a line an output, appended as it is written. It keeps one
 // entry an output, the newest write of that file: whenever it has grown past
 // twice what it keeps (and RECORD_SLACK lines more), it is written anew with
-// those entries only, an entry whose file is gone or holds another size
-// dropped, and at most RECORD_KEEP outputs (within RECORD_KEEP_BYTES), those
-// written longest ago let go first. So one busy project never pushes the
+// those entries only, at most RECORD_KEEP outputs (within RECORD_KEEP_BYTES):
+// those no longer at their place let go first, then those written longest
+// ago. So one busy project never pushes the
 // others out, however often it writes. Two runs may append at once, and one
 // may write it anew over the other's last lines: an entry lost costs one
 // backup, nothing more.
@@ -349,9 +349,8 @@ bool append_to(const std::string& host, const std::string& text, std::size_t* ad
     return ::close(out) == 0 && wrote;
 }
 
-// Whether the output an entry is of still holds what the entry says, as far
-// as its size tells: an entry whose file is gone or holds another size is of
-// no use any more.
+// Whether the output an entry is of is still at its place holding what the
+// entry says, as far as its size tells.
 bool still_there(const Entry& e) {
     if (e.path == "-") return true;
     struct stat st;
@@ -359,27 +358,35 @@ bool still_there(const Entry& e) {
            static_cast<std::uint64_t>(st.st_size) == e.size;
 }
 
-// The record written anew with one entry an output: those still there, the
-// newest RECORD_KEEP within RECORD_KEEP_BYTES.
+// The record written anew with one entry an output, the newest RECORD_KEEP
+// within RECORD_KEEP_BYTES. An entry whose file is gone from its place, or
+// holds another size there, is the first to go: its project may only have
+// been moved or copied (where the output still vouches for itself), so it
+// stays while there is room after the outputs still in place.
 bool write_anew(Record& r) {
-    std::vector<const Entry*> newest;
+    std::vector<std::size_t> order, elsewhere; // newest first
+    for (std::size_t i = r.entries.size(); i-- > 0;)
+        if (!r.entries[i].who.empty()) (still_there(r.entries[i]) ? order : elsewhere).push_back(i);
+    order.insert(order.end(), elsewhere.begin(), elsewhere.end());
+    std::vector<std::pair<std::size_t, std::string>> kept; // its place in entries, its line
     std::size_t bytes = 0;
-    for (auto e = r.entries.rbegin(); e != r.entries.rend() && newest.size() < RECORD_KEEP; ++e) {
-        if (e->who.empty() || !still_there(*e)) continue;
-        bytes += entry_text(*e).size();
-        if (bytes > RECORD_KEEP_BYTES) break;
-        newest.push_back(&*e);
+    for (const std::size_t i : order) {
+        std::string line = entry_text(r.entries[i]);
+        bytes += line.size();
+        if (kept.size() == RECORD_KEEP || bytes > RECORD_KEEP_BYTES) break;
+        kept.emplace_back(i, std::move(line));
     }
+    std::sort(kept.begin(), kept.end()); // in the order written
     std::string whole = RECORD_HEAD;
-    for (auto e = newest.rbegin(); e != newest.rend(); ++e)
-        whole += entry_text(**e);
+    for (const auto& [i, line] : kept)
+        whole += line;
     if (!file_write_replace(r.home, whole.data(), whole.size(), nullptr, false)) return false;
-    std::vector<Entry> kept;
-    kept.reserve(newest.size());
-    for (auto e = newest.rbegin(); e != newest.rend(); ++e)
-        kept.push_back(**e);
+    std::vector<Entry> entries;
+    entries.reserve(kept.size());
+    for (const auto& [i, line] : kept)
+        entries.push_back(std::move(r.entries[i]));
     r.clear_entries();
-    for (Entry& e : kept)
+    for (Entry& e : entries)
         r.add(std::move(e));
     r.lines = r.alive;
     return true;

@@ -45,13 +45,8 @@ class ScriptAnswers : public ChangedMediaTest {
         ASSERT_TRUE(port_up()) << log();
     }
     void keys(const std::string& names) { x.run("/usr/bin/xdotool key --delay 80 " + names); }
-    // The keyboard to the main window, whatever its title says after the
-    // version (the file loaded, the state).
     void focus_main() {
-        EXPECT_TRUE(wait_until([&] {
-            return x.run("/usr/bin/xdotool search --onlyvisible "
-                         "--name '^Brindlemox (.* )?[0-9][0-9.]*(: .*| \\(.*)?$' windowfocus --sync") == 0;
-        }, TEST_HANG_SECONDS, 100)) << "the main window never took the keyboard";
+        EXPECT_TRUE(x.focus_main_window()) << "the main window never took the keyboard";
     }
     // A warning the act raised in the window (a machine's missing ROM
     // images), put away as the user puts it away.

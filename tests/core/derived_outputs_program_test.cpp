@@ -384,10 +384,13 @@ TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnaps
     ASSERT_EQ(assemble("a"), 0) << said;
     // Another project edited and assembled 700 times, then 1,500 saves at one
     // name: far more lines than the record's size once took.
-    for (int i = 0; i < 700; i++) {
-        test_write_file(busy / "a.asm", source_of(i % 200));
-        ASSERT_EQ(assemble(busy_name), 0) << i << ": " << said;
-    }
+    const auto busy_assemblies = [&](int times) {
+        for (int i = 0; i < times; i++) {
+            test_write_file(busy / "a.asm", source_of(i % 200));
+            ASSERT_EQ(assemble(busy_name), 0) << i << ": " << said;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(busy_assemblies(700));
     test_write_file(a / "a.asm", source_of(2));
     EXPECT_EQ(assemble("a"), 0) << said;
     EXPECT_TRUE(no_backup_in(a)) << said;
@@ -416,6 +419,10 @@ TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnaps
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         ASSERT_EQ(std::system(("cd '" + projects().string() + "' && " + way.shell).c_str()), 0);
+        // The record written anew meanwhile, the moved outputs' places gone.
+        if (way.to == std::string("moved")) {
+            ASSERT_NO_FATAL_FAILURE(busy_assemblies(600));
+        }
         const fs::path to = projects() / way.to;
         ASSERT_EQ(std::system(("sed -i 's/" + std::to_string(v - 1) + "$/" + std::to_string(v) +
                                "/' '" + (to / "a.asm").string() + "'")

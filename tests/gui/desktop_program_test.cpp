@@ -76,17 +76,9 @@ class DesktopProgram : public ProgramTest {
         return now;
     }    // The user's keys and clicks, through the X server's test extension.
     void keys(const std::string& names) { x.run("/usr/bin/xdotool key --delay 80 " + names); }
-    // The keyboard to the main window (its title names the file loaded, if
-    // any), for its menus' shortcuts.
-    // A machine switch may open the main window anew: wait until it is shown.
-    // Its title is the machine (on some machines), the version, then the
-    // file loaded and the state in brackets, each only where there is one
-    // ("Brindlemox Selbstbaucomputer 36.4", "Brindlemox 36.4 (paused)").
+    // The keyboard to the main window, for its menus' shortcuts.
     void focus_main() {
-        EXPECT_TRUE(wait_until([&] {
-            return x.run("/usr/bin/xdotool search --onlyvisible "
-                         "--name '^Brindlemox (.* )?[0-9][0-9.]*(: .*| \\(.*)?$' windowfocus --sync") == 0;
-        }, TEST_HANG_SECONDS, 100)) << "the main window never took the keyboard";
+        EXPECT_TRUE(x.focus_main_window()) << "the main window never took the keyboard";
     }
     // Whether the main window's title says that the guest is paused, once it
     // does (`paused`) or no longer does (up to TEST_HANG_SECONDS).

@@ -174,6 +174,15 @@ bool XDisplay::has_keys(unsigned long id) const {
     return false;
 }
 
+bool XDisplay::focus_main_window() const {
+    return wait_until(
+        [&] {
+            return run("/usr/bin/xdotool search --onlyvisible "
+                       "--name '^Brindlemox (.* )?[0-9][0-9.]*(: .*| \\(.*)?$' windowfocus --sync") == 0;
+        },
+        TEST_HANG_SECONDS, 100);
+}
+
 bool XDisplay::keys_reach(const std::string& name) const {
     return wait_until(
         [&] {

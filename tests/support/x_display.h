@@ -52,6 +52,13 @@ class XDisplay {
     bool keys_reach(const std::string& name) const;
     // The same for the window `id` (one of two of the same title).
     bool keys_reach(unsigned long id) const;
+    // Gives the program's main window the keyboard, waiting until it is
+    // shown (a machine switch may open it anew), up to TEST_HANG_SECONDS:
+    // whether it took it. Its title is the machine (on some machines), the
+    // version, then the file loaded and the state in brackets, each only where
+    // there is one ("Brindlemox Selbstbaucomputer 36.4", "Brindlemox 36.4
+    // (paused)"). Needs xdotool.
+    bool focus_main_window() const;
     // Runs `command` (a shell command line) with DISPLAY naming this display:
     // its exit status, -1 when it could not run.
     int run(const std::string& command) const;
