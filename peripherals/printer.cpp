@@ -133,6 +133,19 @@ void twin_paper_marks(int unit) {
     }
 }
 
+// The sheet of `unit` as a page (printer_sheet_page) but for its dots.
+static PrinterPage sheet_without_dots(int unit, int page_only) {
+    const PrinterGeometry& g = printer_geometry;
+    PrinterPage page;
+    page.number = printer_units[unit].page_number;
+    page.width = g.page_width;
+    page.height = g.page_height;
+    page.line_printer = paper_line_printer;
+    page.text = printer_unit_text(unit, page_only);
+    page.printout = printout_id(unit);
+    return page;
+}
+
 namespace {
 // A page on its way to its printout: everything it is, for good. Its dots
 // are deflated (a page is mostly paper), or as they are when that failed.
@@ -192,7 +205,8 @@ using SavedRuns = std::vector<SavedRun>;
 // that no finishing named yet.
 SavedRuns saved_in_run;
 
-Queued packed_page(int unit, const PrinterPage& page) {
+// `page` of `unit` for the queue, its dots (`size` bytes at `dots`) deflated.
+Queued packed_page(int unit, const PrinterPage& page, const u8* dots, std::size_t size) {
     Queued q;
     q.unit = unit;
     q.printout = page.printout ? page.printout : printout_id(unit);
@@ -201,21 +215,14 @@ Queued packed_page(int unit, const PrinterPage& page) {
     q.height = page.height;
     q.line_printer = page.line_printer;
     q.text = page.text;
-    q.packed = true;
-    uLongf size = compressBound(static_cast<uLong>(page.dots.size()));
-    q.dots.resize(size);
-    if (compress2(q.dots.data(), &size, page.dots.data(), static_cast<uLong>(page.dots.size()),
-                  Z_BEST_SPEED) == Z_OK) {
-        q.dots.resize(size);
-    } else {
-        q.packed = false;
-        q.dots = page.dots;
-    }
-    q.dots.shrink_to_fit();
+    q.dots = printer_pack_dots(dots, size);
+    q.packed = !q.dots.empty();
+    if (!q.packed) q.dots.assign(dots, dots + size);
     return q;
 }
 
-PrinterPage page_of(const Queued& q) {
+// The page `q` is, but for its dots.
+PrinterPage bare_page_of(const Queued& q) {
     PrinterPage page;
     page.printout = q.printout;
     page.number = q.number;
@@ -223,6 +230,11 @@ PrinterPage page_of(const Queued& q) {
     page.height = q.height;
     page.line_printer = q.line_printer;
     page.text = q.text;
+    return page;
+}
+
+PrinterPage page_of(const Queued& q) {
+    PrinterPage page = bare_page_of(q);
     if (!q.packed) {
         page.dots = q.dots;
         return page;
@@ -248,8 +260,9 @@ u64 token_of(u32 printout) {
 bool keep(Queued& q, bool again = false) {
     if (!q.file.empty() && !again) return true;
     std::string why;
-    const std::string file = printer_page_keep(q.unit, page_of(q), token_of(q.printout),
-                                               printout_record(q.unit, q.printout), q.file, &why);
+    const std::string file = printer_page_keep(
+        q.unit, bare_page_of(q), q.packed ? q.dots : printer_pack_dots(q.dots.data(), q.dots.size()),
+        token_of(q.printout), printout_record(q.unit, q.printout), q.file, &why);
     if (file.empty()) return false;
     q.file = file;
     return true;
@@ -275,7 +288,9 @@ void enqueue(Queued q) {
 
 // The page the sheet of `unit` holds now, for the queue.
 Queued sheet_queued(int unit) {
-    Queued q = packed_page(unit, printer_sheet_page(unit, 1));
+    const PrinterPage page = sheet_without_dots(unit, 1);
+    Queued q = packed_page(unit, page, printer_units[unit].page,
+                           static_cast<std::size_t>(page.width) * page.height);
     q.by_port = printout_by_port || sheet_by_port[unit];
     return q;
 }
@@ -290,16 +305,9 @@ UiActor queue_owner() {
 } // namespace
 
 PrinterPage printer_sheet_page(int unit, int page_only) {
-    const PrinterGeometry& g = printer_geometry;
-    PrinterPage page;
-    page.number = printer_units[unit].page_number;
-    page.width = g.page_width;
-    page.height = g.page_height;
-    page.line_printer = paper_line_printer;
+    PrinterPage page = sheet_without_dots(unit, page_only);
     const u8* dots = printer_units[unit].page;
-    page.dots.assign(dots, dots + static_cast<std::size_t>(g.page_width) * g.page_height);
-    page.text = printer_unit_text(unit, page_only);
-    page.printout = printout_id(unit);
+    page.dots.assign(dots, dots + static_cast<std::size_t>(page.width) * page.height);
     return page;
 }
 
@@ -333,13 +341,13 @@ PrinterPage printer_kept_page(int unit, std::size_t i) {
 }
 
 void printer_keep_page(int unit, const PrinterPage& page) {
-    if (unit_ok(unit)) enqueue(packed_page(unit, page));
+    if (unit_ok(unit)) enqueue(packed_page(unit, page, page.dots.data(), page.dots.size()));
 }
 
 void printer_queue_take_up(int unit, const PrinterPage& page, u64 token, const std::string& file,
                            const std::string& origin) {
     if (!unit_ok(unit)) return;
-    Queued q = packed_page(unit, page);
+    Queued q = packed_page(unit, page, page.dots.data(), page.dots.size());
     q.file = file;
     q.origin = origin;
     if (token) tokens[q.printout] = token;

@@ -44,19 +44,12 @@ void put_bytes(std::vector<u8>& o, const void* data, std::size_t n) {
     const u8* b = static_cast<const u8*>(data);
     o.insert(o.end(), b, b + n);
 }
-void put_page(std::vector<u8>& o, const PrinterPage& page) {
+void put_page(std::vector<u8>& o, const PrinterPage& page, const std::vector<u8>& packed) {
     put32(o, page.number);
     put32(o, page.width);
     put32(o, page.height);
     put32(o, page.line_printer ? 1 : 0);
-    // The dots deflated: a page is mostly paper.
-    uLongf size = compressBound(static_cast<uLong>(page.dots.size()));
-    std::vector<u8> packed(size);
-    if (compress2(packed.data(), &size, page.dots.data(), static_cast<uLong>(page.dots.size()),
-                  Z_BEST_SPEED) != Z_OK)
-        size = 0; // read back as not whole: the file is not written
-    packed.resize(size);
-    put_bytes(o, packed.data(), packed.size());
+    put_bytes(o, packed.data(), packed.size()); // none: read back as not whole
     put_bytes(o, page.text.data(), page.text.size());
 }
 
@@ -298,21 +291,34 @@ std::vector<std::string> no_places() {
 
 std::vector<std::string> (*printer_keep_places)() = no_places;
 
-std::vector<u8> printer_page_file_bytes(int unit, const PrinterPage& page, u64 token,
+std::vector<u8> printer_pack_dots(const u8* dots, std::size_t size) {
+    // One room as large as the largest page so far: a page is large (the
+    // TWIN's 1.2 MB) and a fresh room for each would be cleared and mapped
+    // in again every time.
+    thread_local std::vector<u8> room;
+    uLongf packed = compressBound(static_cast<uLong>(size));
+    if (room.size() < packed) room.resize(packed);
+    if (compress2(room.data(), &packed, dots, static_cast<uLong>(size), Z_BEST_SPEED) != Z_OK)
+        return {};
+    return std::vector<u8>(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(packed));
+}
+
+std::vector<u8> printer_page_file_bytes(int unit, const PrinterPage& page,
+                                        const std::vector<u8>& packed, u64 token,
                                         const PrintoutRecord& record) {
     std::vector<u8> o(PAGE_MAGIC, PAGE_MAGIC + sizeof PAGE_MAGIC);
     put32(o, PAGE_VERSION);
     put32(o, static_cast<u32>(unit));
     put64(o, token);
     put_printout(o, record);
-    put_page(o, page);
+    put_page(o, page, packed);
     return o;
 }
 
-std::string printer_page_keep(int unit, const PrinterPage& page, u64 token,
-                              const PrintoutRecord& record, const std::string& file,
+std::string printer_page_keep(int unit, const PrinterPage& page, const std::vector<u8>& packed,
+                              u64 token, const PrintoutRecord& record, const std::string& file,
                               std::string* why) {
-    const std::vector<u8> bytes = printer_page_file_bytes(unit, page, token, record);
+    const std::vector<u8> bytes = printer_page_file_bytes(unit, page, packed, token, record);
     if (!file.empty()) {
         // Kept again as its printout's files are now: in place of itself.
         const std::string prefix = file.substr(0, file.size() - SEQUENCE_DIGITS);

@@ -23,15 +23,20 @@
 // sequence number is added. None while this run may write no such file (the
 // application sets it).
 extern std::vector<std::string> (*printer_keep_places)();
-// Keeps `page` of `unit` (its printout `record`, whose pages `token` groups)
-// in a new file at the first place that takes it, or in place of `file`
-// when given (its printout's files changed): the file's path, "" when none
-// could be written (`*why`).
-std::string printer_page_keep(int unit, const PrinterPage& page, u64 token,
-                              const PrintoutRecord& record, const std::string& file,
+// A page's dots deflated (a page is mostly paper), as the queue holds them
+// and a kept page's file keeps them: empty when they could not be.
+std::vector<u8> printer_pack_dots(const u8* dots, std::size_t size);
+// Keeps `page` of `unit` (its printout `record`, whose pages `token` groups;
+// its dots deflated by printer_pack_dots as `packed`, its own not read) in a
+// new file at the first place that takes it, or in place of `file` when
+// given (its printout's files changed): the file's path, "" when none could
+// be written (`*why`).
+std::string printer_page_keep(int unit, const PrinterPage& page, const std::vector<u8>& packed,
+                              u64 token, const PrintoutRecord& record, const std::string& file,
                               std::string* why);
 // What such a file holds.
-std::vector<u8> printer_page_file_bytes(int unit, const PrinterPage& page, u64 token,
+std::vector<u8> printer_page_file_bytes(int unit, const PrinterPage& page,
+                                        const std::vector<u8>& packed, u64 token,
                                         const PrintoutRecord& record);
 // The file of a page that is saved goes (emptied when its folder cannot be
 // written: the next start removes it unsaved).
