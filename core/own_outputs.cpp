@@ -431,11 +431,55 @@ bool same_thing(const Entry& e, const OwnWriter& w) {
     return !e.of_some || file_part(e.of_where) == file_part(real_name(w.of));
 }
 
+// Whether the name `host` itself is a symbolic link (links in its folders
+// aside: a project reached through a linked folder is the same project).
+bool name_is_link(const std::string& host) {
+    struct stat st;
+    return ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Where `path` lies within the folder of the file `beside` ("out/a.lst" for
+// "/p/out/a.lst" beside "/p/a.asm"); "" where it lies outside that folder.
+std::string place_beside(const std::string& path, const std::string& beside) {
+    const std::size_t slash = beside.rfind('/');
+    if (slash == std::string::npos || path.size() <= slash + 1 ||
+        path.compare(0, slash + 1, beside, 0, slash + 1) != 0)
+        return "";
+    return path.substr(slash + 1);
+}
+
+// Whether `e`, an entry of the output the link at `host` leads to (`real`,
+// `st`), vouches for it there. A link may lead anywhere, another project's
+// listing included, so the file it leads to is judged where it is: it is the
+// writer's own only as the very file the entry was written as (its place,
+// or its device and inode), and, for an output of something, as an output
+// of this very thing (its real place, or its device and inode), not of
+// another of its name. A project moved or copied with a link inside it keeps
+// its outputs all the same: a link that leads into the thing's own folder
+// holds where the entry's output stood beside its thing.
+bool vouches_through_link(const Entry& e, const std::string& real, const struct stat& st,
+                          const OwnWriter& writer) {
+    const bool same_file = e.path == real || (e.device == static_cast<std::uint64_t>(st.st_dev) &&
+                                              e.inode == static_cast<std::uint64_t>(st.st_ino));
+    if (!e.of_some) return same_file;
+    const std::string thing = real_name(writer.of);
+    struct stat of;
+    const bool same_thing_file =
+        e.of_where == thing ||
+        (::stat(writer.of.c_str(), &of) == 0 && (e.of_device || e.of_inode) &&
+         e.of_device == static_cast<std::uint64_t>(of.st_dev) &&
+         e.of_inode == static_cast<std::uint64_t>(of.st_ino));
+    if (same_file && same_thing_file) return true;
+    const std::string within = place_beside(real, thing);
+    return !within.empty() && e.path != "-" && within == place_beside(e.path, e.of_where);
+}
+
 // What the record says of the file at `real` (`st` its status, `data` what it
-// holds, read here when the record has an entry it could be): whose output it
-// is as far as the record knows.
+// holds, read here when the record has an entry it could be), reached through
+// a symbolic link at its name where `linked`: whose output it is as far as the
+// record knows.
 enum class Known { own, other, unknown };
-Known known_as(const std::string& real, const struct stat& st, const OwnWriter& writer,
+Known known_as(const std::string& real, const struct stat& st, const OwnWriter& writer, bool linked,
                std::string* data, bool* read) {
     const Record& r = load_record();
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -448,15 +492,18 @@ Known known_as(const std::string& real, const struct stat& st, const OwnWriter& 
     if (!*read && !file_read_whole(real, data, CHECKED_MAX)) return otherwise;
     *read = true;
     // A file that holds what the writer wrote for a thing of this name, under
-    // this file name, is its output wherever it is now.
+    // this file name, is its output wherever it is now; one a link at the
+    // name leads to is judged where it is (vouches_through_link).
     const auto [from, to] = r.by_content.equal_range(
         content_key(writer.who, size, check_of(data->data(), data->size())));
     for (auto at = from; at != to; ++at) {
         const Entry& e = r.entries[at->second];
         if (e.who.empty() || !same_thing(e, writer)) continue;
-        if (e.path == "-" ? e.device == static_cast<std::uint64_t>(st.st_dev) &&
-                                e.inode == static_cast<std::uint64_t>(st.st_ino)
-                          : file_part(e.path) == file_part(real))
+        if (linked) {
+            if (vouches_through_link(e, real, st, writer)) return Known::own;
+        } else if (e.path == "-" ? e.device == static_cast<std::uint64_t>(st.st_dev) &&
+                                       e.inode == static_cast<std::uint64_t>(st.st_ino)
+                                 : file_part(e.path) == file_part(real))
             return Known::own;
     }
     return otherwise;
@@ -540,7 +587,7 @@ bool own_output_is(const std::string& host, const OwnWriter& writer) {
     if (!target_stat(host, &st)) return false;
     std::string data;
     bool read = false;
-    return known_as(real_name(host), st, writer, &data, &read) == Known::own;
+    return known_as(real_name(host), st, writer, name_is_link(host), &data, &read) == Known::own;
 }
 
 OutputPlace own_output_make_way(const std::string& host, const OwnWriter& writer) {
@@ -552,7 +599,7 @@ OutputPlace own_output_make_way(const std::string& host, const OwnWriter& writer
     place.target = real_name(host);
     std::string data;
     bool read = false;
-    const Known known = known_as(place.target, st, writer, &data, &read);
+    const Known known = known_as(place.target, st, writer, name_is_link(host), &data, &read);
     // Its own output is replaced as it is; one with another name too (a
     // snapshot made with hard links) is first taken off this name, so that
     // the write makes a new file and the other name keeps what it holds.

@@ -49,7 +49,11 @@ struct OwnWriter {
 // knows, `writer`'s own earlier output of the same thing, unchanged since:
 // the record has an entry of that writer, for a thing of the same file name
 // (or none for both), of an output of the same file name, holding what the
-// file holds now (its size and check), wherever that file was then.
+// file holds now (its size and check), wherever that file was then. Where
+// `host` is itself a symbolic link, the file it leads to is judged where it
+// is: the entry must be of that very file, written of this very thing (not
+// another project's source of the same name), or lie as it did beside its
+// thing within the thing's folder (a project moved with its link inside).
 bool own_output_is(const std::string& host, const OwnWriter& writer);
 
 // What became of the file at a derived name before a write there.

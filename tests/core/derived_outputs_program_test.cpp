@@ -42,8 +42,12 @@ std::string source_of(int v) {
 // file (a backup), its own output changed by hand since (a backup holding the
 // edit), an earlier output the record forgot (a backup holding it), and an
 // earlier output the record forgot that holds what the write puts there
-// again (no backup).
-enum class Before { own, users, edited, forgotten, holds_it };
+// again (no backup). Names that are symbolic links: the file a link leads to
+// is written and the link stays; another project's output there, written of
+// its own thing, goes to a backup beside it, where the project's own output
+// kept in a drawer of its own, and a file the link leads to that is not there
+// yet, need none.
+enum class Before { own, users, edited, forgotten, holds_it, link_away, link_in, link_dangling };
 const struct {
     const char* name;
     Before before;
@@ -51,7 +55,10 @@ const struct {
                {"the user's file", Before::users},
                {"its own output edited by hand", Before::edited},
                {"an output the record forgot", Before::forgotten},
-               {"a file that holds what it writes", Before::holds_it}};
+               {"a file that holds what it writes", Before::holds_it},
+               {"a link to another project's output", Before::link_away},
+               {"a link to its own output in a drawer of its project", Before::link_in},
+               {"a link to no file yet in another project", Before::link_dangling}};
 
 class DerivedOutputsProgram : public ProgramTest {
   protected:
@@ -73,6 +80,7 @@ class DerivedOutputsProgram : public ProgramTest {
         std::function<int(const fs::path& dir, std::string* said)> write;
         std::function<std::vector<fs::path>(const fs::path& dir)> outputs;
         bool versions_differ = true; // whether another version makes other outputs
+        bool of_a_thing = false;     // written of a source or recording, not at a name alone
     };
     std::vector<Writer> writers();
     void try_row(const Writer& w, const Before before, int row);
@@ -98,6 +106,7 @@ std::vector<DerivedOutputsProgram::Writer> DerivedOutputsProgram::writers() {
                    [=](const fs::path& dir) {
                        return std::vector<fs::path>{dir / "a.lst", dir / ("a" + object)};
                    }});
+    all.back().of_a_thing = true;
     all.push_back({"DISGAME", memory,
                    [=, this](const fs::path& dir, std::string* said) {
                        return send("DEBUGGER \"DISGAME 900 90F " + in_projects(dir) + ".txt\"",
@@ -141,6 +150,7 @@ std::vector<DerivedOutputsProgram::Writer> DerivedOutputsProgram::writers() {
                        return rc;
                    },
                    [](const fs::path& dir) { return std::vector<fs::path>{dir / "a.wav"}; }});
+    all.back().of_a_thing = true;
     return all;
 }
 
@@ -150,7 +160,30 @@ void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int ro
     const std::vector<fs::path> outputs = w.outputs(dir);
     std::string said;
     std::vector<std::string> earlier; // what stood at each output before the last write
-    if (before == Before::users) {
+    // Where each output's name leads: itself, or a link's target.
+    const bool linked =
+        before == Before::link_away || before == Before::link_in || before == Before::link_dangling;
+    const fs::path other = projects() / ("r" + std::to_string(row) + "-other");
+    std::vector<fs::path> links, targets;
+    for (const fs::path& out : outputs) {
+        links.push_back(!linked                     ? fs::path()
+                        : before == Before::link_in ? fs::path("kept") / out.filename()
+                                                    : ".." / other.filename() / out.filename());
+        targets.push_back(linked ? (dir / links.back()).lexically_normal() : out);
+    }
+    if (linked) {
+        fs::create_directories(before == Before::link_in ? dir / "kept" : other);
+        if (before == Before::link_away) {
+            w.make(other, 1);
+            ASSERT_EQ(w.write(other, &said), 0) << said;
+        }
+        for (std::size_t i = 0; i < outputs.size(); i++)
+            fs::create_symlink(links[i], outputs[i]);
+        if (before == Before::link_in) {
+            w.make(dir, 1);
+            ASSERT_EQ(w.write(dir, &said), 0) << said;
+        }
+    } else if (before == Before::users) {
         for (const fs::path& out : outputs)
             test_write_file(out, users_own);
     } else {
@@ -162,26 +195,35 @@ void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int ro
         if (before == Before::forgotten || before == Before::holds_it) forget();
     }
     for (const fs::path& out : outputs) {
-        ASSERT_TRUE(fs::exists(out)) << out << ": " << said;
-        earlier.push_back(test_read_file(out));
+        ASSERT_TRUE(before == Before::link_dangling || fs::exists(out)) << out << ": " << said;
+        earlier.push_back(before == Before::link_dangling ? "" : test_read_file(out));
     }
     w.make(dir, before == Before::holds_it ? 1 : 2);
     EXPECT_EQ(w.write(dir, &said), 0) << said;
-    const bool backed_up = before == Before::users || before == Before::edited ||
-                           (before == Before::forgotten && w.versions_differ);
+    const bool backed_up =
+        before == Before::users || before == Before::edited ||
+        ((before == Before::forgotten || (before == Before::link_away && w.of_a_thing)) &&
+         w.versions_differ);
+    // The record knows another project's output as that project's.
+    const bool known = before == Before::edited || before == Before::link_away;
     for (std::size_t i = 0; i < outputs.size(); i++) {
-        const std::string at = outputs[i].string(), backup = at + ".~1~";
+        const std::string at = targets[i].string(), backup = at + ".~1~";
         SCOPED_TRACE(at);
         EXPECT_EQ(fs::exists(backup), backed_up) << said;
         EXPECT_FALSE(fs::exists(at + ".~2~"));
+        if (linked) {
+            EXPECT_TRUE(fs::is_symlink(outputs[i]) && fs::read_symlink(outputs[i]) == links[i])
+                << "the link stays as it was";
+            EXPECT_FALSE(fs::exists(outputs[i].string() + ".~1~"));
+        }
         if (backed_up) {
             EXPECT_EQ(test_read_file(backup), earlier[i]) << "byte for byte";
             // Only a file the record knows as something else "is not" its
             // output; one it never knew or forgot is not known as it.
-            const std::string note = "Kept " + at + " as " + backup + ": it is not " +
-                                     (before == Before::edited ? "" : "known as ");
+            const std::string note =
+                "Kept " + at + " as " + backup + ": it is not " + (known ? "" : "known as ");
             EXPECT_NE(said.find(note), std::string::npos) << said;
-            if (before == Before::edited) {
+            if (known) {
                 EXPECT_EQ(said.find("known as"), std::string::npos) << said;
             }
         } else {
@@ -193,15 +235,15 @@ void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int ro
     }
     // The notes lead the port's answer to the command that wrote, before
     // what it printed (DISGAME's whole disassembly).
-    const bool answered = w.name == "ASM" || w.name == "DISGAME" || w.name == "SAVEBIN" ||
-                          w.name == "SAVEPNG";
+    const bool answered =
+        w.name == "ASM" || w.name == "DISGAME" || w.name == "SAVEBIN" || w.name == "SAVEPNG";
     if (backed_up && answered) {
         EXPECT_EQ(said.rfind("Kept ", 0), 0u) << said;
     }
     // A second write of what is unchanged makes no second backup.
     EXPECT_EQ(w.write(dir, &said), 0) << said;
-    for (const fs::path& out : outputs)
-        EXPECT_FALSE(fs::exists(out.string() + (backed_up ? ".~2~" : ".~1~"))) << said;
+    for (const fs::path& at : targets)
+        EXPECT_FALSE(fs::exists(at.string() + (backed_up ? ".~2~" : ".~1~"))) << said;
 }
 
 } // namespace
@@ -235,8 +277,8 @@ TEST_F(DerivedOutputsProgram, AFileTheWriterCannotVouchForIsKeptAsABackupAndTheW
 // each run a program of its own and the record read anew by each.
 TEST_F(DerivedOutputsProgram, ABatchAssemblyKeepsWhatItCannotVouchForAsABackup) {
     const auto assemble = [this](const fs::path& dir, std::string* said) {
-        const int rc = wait_child(test_start_program(home.path(), {"ASM", (dir / "a.asm").string()}),
-                                  TEST_HANG_SECONDS);
+        const int rc = wait_child(
+            test_start_program(home.path(), {"ASM", (dir / "a.asm").string()}), TEST_HANG_SECONDS);
         if (said) *said = test_read_file(home.path() / "program.log");
         return rc;
     };
@@ -250,12 +292,15 @@ TEST_F(DerivedOutputsProgram, ABatchAssemblyKeepsWhatItCannotVouchForAsABackup) 
         if (entry.path().extension() != ".asm" && entry.path().extension() != ".lst")
             object = entry.path().extension().string();
     ASSERT_NE(object, "");
-    const Writer batch{"ASM from the command line",
-                       [](const fs::path& dir, int v) { test_write_file(dir / "a.asm", source_of(v)); },
-                       assemble,
-                       [object](const fs::path& dir) {
-                           return std::vector<fs::path>{dir / "a.lst", dir / ("a" + object)};
-                       }};
+    const Writer batch{
+        "ASM from the command line",
+        [](const fs::path& dir, int v) { test_write_file(dir / "a.asm", source_of(v)); },
+        assemble,
+        [object](const fs::path& dir) {
+            return std::vector<fs::path>{dir / "a.lst", dir / ("a" + object)};
+        },
+        true,
+        true};
     int row = 0;
     for (const auto& b : befores) {
         SCOPED_TRACE(b.name);
@@ -281,9 +326,9 @@ TEST_F(DerivedOutputsProgram, ARecordThatForgetsOrIsSharedCostsNoRefusal) {
         << test_read_file(teacher / "program.log");
     const fs::path copy = projects() / "t";
     fs::create_directories(projects());
-    ASSERT_EQ(std::system(("cp -a '" + (teacher / "Projects" / "t").string() + "' '" +
-                           copy.string() + "'")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("cp -a '" + (teacher / "Projects" / "t").string() + "' '" + copy.string() + "'")
+                      .c_str()),
               0);
 
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
@@ -294,10 +339,10 @@ TEST_F(DerivedOutputsProgram, ARecordThatForgetsOrIsSharedCostsNoRefusal) {
     test_write_file(copy / "a.asm", source_of(2));
     fs::create_directories(projects() / "b");
     test_write_file(projects() / "b" / "a.asm", source_of(3));
-    EXPECT_EQ(wait_child(test_start_program(home.path(),
-                                            {"ASM", (projects() / "b" / "a.asm").string()}),
-                         TEST_HANG_SECONDS),
-              0);
+    EXPECT_EQ(
+        wait_child(test_start_program(home.path(), {"ASM", (projects() / "b" / "a.asm").string()}),
+                   TEST_HANG_SECONDS),
+        0);
     EXPECT_EQ(send("DEBUGGER \"ASM t/a\"", &said), 0) << said;
     EXPECT_FALSE(fs::exists(copy / "a.lst.~1~")) << "its own since its first assembly: " << said;
 
@@ -307,7 +352,8 @@ TEST_F(DerivedOutputsProgram, ARecordThatForgetsOrIsSharedCostsNoRefusal) {
     ASSERT_GT(second, 0);
     int second_fd = -1;
     std::string answer;
-    ASSERT_TRUE(wait_until([&] { return test_port_send("E2F", "GETMACHINE", &answer, &second_fd, 1) == 0; }));
+    ASSERT_TRUE(wait_until(
+        [&] { return test_port_send("E2F", "GETMACHINE", &answer, &second_fd, 1) == 0; }));
     for (const char* p : {"x", "y"})
         fs::create_directories(projects() / p);
     struct Run {
@@ -361,7 +407,8 @@ TEST_F(DerivedOutputsProgram, ARecordThatForgetsOrIsSharedCostsNoRefusal) {
 // another is assembled thousands of times, and while one name is saved
 // thousands of times, is still its outputs' project; so is one renamed,
 // copied or snapshotted with hard links, its source then saved anew as an
-// editor does (a new file). A snapshot's listing is never written through.
+// editor does (a new file), its object file kept in a drawer of its own
+// behind a link at its name. A snapshot's listing is never written through.
 TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnapshots) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
@@ -376,12 +423,21 @@ TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnaps
         return send("DEBUGGER \"ASM " + project + "/a\"", &said);
     };
     const auto no_backup_in = [](const fs::path& dir) {
-        for (const auto& entry : fs::directory_iterator(dir))
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
             if (entry.path().string().find(".~") != std::string::npos) return false;
         return true;
     };
     test_write_file(a / "a.asm", source_of(1));
     ASSERT_EQ(assemble("a"), 0) << said;
+    for (const auto& entry : fs::directory_iterator(a))
+        if (entry.path().extension() != ".asm" && entry.path().extension() != ".lst") {
+            const fs::path object = entry.path(), in_drawer = "obj" / object.filename();
+            fs::create_directories(a / "obj");
+            fs::rename(object, a / in_drawer);
+            fs::create_symlink(in_drawer, object);
+            break;
+        }
+    ASSERT_TRUE(fs::exists(a / "obj"));
     // Another project edited and assembled 700 times, then 1,500 saves at one
     // name: far more lines than the record's size once took.
     const auto busy_assemblies = [&](int times) {
@@ -396,10 +452,10 @@ TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnaps
     EXPECT_TRUE(no_backup_in(a)) << said;
     EXPECT_EQ(said.find("Kept "), std::string::npos) << said;
     for (int i = 0; i < 1500; i++)
-        ASSERT_EQ(send("DEBUGGER \"SAVEHEX 900 90" + std::to_string(i % 10) + " " + busy_name +
-                           "/s\"",
-                       &said),
-                  0)
+        ASSERT_EQ(
+            send("DEBUGGER \"SAVEHEX 900 90" + std::to_string(i % 10) + " " + busy_name + "/s\"",
+                 &said),
+            0)
             << i << ": " << said;
     test_write_file(a / "a.asm", source_of(3));
     EXPECT_EQ(assemble("a"), 0) << said;
