@@ -14,7 +14,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+
+// The name SETTINGS takes for the full path `typed` of a file in the drawer
+// `drawer` (however either is spelled: the same folder is the same device
+// and inode), "" for a file elsewhere.
+static std::string settings_name_within(const std::string& typed, const std::string& drawer) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file(typed);
+    if (!file.has_filename()) return "";
+    std::string within = file.filename().string();
+    for (fs::path folder = file.parent_path(); !folder.empty();
+         within = folder.filename().string() + "/" + within, folder = folder.parent_path()) {
+        if (fs::equivalent(folder, drawer, error)) return within;
+        if (folder == folder.root_path()) break;
+    }
+    return "";
+}
 
 const char* const cmdline_template =
     "FILE,ASM/K,CLIPUNIT/K/N,DISGAME/K,FULLSCREEN/K,LOCKCONFIG/S,NOLOWLEVEL/S,PORT/K/N,PORTNAME/K,"
@@ -440,6 +458,14 @@ int cmdline_take(int argc, const char* const* argv) {
         const std::string& typed = arg[ARG_SETTINGS].text;
         if (typed[0] == '/') {
             const std::string drawer = path_to_host("PROGDIR:Configs");
+            const std::string within = settings_name_within(typed, drawer);
+            if (!within.empty()) {
+                con_printf("%s: SETTINGS=%s is a full path: SETTINGS names a file in the "
+                           "settings drawer \"%s\", where this one is (start with "
+                           "SETTINGS=%s)!\n",
+                           me, typed.c_str(), drawer.c_str(), within.c_str());
+                return 1;
+            }
             const char* part = std::strrchr(typed.c_str(), '/') + 1;
             con_printf("%s: SETTINGS=%s is a full path: SETTINGS names a file in the settings "
                        "drawer \"%s\" (copy the file there and start with SETTINGS=%s)!\n",

@@ -183,4 +183,28 @@ TEST_F(CommandLineProgram, AFullPathGivenToSettingsIsRefusedAsTyped) {
     EXPECT_NE(said.find("SETTINGS=other.ini"), std::string::npos) << said;
     EXPECT_EQ(said.find("Configs//"), std::string::npos) << said;
     EXPECT_EQ(test_read_file(elsewhere), "machine=PIPBUG\n");
+
+    // A full path to a file in the drawer already, however it is spelled,
+    // is told the name that starts with it, not to copy it there.
+    const auto configs = home.path() / "Configs";
+    std::filesystem::create_directories(configs / "sub");
+    std::filesystem::create_directory_symlink(home.path(), home.path() / "link");
+    const struct {
+        std::string typed, name;
+    } inside[] = {{(configs / "mine.ini").string(), "mine.ini"},
+                  {(home.path() / "link" / "Configs" / "mine.ini").string(), "mine.ini"},
+                  {(configs / "." / "sub" / "mine.ini").string(), "sub/mine.ini"}};
+    for (const auto& row : inside) {
+        SCOPED_TRACE(row.typed);
+        const auto file = configs / row.name;
+        test_write_file(file, "machine=PIPBUG\n");
+        ASSERT_TRUE(start({"SETTINGS=" + row.typed, "PORTNAME", "E2E"}));
+        EXPECT_EQ(wait_exit(), 1) << log();
+        const std::string told = log();
+        EXPECT_NE(told.find("where this one is (start with SETTINGS=" + row.name + ")"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("copy the file there"), std::string::npos) << told;
+        EXPECT_EQ(test_read_file(file), "machine=PIPBUG\n");
+    }
 }

@@ -75,7 +75,7 @@ TEST_F(FileIdentityTest, AFileMadeAtAFreedNumberIsAnotherFileHoweverTheIdentityW
     // Read back from a state written before this file was made: another
     // file, whatever it holds, as it is on a filesystem that hands out a
     // fresh number.
-    for (const std::string& bytes : {"disk two, longer", "disk one"}) {
+    for (const char* bytes : {"disk two, longer", "disk one"}) {
         write(bytes);
         FileIdentity held_then = same_number;
         held_then.size = file_identity_at(file).size;
