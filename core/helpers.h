@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cpu/cpu.h"
+#include "platform/name_chars.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,11 +67,6 @@ std::string file_host_path(const std::string& name);
 // assembler's sources and includes, symbol files, HEX files): a UTF-8 byte-order mark
 // at the start dropped, and each line end, CR LF, a lone CR or LF, made one LF.
 std::string text_lf_lines(const std::string& text);
-// The character at `text` and its length in bytes: a well-formed UTF-8
-// sequence, else the byte itself read as Latin-1 (a name written in Latin-1
-// is no UTF-8). The one reading of a name that may be either: what orders it
-// (text_natural_compare) and what shows it (text_to_utf8) read it alike.
-std::size_t text_code_point(const char* text, u32* cp);
 // Orders two names as a file manager lists them (<0, 0, >0): a run of digits
 // by its number ("1up" before "10up", "take2" before "take10"), letters
 // without regard to case or accent ("Ärger" with the a's; UTF-8, or a byte

@@ -5,6 +5,7 @@
 #include "platform/catalog.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -83,23 +84,13 @@ const char* latin1_char_utf8(unsigned char c, char* out) {
 
 size_t text_to_utf8(const char* in, char* out, size_t out_size) {
     if (!out || out_size == 0) return 0;
-    size_t used = 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(in ? in : "");
-    while (*p) {
-        char one[3];
-        u32 cp;
-        const char* from = reinterpret_cast<const char*>(p);
-        const size_t take = text_code_point(from, &cp);
-        size_t n = take;
-        if (take == 1 && *p >= 0x80) { // a Latin-1 byte
-            from = latin1_char_utf8(*p, one);
-            n = 2;
-        }
-        if (used + n >= out_size) break;
-        std::memcpy(out + used, from, n);
-        used += n;
-        p += take;
-    }
+    const char* text = in ? in : "";
+    const std::string utf8 = text_as_utf8(text, std::strlen(text));
+    size_t used = std::min(utf8.size(), out_size - 1);
+    // Cut before the character that does not fit whole.
+    while (used > 0 && used < utf8.size() && (static_cast<unsigned char>(utf8[used]) & 0xC0) == 0x80)
+        used--;
+    std::memcpy(out, utf8.data(), used);
     out[used] = '\0';
     return used;
 }

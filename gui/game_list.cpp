@@ -13,6 +13,7 @@
 #include "gui/main_window.h"
 #include "gui/requesters.h"
 #include "platform/catalog.h"
+#include "platform/name_chars.h"
 
 #include <cstdio>
 
@@ -26,9 +27,7 @@ std::string gui_game_list_label(const char* label) {
 // A name as the list shows it: read as its order reads it (UTF-8, else
 // Latin-1), so that a name written in Latin-1 shows the letters it sorts by.
 static std::string shown(const std::string& name) {
-    std::string text(name.size() * 2 + 1, '\0');
-    text.resize(text_to_utf8(name.c_str(), text.data(), text.size()));
-    return text;
+    return text_as_utf8(name.c_str(), name.size());
 }
 
 std::vector<GuiListRow> gui_game_list_rows() {

@@ -3,6 +3,7 @@
 // widgets turn what the user does into events on their window's queue.
 #include "platform/qt/gui_qt.h"
 #include "platform/qt/gui_qt_menu_keys.h"
+#include "platform/qt/qt_text.h"
 
 #include "platform/clock.h"
 #include "platform/file_pattern.h"
@@ -20,6 +21,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QFileInfo>
@@ -68,6 +71,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 
@@ -388,6 +392,10 @@ struct Gadget {
     int visible = 0;                // GK_SCROLLER: lines in view
     int value = 0;
     bool key_mark = false; // GK_BUTTON, GK_CHECKBOX: made with a "_" marking its key
+    // GK_STRING, GK_TEXTEDIT: the text last given, in the program's bytes.
+    // Read back while it is shown unchanged, it is those bytes again (a
+    // drawer named in Latin-1 stays that drawer).
+    std::string given;
 };
 
 // A slider's range: a click on its track moves the knob a tenth of the way
@@ -735,7 +743,7 @@ void set_bar_face(QToolButton* t, int image, const std::string& hint) {
     t->setIcon(icon_of(image));
     auto it = images.find(image);
     if (it != images.end()) t->setIconSize(it->second.size());
-    t->setToolTip(QString::fromStdString(hint));
+    t->setToolTip(qt_text(hint));
 }
 
 // A gadget's `align`: 0 left, 1 centred, 2 right, vertically centred each.
@@ -756,7 +764,7 @@ QString key_marked(const std::string& text, bool mark = true) {
         else
             out += text[i];
     }
-    return QString::fromStdString(out);
+    return qt_text(out);
 }
 
 // Whether a button's text marks a key ("_OK"), as the texts the windows make
@@ -776,14 +784,14 @@ void fill_rows(QTreeWidget* t, const std::vector<GuiListRow>& rows) {
         for (std::size_t c = 0; c < r.cells.size(); ++c) {
             const GuiListCell& cell = r.cells[c];
             const int col = static_cast<int>(c);
-            item->setText(col, QString::fromStdString(cell.text));
+            item->setText(col, qt_text(cell.text));
             if (cell.right) item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
             auto it = images.find(cell.image);
             if (it != images.end()) {
                 item->setIcon(col, QIcon(it->second));
                 icon = icon.expandedTo(it->second.size());
             }
-            if (!r.hint.empty()) item->setToolTip(col, QString::fromStdString(r.hint));
+            if (!r.hint.empty()) item->setToolTip(col, qt_text(r.hint));
         }
         t->addTopLevelItem(item);
     }
@@ -805,7 +813,7 @@ QWidget* build_table(QtWindow* w, const GuiNode& n) {
     QStringList titles;
     bool any = false;
     for (const std::string& c : n.columns) {
-        titles << QString::fromStdString(c);
+        titles << qt_text(c);
         any = any || !c.empty();
     }
     t->setHeaderLabels(titles);
@@ -848,7 +856,7 @@ QWidget* build_table(QtWindow* w, const GuiNode& n) {
 QWidget* build_group(QtWindow* w, const GuiNode& n) {
     QWidget* box;
     if (n.framed || !n.text.empty())
-        box = new QGroupBox(QString::fromStdString(n.text));
+        box = new QGroupBox(qt_text(n.text));
     else
         box = new QWidget;
     QBoxLayout* lay = n.kind == GK_HGROUP ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
@@ -874,6 +882,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
     Gadget g;
     g.kind = n.kind;
     g.value = n.value;
+    if (n.kind == GK_STRING || n.kind == GK_TEXTEDIT) g.given = n.text;
     const int gid = n.gid;
     switch (n.kind) {
     case GK_VGROUP:
@@ -924,7 +933,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
                 post(w, g);
             });
         }
-        e->setText(QString::fromStdString(n.text));
+        e->setText(qt_text(n.text));
         if (n.readonly) e->setCursorPosition(0);
         if (n.readonly && n.align) e->setAlignment(text_alignment(n.align));
         if (n.max_chars > 0 && !n.readonly) e->setMaxLength(n.max_chars); // a field's width only
@@ -963,7 +972,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
     case GK_CHOOSER: {
         auto* c = new QComboBox;
         for (const std::string& s : n.items)
-            c->addItem(QString::fromStdString(s));
+            c->addItem(qt_text(s));
         c->setCurrentIndex(n.value);
         QObject::connect(c, &QComboBox::activated, [w, gid](int i) { gadget_event(w, gid, i); });
         out = c;
@@ -975,7 +984,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
         } else {
             auto* l = new QListWidget;
             for (const std::string& s : n.items)
-                l->addItem(QString::fromStdString(s));
+                l->addItem(qt_text(s));
             if (n.value >= 0) l->setCurrentRow(n.value);
             QObject::connect(l, &QListWidget::itemClicked, [w, gid, l](QListWidgetItem* it) {
                 gadget_event(w, gid, l->row(it));
@@ -1010,7 +1019,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
         break;
     }
     case GK_LABEL: {
-        auto* l = new QLabel(QString::fromStdString(n.text));
+        auto* l = new QLabel(qt_text(n.text));
         if (n.bold) {
             QFont f = l->font();
             f.setBold(true);
@@ -1031,7 +1040,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
         auto* group = new QButtonGroup(box);
         group->setExclusive(true);
         for (std::size_t i = 0; i < n.items.size(); ++i) {
-            auto* r = new QRadioButton(QString::fromStdString(n.items[i]));
+            auto* r = new QRadioButton(qt_text(n.items[i]));
             r->setFocusPolicy(Qt::NoFocus);
             group->addButton(r, static_cast<int>(i));
             lay->addWidget(r);
@@ -1076,13 +1085,13 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
         pb->setValue(n.value);
         pb->setAlignment(Qt::AlignCenter);
         pb->setTextVisible(!n.text.empty());
-        pb->setFormat(QString::fromStdString(n.text));
+        pb->setFormat(qt_text(n.text));
         out = pb;
         break;
     }
     case GK_TEXTEDIT: {
         auto* te = new QPlainTextEdit;
-        te->setPlainText(QString::fromStdString(n.text));
+        te->setPlainText(qt_text(n.text));
         te->setReadOnly(n.readonly);
         te->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         if (n.readonly) te->setFocusPolicy(Qt::NoFocus);
@@ -1095,7 +1104,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
         break;
     }
     if (n.min_w || n.min_h) out->setMinimumSize(n.min_w, n.min_h);
-    if (!n.hint.empty()) out->setToolTip(QString::fromStdString(n.hint));
+    if (!n.hint.empty()) out->setToolTip(qt_text(n.hint));
     if (n.background >= 0) set_background(out, n.background);
     if (n.kind == GK_BUTTON && n.readonly) out->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (n.disabled) out->setEnabled(false);
@@ -1115,7 +1124,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
         auto* lay = new QHBoxLayout(row);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(4);
-        lay->addWidget(new QLabel(QString::fromStdString(n.label)));
+        lay->addWidget(new QLabel(qt_text(n.label)));
         lay->addWidget(out, 1);
         return row;
     }
@@ -1182,7 +1191,7 @@ void build_menu(QtWindow* w, QMenu* menu, const std::vector<GuiMenuItem>& items,
     menu->installEventFilter(new MenuHelpFilter(w, number, menu));
     for (const GuiMenuItem& m : items) {
         if (!m.sub.empty()) {
-            QMenu* sub = menu->addMenu(QString::fromStdString(m.text));
+            QMenu* sub = menu->addMenu(qt_text(m.text));
             if (m.id >= 0) w->actions[m.id] = sub->menuAction();
             sub->menuAction()->setEnabled(!m.disabled);
             build_menu(w, sub, m.sub, number);
@@ -1381,8 +1390,8 @@ bool gui_host_can_iconify() {
 }
 
 static void dress_box(QMessageBox& box, const char* title, const char* body, int kind) {
-    box.setWindowTitle(QString::fromUtf8(title));
-    box.setText(QString::fromUtf8(body));
+    box.setWindowTitle(qt_text(title));
+    box.setText(qt_text(body));
     box.setIcon(kind == 3   ? QMessageBox::Critical
                 : kind == 2 ? QMessageBox::Warning
                             : QMessageBox::Information);
@@ -1395,7 +1404,7 @@ void gui_host_notice(const char* title, const char* body, const char* button, in
     box->setModal(false);
     dress_box(*box, title, body, kind);
     stay_over_owner(box, over);
-    box->addButton(QString::fromUtf8(button), QMessageBox::AcceptRole);
+    box->addButton(qt_text(button), QMessageBox::AcceptRole);
     std::erase_if(notices, [](const QPointer<QMessageBox>& b) { return b.isNull(); });
     notices.emplace_back(box);
     box->show();
@@ -1408,7 +1417,7 @@ static int requester_box(const char* title, const char* body, const char* button
     if (!app || display_gone) return 0;
     QMessageBox box;
     dress_box(box, title, body, kind);
-    QStringList names = QString::fromUtf8(buttons).split('|');
+    QStringList names = qt_text(buttons).split('|');
     std::vector<QPushButton*> made;
     for (const QString& s : names)
         made.push_back(box.addButton(key_marked(s.toStdString()), QMessageBox::AcceptRole));
@@ -1441,10 +1450,17 @@ namespace {
 // lookup requester hands on a name typed that does not exist as such (its
 // caller adds the suffixes and looks), and is confirmed with no name at all,
 // which answers the drawer alone.
+//
+// The name offered is shown as the program reads a name (a Latin-1 one with
+// its letters) and, chosen as it was shown, comes back in its own bytes: Qt
+// names files in UTF-8, which would turn "\xC4pfel.ilbm" into "\xEF\xBF\xBD..."
+// or "\xC3\x84...". The name field is one file's name: the dialog itself
+// reads `"a" "b"` as two files, which would take `Zed "q".ilbm` as "q".
 class FileRequester : public QFileDialog {
   public:
-    FileRequester(FileRequestMode mode, SaveChecks checks)
-        : mode_(mode), checks_(mode == FileRequestMode::save ? std::move(checks) : SaveChecks{}) {
+    FileRequester(FileRequestMode mode, SaveChecks checks, std::string offered)
+        : mode_(mode), checks_(mode == FileRequestMode::save ? std::move(checks) : SaveChecks{}),
+          offered_(std::move(offered)) {
         if (checks_.files) setOption(QFileDialog::DontConfirmOverwrite, true);
     }
     // Once the requester is dressed: its Open button stays usable with an
@@ -1459,8 +1475,24 @@ class FileRequester : public QFileDialog {
     }
     bool confirmed_without_name() const { return without_name_; }
 
+    // The files chosen: the dialog's own reading, but for a name holding a
+    // quote typed in the field (not a list of quoted names), taken whole.
+    QStringList chosen() const {
+        if (!typed_whole()) return selectedFiles();
+        return {QDir(directory().absolutePath()).absoluteFilePath(name_->text())};
+    }
+    // The host path of `path`, one of the files chosen.
+    std::string host_path(const QString& path) const {
+        const QFileInfo info(path);
+        if (offered_.empty() || info.fileName() != qt_text(offered_))
+            return QFile::encodeName(path).toStdString();
+        std::string drawer = QFile::encodeName(info.absolutePath()).toStdString();
+        if (drawer.empty() || drawer.back() != '/') drawer += '/';
+        return drawer + offered_;
+    }
+
     void accept() override {
-        const QStringList typed = selectedFiles();
+        const QStringList typed = chosen();
         if (mode_ == FileRequestMode::lookup && name_) {
             // With no name and no drawer picked in the list, the dialog names
             // the drawer shown.
@@ -1480,8 +1512,25 @@ class FileRequester : public QFileDialog {
             }
         }
         if (checks_.files && acceptMode() == QFileDialog::AcceptSave && !typed.isEmpty() &&
-            !QFileInfo(typed.first()).isDir() && !may_write(checks_.files(typed.first().toStdString())))
+            !QFileInfo(typed.first()).isDir() && !may_write(checks_.files(host_path(typed.first()))))
             return;
+        if (typed_whole()) {
+            // The dialog's own accept would read the field again as a list.
+            const QFileInfo info(typed.first());
+            if (info.isDir()) {
+                setDirectory(info.absoluteFilePath());
+                name_->clear();
+                return;
+            }
+            if (mode_ == FileRequestMode::existing && !info.exists()) {
+                const QByteArray title = windowTitle().toUtf8();
+                const QByteArray why = (info.fileName() + "\nFile not found.").toUtf8();
+                requester_box(title.constData(), why.constData(), "OK", 2, 0);
+                return;
+            }
+            QDialog::accept();
+            return;
+        }
         QFileDialog::accept();
     }
 
@@ -1506,14 +1555,19 @@ class FileRequester : public QFileDialog {
                     return false;
                 }
         for (const std::string& f : files) {
-            const QFileInfo target(QString::fromStdString(f));
-            if (!target.exists() && !target.isSymLink()) continue;
+            struct stat there;
+            if (lstat(f.c_str(), &there) != 0) continue; // nothing there, not even a link
             if (!checks_.may_replace || !checks_.may_replace(f)) return false;
         }
         return true;
     }
+    bool typed_whole() const {
+        const QString line = name_ ? name_->text() : QString();
+        return line.contains(u'"') && !line.startsWith(u'"');
+    }
     FileRequestMode mode_;
     SaveChecks checks_;
+    std::string offered_;
     QLineEdit* name_ = nullptr;
     QPushButton* open_ = nullptr;
     bool without_name_ = false;
@@ -1526,20 +1580,20 @@ int gui_host_file_request(const char* title, const char* pattern, FileRequestMod
     if (!app) return -1;
     if (display_gone) return 1;
     const bool save = mode == FileRequestMode::save;
-    FileRequester dialog(mode, checks);
+    FileRequester dialog(mode, checks, file ? file : "");
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setWindowTitle(QString::fromUtf8(title));
+    dialog.setWindowTitle(qt_text(title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Only a requester for a file that exists refuses a name typed without one.
     dialog.setFileMode(mode == FileRequestMode::existing ? QFileDialog::ExistingFile
                                                          : QFileDialog::AnyFile);
     QStringList filters;
     for (const std::string& f : file_pattern_dialog_filters(pattern ? pattern : ""))
-        filters << QString::fromStdString(f);
+        filters << qt_text(f);
     dialog.setNameFilters(filters);
-    if (drawer && drawer[0] && QFileInfo(QString::fromUtf8(drawer)).isDir())
-        dialog.setDirectory(QString::fromUtf8(drawer));
-    if (file && file[0]) dialog.selectFile(QString::fromUtf8(file));
+    if (drawer && drawer[0] && QFileInfo(QFile::decodeName(drawer)).isDir())
+        dialog.setDirectory(QFile::decodeName(drawer));
+    if (file && file[0]) dialog.selectFile(qt_text(file));
     dialog.allow_empty_name();
     stay_over_owner(&dialog);
     // As with the message box: a break closes the dialog as cancelled.
@@ -1550,19 +1604,21 @@ int gui_host_file_request(const char* title, const char* pattern, FileRequestMod
     watch.start(50);
     if (break_poll && break_poll()) return 1;
     if (dialog.exec() != QDialog::Accepted) return 1;
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList chosen = dialog.chosen();
     if (chosen.isEmpty() || dialog.confirmed_without_name()) {
-        *chosen_drawer = dialog.directory().absolutePath().toStdString();
+        *chosen_drawer = QFile::encodeName(dialog.directory().absolutePath()).toStdString();
         chosen_file->clear();
         return 0;
     }
     QFileInfo info(chosen.first());
     if (info.isDir()) {
-        *chosen_drawer = info.absoluteFilePath().toStdString();
+        *chosen_drawer = QFile::encodeName(info.absoluteFilePath()).toStdString();
         chosen_file->clear();
     } else {
-        *chosen_drawer = info.absolutePath().toStdString();
-        *chosen_file = info.fileName().toStdString();
+        const std::string path = dialog.host_path(chosen.first());
+        const std::size_t slash = path.rfind('/');
+        *chosen_drawer = path.substr(0, slash == 0 ? 1 : slash);
+        *chosen_file = path.substr(slash + 1);
     }
     return 0;
 }
@@ -1594,10 +1650,10 @@ int gui_host_drawer_request(const char* title, const char* drawer, std::string* 
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setWindowTitle(QString::fromUtf8(title));
+    dialog.setWindowTitle(qt_text(title));
     dialog.setFileMode(QFileDialog::Directory);
-    if (drawer && drawer[0] && QFileInfo(QString::fromUtf8(drawer)).isDir())
-        dialog.setDirectory(QString::fromUtf8(drawer));
+    if (drawer && drawer[0] && QFileInfo(QFile::decodeName(drawer)).isDir())
+        dialog.setDirectory(QFile::decodeName(drawer));
     stay_over_owner(&dialog);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &dialog, [&dialog] {
@@ -1623,7 +1679,7 @@ int gui_host_double_click_ms() {
 
 bool gui_host_open_url(const char* address) {
     if (!app || !address) return false;
-    const QString text = QString::fromUtf8(address);
+    const QString text = qt_text(address);
     const QUrl url = text.contains(QLatin1String("://")) || text.startsWith(QLatin1String("mailto:"))
                          ? QUrl(text)
                          : QUrl::fromLocalFile(text);
@@ -1633,7 +1689,7 @@ bool gui_host_open_url(const char* address) {
 // --- images -----------------------------------------------------------------
 int gui_image_load(const char* path, int width, int height, bool* missing) {
     QPixmap pm;
-    bool ok = app && pm.load(QString::fromUtf8(path));
+    bool ok = app && pm.load(QFile::decodeName(path));
     if (!ok) {
         pm = QPixmap(width > 0 ? width : 16, height > 0 ? height : 16);
         pm.fill(Qt::transparent);
@@ -1732,7 +1788,7 @@ int gui_window_open(const GuiWindowDesc& d) {
     // A small window is at least as wide as its title: an empty strip of that
     // width under its contents.
     if (d.title_bar && !d.borderless && !d.full_screen && !d.title.empty())
-        lay->addSpacerItem(new QSpacerItem(qt_title_width(QString::fromStdString(d.title)), 0,
+        lay->addSpacerItem(new QSpacerItem(qt_title_width(qt_text(d.title)), 0,
                                            QSizePolicy::Fixed, QSizePolicy::Fixed));
     w->menubar = new QMenuBar;
     w->menubar->setNativeMenuBar(false);
@@ -1740,8 +1796,8 @@ int gui_window_open(const GuiWindowDesc& d) {
     lay->setMenuBar(w->menubar);
     w->menubar->hide();
     lay->setSizeConstraint(d.size_gadget ? QLayout::SetMinimumSize : QLayout::SetFixedSize);
-    hw->setWindowTitle(QString::fromStdString(d.title));
-    hw->setWindowIconText(QString::fromStdString(d.icon_title));
+    hw->setWindowTitle(qt_text(d.title));
+    hw->setWindowIconText(qt_text(d.icon_title));
     if (!d.title_bar || d.borderless) hw->setWindowFlag(Qt::FramelessWindowHint, true);
     // A frameless window that is never activated floats over the others and
     // lets the pointer's events through to what lies beneath (the magnifier).
@@ -1815,7 +1871,7 @@ bool gui_window_is_open(int win) {
 }
 
 void gui_window_set_title(int win, const char* title) {
-    if (QtWindow* w = find(win)) w->widget->setWindowTitle(QString::fromUtf8(title));
+    if (QtWindow* w = find(win)) w->widget->setWindowTitle(qt_text(title));
 }
 
 void gui_window_set_menus(int win, const std::vector<GuiMenuItem>& strip) {
@@ -1832,10 +1888,10 @@ void gui_window_set_menus(int win, const std::vector<GuiMenuItem>& strip) {
     w->groups.clear();
     int number = 0;
     for (const GuiMenuItem& title : strip) {
-        QMenu* menu = w->menubar->addMenu(QString::fromStdString(title.text));
+        QMenu* menu = w->menubar->addMenu(qt_text(title.text));
         if (title.id >= 0) w->actions[title.id] = menu->menuAction();
         if (!title.hint.empty())
-            menu->menuAction()->setProperty("disabled_hint", QString::fromStdString(title.hint));
+            menu->menuAction()->setProperty("disabled_hint", qt_text(title.hint));
         menu->menuAction()->setEnabled(!title.disabled);
         QObject::connect(menu, &QMenu::aboutToShow, [w] {
             GuiEvent g;
@@ -1990,7 +2046,8 @@ void gui_window_flush_events(int win) {
 void gui_set_text(int win, int gid, const char* text) {
     Gadget* g = gadget(win, gid);
     if (!g) return;
-    QString s = QString::fromUtf8(text);
+    QString s = qt_text(text);
+    if (g->kind == GK_STRING || g->kind == GK_TEXTEDIT) g->given = text ? text : "";
     if (auto* e = dynamic_cast<QLineEdit*>(g->widget)) {
         if (e->text() != s) e->setText(s);
         // A read-only field too narrow for its text shows the text's start.
@@ -2011,8 +2068,11 @@ void gui_set_text(int win, int gid, const char* text) {
 std::string gui_get_text(int win, int gid) {
     Gadget* g = gadget(win, gid);
     if (!g) return {};
-    if (auto* e = dynamic_cast<QLineEdit*>(g->widget)) return e->text().toStdString();
-    if (auto* t = dynamic_cast<QPlainTextEdit*>(g->widget)) return t->toPlainText().toStdString();
+    const auto as_given = [g](const QString& shown) {
+        return shown == qt_text(g->given) ? g->given : shown.toStdString();
+    };
+    if (auto* e = dynamic_cast<QLineEdit*>(g->widget)) return as_given(e->text());
+    if (auto* t = dynamic_cast<QPlainTextEdit*>(g->widget)) return as_given(t->toPlainText());
     if (auto* p = dynamic_cast<QProgressBar*>(g->widget)) return p->format().toStdString();
     if (auto* b = dynamic_cast<QAbstractButton*>(g->widget)) return b->text().toStdString();
     if (auto* l = dynamic_cast<QLabel*>(g->widget)) return l->text().toStdString();
@@ -2091,11 +2151,11 @@ void gui_set_items(int win, int gid, const std::vector<std::string>& items) {
     if (auto* c = dynamic_cast<QComboBox*>(g->widget)) {
         c->clear();
         for (const std::string& s : items)
-            c->addItem(QString::fromStdString(s));
+            c->addItem(qt_text(s));
     } else if (auto* l = dynamic_cast<QListWidget*>(g->widget)) {
         l->clear();
         for (const std::string& s : items)
-            l->addItem(QString::fromStdString(s));
+            l->addItem(qt_text(s));
     }
 }
 void gui_set_range(int win, int gid, int min, int max, int visible) {
@@ -2126,7 +2186,7 @@ void gui_set_image(int win, int gid, int image) {
     }
 }
 void gui_set_hint(int win, int gid, const char* text) {
-    if (Gadget* g = gadget(win, gid)) g->widget->setToolTip(QString::fromUtf8(text));
+    if (Gadget* g = gadget(win, gid)) g->widget->setToolTip(qt_text(text));
 }
 void gui_show_whole_text(int win, int gid, bool on) {
     Gadget* g = gadget(win, gid);

@@ -3,9 +3,11 @@
 // with Qt Widgets.
 #include "platform/gui.h"
 #include "platform/qt/gui_qt.h"
+#include "platform/qt/qt_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -89,7 +91,7 @@ class ConsoleWindow : public QWidget {
     // console below it; the message console keeps its lines (disassembly,
     // dumps) unwrapped and is wide enough for them.
     ConsoleWindow(const char* title, bool with_stop) {
-        setWindowTitle(QString::fromUtf8(title));
+        setWindowTitle(qt_text(title));
         setAttribute(Qt::WA_ShowWithoutActivating);
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(4, 4, 4, 4);
@@ -161,7 +163,7 @@ void gui_host_set_help_handler(void (*show)(const char* node)) {
 bool gui_help_show(const char* file, const char* node) {
     if (!qApp || !file) return false;
     if (!help_window) help_window = new HelpWindow;
-    return help_window->show_file(QString::fromUtf8(file), QString::fromUtf8(node ? node : ""));
+    return help_window->show_file(QFile::decodeName(file), qt_text(node ? node : ""));
 }
 
 void gui_help_close() {
@@ -181,7 +183,7 @@ void gui_console_write(const char* text) {
         return;
     }
     if (!console) console = new ConsoleWindow("Brindlemox ARexx Console", true);
-    console->write(QString::fromUtf8(text));
+    console->write(qt_text(text));
 }
 
 void gui_console_set_running(bool running) {
@@ -203,7 +205,7 @@ void gui_console_close() {
 void gui_message_console_write(const char* text, bool show) {
     if (!text || !*text || !qApp || qt_display_gone()) return;
     if (!messages) messages = new ConsoleWindow("Brindlemox Console", false);
-    messages->write(QString::fromUtf8(text), show);
+    messages->write(qt_text(text), show);
 }
 
 bool gui_message_console_is_open() {

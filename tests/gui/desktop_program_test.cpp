@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -391,6 +392,47 @@ TEST_F(DesktopProgram, SaveRequestersAskAboutTheNameWithItsSuffix) {
         keys("Escape"); // the requester cancelled
         ASSERT_TRUE(wait_for(s.title, true, true).name.empty()) << s.title;
         EXPECT_EQ(read_bytes(mine), (std::vector<u8>{'m', 'i', 'n', 'e'})) << s.file;
+    }
+}
+
+// A game named in Latin-1 (no UTF-8), one in UTF-8 and one holding quotes,
+// each loaded in turn: the title shows the name's letters, and Return in the
+// screenshot requester writes the name it offers, the game's own bytes with
+// the picture's suffix, as one file.
+TEST_F(DesktopProgram, TheTitleAndTheScreenshotRequesterKeepTheGamesName) {
+    ASSERT_FALSE(start_on_display().name.empty()) << log();
+    const fs::path games = home.path() / "Games", shots = home.path() / "Screenshots";
+    ASSERT_EQ(ask("SAVEAS " + (games / "made.cos").string()), 0);
+    struct Named {
+        const char *file, *shown, *picture;
+    };
+    std::set<std::string> written;
+    for (const Named& n : {Named{"\xC4pfel.cos", "\xC3\x84pfel.cos", "\xC4pfel.png"},
+                           Named{"\xC3\x84rger.cos", "\xC3\x84rger.cos", "\xC3\x84rger.png"},
+                           Named{"Zed \"q\".cos", "Zed \"q\".cos", "Zed \"q\".png"}}) {
+        SCOPED_TRACE(n.picture);
+        fs::copy_file(games / "made.cos", games / n.file);
+        std::string quoted; // the port's quote within a quoted name: *"
+        for (const char c : (games / n.file).string())
+            quoted += c == '"' ? std::string("*\"") : std::string(1, c);
+        ASSERT_EQ(ask("OPEN \"" + quoted + "\""), 0) << log();
+        EXPECT_FALSE(wait_for(std::string("Brindlemox 36.4: ") + n.shown).name.empty())
+            << wait_for("Brindlemox 36.4", false).name;
+        focus_main();
+        keys("ctrl+shift+e");
+        ASSERT_FALSE(wait_for("Save Screenshot as PNG").name.empty()) << log();
+        ASSERT_TRUE(x.keys_reach("Save Screenshot as PNG"));
+        keys("Return");
+        ASSERT_TRUE(wait_for("Save Screenshot as PNG", true, true).name.empty());
+        written.insert(n.picture);
+        std::set<std::string> there;
+        wait_until([&] {
+            there.clear();
+            for (const fs::directory_entry& e : fs::directory_iterator(shots))
+                there.insert(e.path().filename().string());
+            return there == written;
+        });
+        EXPECT_EQ(there, written);
     }
 }
 

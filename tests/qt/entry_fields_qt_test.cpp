@@ -14,17 +14,21 @@
 #include "gui/sensitivity.h"
 #include "gui/tool_windows.h"
 #include "platform/gui.h"
+#include "platform/paths.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -119,6 +123,25 @@ TEST_F(EntryFieldsQt, PathsResetFollowsTheFieldsAsTheyAreTyped) {
     }
     qobject_cast<QAbstractButton*>(widget(paths_window, GID_PATHS_CANCEL))->click();
     event_pass();
+}
+
+// A games drawer named in Latin-1 (no UTF-8): the Paths dialog shows its
+// letters, and OK keeps that drawer, its name's bytes as they were.
+TEST_F(EntryFieldsQt, OkKeepsADrawerNamedInLatin1) {
+    const std::string drawer = path_to_host("PROGDIR:") + "/\xC4pfel";
+    std::filesystem::create_directories(drawer);
+    const std::string kept = games_path;
+    std::snprintf(games_path, sizeof games_path, "%s", drawer.c_str());
+    ASSERT_EQ(command("MENU SETTINGS.EMULATOR.PATHS"), 0);
+    auto* field = qobject_cast<QLineEdit*>(widget(paths_window, GID_PATHS_FIELD + 1));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->text().endsWith(QString::fromUtf8("/\xC3\x84pfel")))
+        << field->text().toStdString();
+    qobject_cast<QAbstractButton*>(widget(paths_window, GID_PATHS_OK))->click();
+    event_pass();
+    EXPECT_EQ(std::string(games_path), drawer);
+    std::snprintf(games_path, sizeof games_path, "%s", kept.c_str());
+    std::filesystem::remove(drawer);
 }
 
 // The prompts are wider than their titles in bold by room for the title
