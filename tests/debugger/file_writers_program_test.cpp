@@ -6,10 +6,10 @@
 // earlier output without asking; a file of the user's at the name the command
 // made is moved aside to a numbered backup, also where the command put its
 // suffix on a name typed without one; a name that is only a suffix
-// (".hidden") or only a drawer ("folder/") is refused, as it is by every
-// command of the port that writes a file it is given a name for.
-// EXTRACT (files named by the disk, "" in the column) is
-// tried by the disk refusal tests. The port's picture commands, one per still
+// (".hidden"), only a drawer ("folder/") or quotes with nothing between them
+// is refused, as the first two are by every command of the port that writes
+// a file it is given a name for. EXTRACT (files named by the disk, "" in the
+// column) is tried by the disk refusal tests. The port's picture commands, one per still
 // picture kind of the file kinds table, are held to the same rule. Two
 // writers that meet at one name (the table's rows sharing a suffix, and the
 // assembler's object file with the machine's saver of its suffix) each keep
@@ -121,6 +121,11 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
         test_write_file(projects / (other + ".txt"), notes);
         test_write_file(projects / (other + theirs), "the user's own\n");
         backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
+        // Quotes with nothing between them (*"*" within the port's DEBUGGER)
+        // name no file: no `"".asm` is written, nor read as ASM's source.
+        EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, "*\"*\"") + "\"", &result), 10)
+            << result;
+        EXPECT_EQ(result.rfind("\"\" names no file", 0), 0u) << result;
         if (std::string(w.names) == "ASM") return true; // the name of a source to read
         // A name typed without a suffix gets the command's: the user's file
         // at the name so made goes to a backup the same way.
@@ -136,8 +141,10 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
                 << result;
         }
         EXPECT_FALSE(fs::exists(projects / "folder"));
-        for (const auto& entry : fs::directory_iterator(projects))
+        for (const auto& entry : fs::directory_iterator(projects)) {
             EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            EXPECT_NE(entry.path().filename().string()[0], '"') << entry.path();
+        }
         return true;
     });
     EXPECT_GE(tried, 10);
