@@ -135,6 +135,14 @@ void refuse_v(const char* format, va_list args) {
 }
 } // namespace
 
+void dbg_refuse_leading(const std::string& text) {
+    char utf8[CON_BUFFER_SIZE * 2];
+    line_refused = true;
+    text_to_utf8(text.c_str(), utf8, sizeof utf8);
+    refusal += utf8;
+    ui_report_own_failure(text);
+}
+
 void dbg_refuse(const char* format, ...) {
     va_list args;
     va_start(args, format);
