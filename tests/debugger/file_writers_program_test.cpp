@@ -206,7 +206,8 @@ TEST_F(FileWritersProgram, APictureNamedWithAnotherSuffixGetsItsKindsOwn) {
 // Every command of the port that writes a file it is given a name for (the
 // picture kinds, SAVEAS, HELP, UPDATEDISK and UPDATEMDCR) refuses a name that
 // is only a suffix or only a drawer, as the debugger's writers do: rc 10, the
-// name said, and no hidden file anywhere in the home.
+// command's line and then the name said, and no hidden file anywhere in the
+// home.
 TEST_F(FileWritersProgram, APortCommandRefusesANameThatNamesNoFile) {
     const auto hidden_files = [&] {
         std::set<std::string> found;
@@ -231,6 +232,7 @@ TEST_F(FileWritersProgram, APortCommandRefusesANameThatNamesNoFile) {
             std::string result;
             EXPECT_EQ(send(command + " \"" + none + "\"", &result), 10) << result;
             EXPECT_NE(result.find(none + " names no file"), std::string::npos) << result;
+            EXPECT_EQ(result.rfind(command.substr(0, command.find(' ')) + ": ", 0), 0u) << result;
         }
     };
     for (const std::string& command : commands)
