@@ -346,18 +346,16 @@ std::string not_own_text() {
     return "the assembler's own output of " + std::string(path_file_part(asm_source_name));
 }
 
-// Writes `data` to `name` whole or not at all. A failure is told with
-// `message` (filled with the name) and fails the run: the first one is kept,
-// with the system's reason, for its end. The source itself (a source named
-// with the listing's or the object's suffix) is never written over.
-bool write_whole(const std::string& name, const std::string& data,
-                 const char* message = "Can't open %s for output!\n") {
+// Writes `data` to `name` whole or not at all. A failure fails the run: the
+// first one is kept, with the system's reason, and told once at its end. The
+// source itself (a source named with the listing's or the object's suffix)
+// is never written over.
+bool write_whole(const std::string& name, const std::string& data) {
     std::string why = "it is the source being assembled";
     const bool is_source =
         file_identity_same(file_identity_at(name), file_identity_at(asm_source_name));
     if (is_source || !file_write_replace(name, data.data(), data.size(), &why)) {
         own_output_put_back(name == list_name ? list_place : object_place);
-        con_printf(message, name.c_str());
         if (unwritten.empty()) unwritten = file_failure_text("Can't write", name, why);
         return false;
     }
@@ -570,18 +568,18 @@ void finish(bool completed_pass2) {
     } else if (object.empty()) {
         unwritten = "Can't write " + asm_object_name + " (the program does not fit that file).";
         asm_object_name.clear();
-    } else if (!write_whole(asm_object_name, object,
-                            ext == ".aof" ? "Can't open \"%s\" for writing!\n"
-                                          : "Can't open %s for output!\n")) {
+    } else if (!write_whole(asm_object_name, object)) {
         asm_object_name.clear();
     } else if (ext == ".aof") {
         file_write_icon(KIND_AOF, asm_object_name.c_str());
     }
+    // What could not be written leads the port's answer, as every writer's
+    // own failure does; the console has it here, after the summary.
+    if (!unwritten.empty()) ui_report_own_failure(unwritten);
     if (asm_error_count) {
-        if (!unwritten.empty()) con_printf("%s\n", unwritten.c_str());
         con_printf("%u error(s) and %u warning(s).\n\n", asm_error_count, asm_warning_count);
     } else if (!unwritten.empty()) {
-        con_printf("%s\n\n", unwritten.c_str());
+        con_printf("\n");
     } else {
         con_printf("%s.\n\n", "OK");
     }

@@ -532,10 +532,22 @@ void cmd_save_picture(ArexxCall& call) {
         return;
     }
     std::snprintf(rec_picture_name, sizeof rec_picture_name, "%s", name.c_str());
-    const bool saved = rec_save_picture(KIND, 0, 0, 0);
+    rec_take_refusal(); // only this picture's
+    bool saved;
+    std::string warned;
+    {
+        // Why it was not saved is the answer's reason, after the command's
+        // line as the port's refusals give theirs, not a warning ahead of it.
+        UiWarningsGathered warnings;
+        saved = rec_save_picture(KIND, 0, 0, 0);
+        if (!saved) warned = warnings.take();
+    }
     rec_picture_name[0] = '\0';
-    if (!saved)
-        reply(call, 10, (std::string(call.row->name) + ": can't save the picture\n").c_str());
+    if (saved) return;
+    con_printf("%s", warned.c_str());
+    std::string why = rec_take_refusal();
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    failed_with(call, (std::string(call.row->name) + ": can't save the picture").c_str(), why);
 }
 void cmd_copy(ArexxCall& call) {
     run_as_item(call, Cmd::EDIT_COPYSCREEN);

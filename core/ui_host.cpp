@@ -225,6 +225,13 @@ void ui_report_note(const std::string& text) {
     ui_status_note(said.substr(0, said.find('\n')).c_str());
 }
 
+void ui_report_own_failure(const std::string& text) {
+    std::string said = text;
+    if (said.empty() || said.back() != '\n') said += '\n';
+    con_printf("%s", said.c_str());
+    if (port_command) noted.push_back(said);
+}
+
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
                       std::string* result) {
     // What the port's things reported since its last answer leads this one.
@@ -241,7 +248,7 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
     for (const std::string& note : noted) {
         if (const std::size_t at = result->find(note); at != std::string::npos)
             result->erase(at, note.size());
-        notes += note;
+        if (reported.find(note) == std::string::npos) notes += note;
     }
     noted.clear();
     *result = notes + *result;

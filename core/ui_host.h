@@ -183,6 +183,12 @@ void ui_report_in_run(const std::string& text);
 // port's answer to the command running now, or else to the next one, whose
 // return code stays what it earned.
 void ui_report_note(const std::string& text);
+// A writer's own failure within a command (an output it could not write, or
+// could not make way for): said on the console where the command's report
+// goes on, and, within a command of the port, leading that command's answer
+// as a note does, before what the command printed (the assembler's report,
+// DISGAME's disassembly).
+void ui_report_own_failure(const std::string& text);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.
 class UiWarningsTo {
@@ -228,6 +234,7 @@ class UiWarningsGathered : public UiWarningsTo {
 // what the port's things reported since its last command, leads its result
 // (unless the result already holds it) and raises its return code to at
 // least 5; the notes the port owns lead it too, moved to its head where the
-// result holds them further on.
+// result holds them further on, the writers' own failures among them (each
+// once: where the report holds one, the report says it).
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
                       std::string* result);

@@ -135,6 +135,14 @@ void refuse_v(const char* format, va_list args) {
 }
 } // namespace
 
+void dbg_refuse_leading(const std::string& text) {
+    char utf8[CON_BUFFER_SIZE * 2];
+    line_refused = true;
+    text_to_utf8(text.c_str(), utf8, sizeof utf8);
+    refusal += utf8;
+    ui_report_own_failure(text);
+}
+
 void dbg_refuse(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -1290,8 +1298,11 @@ std::vector<std::vector<std::string>> argument_forms(const char*& p) {
 
 // A file name typed in double quotes (a name with blanks) is the name
 // within them, wherever the command's syntax has <filename> for that word.
-void unquote_file_names(const DbgCommand& c) {
-    if (!std::strstr(c.arguments, "<filename>")) return;
+// Quotes with nothing within them name no file: false, the line refused as
+// a name that is only a suffix is (the command would make `"".asm`, or read
+// it).
+bool unquote_file_names(const DbgCommand& c) {
+    if (!std::strstr(c.arguments, "<filename>")) return true;
     const int n = dbg_arg_count();
     const char* p = c.arguments;
     for (const std::vector<std::string>& form : argument_forms(p)) {
@@ -1299,13 +1310,18 @@ void unquote_file_names(const DbgCommand& c) {
         for (int i = 0; i < n; i++) {
             char* word = args[i];
             const size_t length = std::strlen(word);
-            if (form[i] != "<filename>" || length < 3 || word[0] != '"' || word[length - 1] != '"')
+            if (form[i] != "<filename>" || length < 2 || word[0] != '"' || word[length - 1] != '"')
                 continue;
+            if (length == 2) {
+                dbg_refuse("\"\" names no file: type a file name between the quotes.\n\n");
+                return false;
+            }
             std::memmove(word, word + 1, length - 2);
             word[length - 2] = '\0';
         }
-        return;
+        return true;
     }
+    return true;
 }
 
 int most_arguments(const DbgCommand& c) {
@@ -1401,10 +1417,11 @@ int dbg_execute() {
         if (!names_match(c.names, dbg_cmd)) continue;
         if (c.frame_boundary && emu_paused_mid_frame) return 0;
         current = &c;
-        unquote_file_names(c);
         // More words than the command takes: its usage, whatever the command.
         const int most = most_arguments(c);
-        if (most >= 0 && dbg_arg_count() > most) {
+        if (!unquote_file_names(c)) {
+            // refused: the name typed names no file
+        } else if (most >= 0 && dbg_arg_count() > most) {
             // A name with blanks read as more words: how to type it.
             if (std::strstr(c.arguments, "<filename>") && !dbg_lone_question())
                 dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");

@@ -23,6 +23,10 @@ void dbg_cleared_range(bool any, const char* what, u32 start, u32 end);
 // A refusal of the line being run: printed as con_printf prints it, kept for
 // dbg_refusal_text, and the line answers as refused.
 void dbg_refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a writer's own failure met after the command printed its
+// work (DISGAME's disassembly): on the console where it comes, and leading
+// the port's answer (ui_report_own_failure).
+void dbg_refuse_leading(const std::string& text);
 // Enters the projects drawer for the command's file `name` (nullptr: names
 // not known yet); false after the refusal that names the drawer and why it
 // cannot be entered. A full path needs no drawer.

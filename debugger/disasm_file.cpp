@@ -490,7 +490,7 @@ bool dis_to_file(u32 first, u32 last, const char* filename, DisName name) {
         asm_output_file = previous_output;
         std::string why;
         if (!close_source_file(out, file, &why)) {
-            dbg_refuse("%s\n", file_failure_text("Can't write", final_name, why).c_str());
+            dbg_refuse_leading(file_failure_text("Can't write", final_name, why) + "\n");
             written = false;
         } else {
             own_output_note_file(final_name, writer);

@@ -14,6 +14,7 @@
 #include "tests/support/child_wait.h"
 #include "tests/support/port_client.h"
 #include "tests/support/row_name.h"
+#include "tests/support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,22 @@ std::string source_of(int v) {
 // its own thing, goes to a backup beside it, where the project's own output
 // kept in a drawer of its own, and a file the link leads to that is not there
 // yet, need none.
-enum class Before { own, users, edited, forgotten, holds_it, link_away, link_in, link_dangling };
+// And what stops the write: a folder at its first output's name, the disk
+// full, the user's file there on a disk that is read-only (no backup can be
+// made).
+enum class Before {
+    own,
+    users,
+    edited,
+    forgotten,
+    holds_it,
+    link_away,
+    link_in,
+    link_dangling,
+    folder,
+    full,
+    read_only
+};
 const struct {
     const char* name;
     Before before;
@@ -58,7 +74,10 @@ const struct {
                {"a file that holds what it writes", Before::holds_it},
                {"a link to another project's output", Before::link_away},
                {"a link to its own output in a drawer of its project", Before::link_in},
-               {"a link to no file yet in another project", Before::link_dangling}};
+               {"a link to no file yet in another project", Before::link_dangling},
+               {"a folder at its name", Before::folder},
+               {"a full disk", Before::full},
+               {"the user's file on a read-only disk", Before::read_only}};
 
 class DerivedOutputsProgram : public ProgramTest {
   protected:
@@ -84,6 +103,7 @@ class DerivedOutputsProgram : public ProgramTest {
     };
     std::vector<Writer> writers();
     void try_row(const Writer& w, const Before before, int row);
+    void try_failing_row(const Writer& w, const Before before, const fs::path& dir);
 
     // The recording a.cor in `dir`, a voice sounding: `frames` frames long.
     fs::path state_file() const { return home.path() / "take.cos"; }
@@ -154,8 +174,51 @@ std::vector<DerivedOutputsProgram::Writer> DerivedOutputsProgram::writers() {
     return all;
 }
 
+// A write that cannot be made fails and says so once, naming the file: a
+// writer's own failure leads its answer, before what it printed (the
+// assembler's report, DISGAME's disassembly); a command of the port gives its
+// reason after its own line, as the port's refusals do. A playback writes its
+// outputs as it ends, a failure then told in the port's next answer (as the
+// run's reports are): left out. The disk rows need a small file system of
+// their own, where one can be mounted.
+void DerivedOutputsProgram::try_failing_row(const Writer& w, const Before before,
+                                            const fs::path& dir) {
+    if (w.name == "PLAYBACK") return;
+    SmallDisk disk;
+    if (before != Before::folder && !disk.mount(dir, "64k")) return;
+    fs::create_directories(dir);
+    w.make(dir, 1);
+    const fs::path first = w.outputs(dir)[0];
+    if (before == Before::folder) fs::create_directory(first);
+    if (before == Before::full) disk.fill();
+    if (before == Before::read_only) {
+        test_write_file(first, users_own);
+        ASSERT_TRUE(disk.make_read_only());
+    }
+    std::string said;
+    EXPECT_EQ(w.write(dir, &said), 10) << said;
+    int failures = 0; // the lines that say a write failed: one cause, one line
+    for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1) {
+        failures += said.compare(at, 6, "Can't ") == 0;
+        if (said.find('\n', at) == std::string::npos) break;
+    }
+    const bool port = w.name == "SAVEPNG";
+    EXPECT_EQ(failures, port ? 0 : 1) << said;
+    // A batch run's log is its report as it went.
+    if (w.name != "ASM from the command line") {
+        const std::string head = said.substr(0, said.find('\n'));
+        EXPECT_EQ(head.rfind(port ? "SAVEPNG: can't save the picture (" : "Can't ", 0), 0u) << said;
+        EXPECT_NE(head.find(first.filename().string()), std::string::npos) << said;
+    }
+    if (before == Before::read_only) {
+        EXPECT_EQ(test_read_file(first), users_own);
+    }
+}
+
 void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int row) {
     const fs::path dir = projects() / ("r" + std::to_string(row));
+    if (before == Before::folder || before == Before::full || before == Before::read_only)
+        return try_failing_row(w, before, dir);
     fs::create_directories(dir);
     const std::vector<fs::path> outputs = w.outputs(dir);
     std::string said;

@@ -6,10 +6,10 @@
 // earlier output without asking; a file of the user's at the name the command
 // made is moved aside to a numbered backup, also where the command put its
 // suffix on a name typed without one; a name that is only a suffix
-// (".hidden") or only a drawer ("folder/") is refused, as it is by every
-// command of the port that writes a file it is given a name for.
-// EXTRACT (files named by the disk, "" in the column) is
-// tried by the disk refusal tests. The port's picture commands, one per still
+// (".hidden"), only a drawer ("folder/") or quotes with nothing between them
+// is refused, as the first two are by every command of the port that writes
+// a file it is given a name for. EXTRACT (files named by the disk, "" in the
+// column) is tried by the disk refusal tests. The port's picture commands, one per still
 // picture kind of the file kinds table, are held to the same rule. Two
 // writers that meet at one name (the table's rows sharing a suffix, and the
 // assembler's object file with the machine's saver of its suffix) each keep
@@ -121,6 +121,11 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
         test_write_file(projects / (other + ".txt"), notes);
         test_write_file(projects / (other + theirs), "the user's own\n");
         backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
+        // Quotes with nothing between them (*"*" within the port's DEBUGGER)
+        // name no file: no `"".asm` is written, nor read as ASM's source.
+        EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, "*\"*\"") + "\"", &result), 10)
+            << result;
+        EXPECT_EQ(result.rfind("\"\" names no file", 0), 0u) << result;
         if (std::string(w.names) == "ASM") return true; // the name of a source to read
         // A name typed without a suffix gets the command's: the user's file
         // at the name so made goes to a backup the same way.
@@ -136,8 +141,10 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
                 << result;
         }
         EXPECT_FALSE(fs::exists(projects / "folder"));
-        for (const auto& entry : fs::directory_iterator(projects))
+        for (const auto& entry : fs::directory_iterator(projects)) {
             EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            EXPECT_NE(entry.path().filename().string()[0], '"') << entry.path();
+        }
         return true;
     });
     EXPECT_GE(tried, 10);
@@ -199,7 +206,8 @@ TEST_F(FileWritersProgram, APictureNamedWithAnotherSuffixGetsItsKindsOwn) {
 // Every command of the port that writes a file it is given a name for (the
 // picture kinds, SAVEAS, HELP, UPDATEDISK and UPDATEMDCR) refuses a name that
 // is only a suffix or only a drawer, as the debugger's writers do: rc 10, the
-// name said, and no hidden file anywhere in the home.
+// command's line and then the name said, and no hidden file anywhere in the
+// home.
 TEST_F(FileWritersProgram, APortCommandRefusesANameThatNamesNoFile) {
     const auto hidden_files = [&] {
         std::set<std::string> found;
@@ -224,6 +232,7 @@ TEST_F(FileWritersProgram, APortCommandRefusesANameThatNamesNoFile) {
             std::string result;
             EXPECT_EQ(send(command + " \"" + none + "\"", &result), 10) << result;
             EXPECT_NE(result.find(none + " names no file"), std::string::npos) << result;
+            EXPECT_EQ(result.rfind(command.substr(0, command.find(' ')) + ": ", 0), 0u) << result;
         }
     };
     for (const std::string& command : commands)
