@@ -189,9 +189,9 @@ u32 check_records(const Walk& w, bool* error) {
 }
 
 // The chain of a file from its start block: the blocks up to its end block
-// or the chain's end, checked as the lister checks; empty after a message
-// when it loops or leaves the disk.
-std::vector<int> file_blocks(int drive, int start, int end) {
+// or the chain's end, checked as the lister checks; empty when it loops or
+// leaves the disk, after a message unless `quiet`.
+std::vector<int> file_blocks(int drive, int start, int end, bool quiet = false) {
     std::vector<int> out;
     bool seen[BLOCKS] = {};
     int b = start;
@@ -203,7 +203,7 @@ std::vector<int> file_blocks(int drive, int start, int end) {
         if (nt == 0xFF) return out;
         b = block_of(nt, block(drive, b)[1]);
     }
-    con_printf("The file's chain of blocks is broken!\n\n");
+    if (!quiet) con_printf("The file's chain of blocks is broken!\n\n");
     return {};
 }
 
@@ -402,13 +402,19 @@ void binbug_dos_list_directory(int quiet, int drive) {
     floppy_refresh(3, drive);
 }
 
-bool binbug_dos_extract_file(int entry, int drive, DiskFile* file) {
+bool binbug_dos_extract_file(int entry, int drive, DiskFile* file, std::string* why) {
     const FloppyDrive& d = drives[drive];
-    if (entry < 0 || entry >= ENTRIES || !d.name_cache[entry][0]) return false;
+    if (entry < 0 || entry >= ENTRIES || !d.name_cache[entry][0]) {
+        if (why) *why = "its entry is free";
+        return false;
+    }
     int s, t;
     entry_range(drive, entry, &s, &t);
-    const std::vector<int> chain = file_blocks(drive, s, t);
-    if (chain.empty()) return false;
+    const std::vector<int> chain = file_blocks(drive, s, t, why != nullptr);
+    if (chain.empty()) {
+        if (why) *why = "its chain of blocks is broken";
+        return false;
+    }
     const bool text = is_text(d.ext_cache[entry]);
     std::vector<u8>& out = file->bytes;
     out.clear();
@@ -573,6 +579,7 @@ const DiskSystem binbug_disk_system = {
     .list = binbug_dos_list_directory,
     .format = binbug_dos_format,
     .fresh = binbug_dos_fresh,
+    .holds_dos = [](int drive) { return holds_dos(image(drive)); },
     .extract = binbug_dos_extract_file,
     .put = binbug_dos_put_file,
     .remove = binbug_dos_delete_file,

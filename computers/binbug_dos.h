@@ -27,7 +27,7 @@ void binbug_dos_format(int drive);
 // Whether `image` is a new disk as binbug_dos_format makes it (its date aside).
 bool binbug_dos_fresh(const u8* image);
 void binbug_dos_list_directory(int quiet, int drive);
-bool binbug_dos_extract_file(int entry, int drive, DiskFile* out);
+bool binbug_dos_extract_file(int entry, int drive, DiskFile* out, std::string* why = nullptr);
 // Host file `path` onto the disk; false when refused, the reason in `why`
 // (printed when nullptr).
 bool binbug_dos_put_file(const char* path, int drive, std::string* why = nullptr);

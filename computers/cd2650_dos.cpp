@@ -12,6 +12,7 @@
 #include "peripherals/floppy.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -283,11 +284,23 @@ void cd2650_dos_list_directory(int quiet, int drive) {
     floppy_refresh(3, drive);
 }
 
-bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out) {
+bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out, std::string* why) {
     const FloppyDrive& d = drives[drive];
-    if (entry < 0 || entry >= ENTRIES || !d.name_cache[entry][0]) return false;
+    if (entry < 0 || entry >= ENTRIES || !d.name_cache[entry][0]) {
+        if (why) *why = "its entry is free";
+        return false;
+    }
     const u8* en = entry_at(drive, entry);
-    if (bad_range(en)) return false;
+    if (!range_of(en).valid) {
+        char text[96];
+        std::snprintf(text, sizeof text, "its block range is bad (tracks %d..%d, sectors %d..%d)",
+                      en[28], en[30], en[29], en[31]);
+        if (why)
+            *why = text;
+        else
+            bad_range(en);
+        return false;
+    }
     const Range r = range_of(en);
     const u8* first = d.image + r.first * 256;
     out->bytes.assign(first, first + r.size());
@@ -385,6 +398,7 @@ const DiskSystem cd2650_disk_system = {
     .list = cd2650_dos_list_directory,
     .format = cd2650_dos_open,
     .fresh = cd2650_dos_fresh,
+    .holds_dos = holds_dos,
     .extract = cd2650_dos_extract_file,
     .put = cd2650_dos_put_file,
     .remove = cd2650_dos_delete_file,

@@ -22,7 +22,7 @@ void cd2650_dos_open(int drive);
 // Whether `image` is a new disk as cd2650_dos_open makes it (its dates aside).
 bool cd2650_dos_fresh(const u8* image);
 void cd2650_dos_list_directory(int quiet, int drive);
-bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out);
+bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out, std::string* why = nullptr);
 // Host file `path` onto the disk; false when refused, the reason in `why`
 // (printed when nullptr).
 bool cd2650_dos_put_file(const char* path, int drive, std::string* why = nullptr);

@@ -141,11 +141,27 @@ std::string host_name(std::string name) {
     return dos_host_name(name.c_str(), nullptr);
 }
 
+// Whether name slot `entry` is free or holds a name the DOS could have
+// written: printable characters padded with blanks, an overlay's mark first.
+bool name_readable(const u8* image, int entry) {
+    const u8* n = image + LIST_NAMES + 8 * entry;
+    if (n[0] == 0) return true;
+    for (int i = 0; i < 8; i++)
+        if ((n[i] < 0x20 || n[i] > 0x7E) && !(i == 0 && n[i] == 0x0F)) return false;
+    return true;
+}
+
 // Whether the disk holds a file list: its count of files is one the list
-// has room for. A disk that was never formatted ($E5 throughout) or is
-// another system's has none; a blank one (all zero) is an empty list.
+// has room for, or, the count being damaged, every name slot reads as a
+// name or is free. A disk that was never formatted ($E5 throughout) or is
+// another system's has none; a blank one (all zero) is an empty list. The
+// count is only shown (marked where it disagrees with the names), never
+// used to find an entry.
 bool holds_dos(const u8* image) {
-    return image[LIST_COUNT] <= SDOS_ENTRIES;
+    if (image[LIST_COUNT] <= SDOS_ENTRIES) return true;
+    for (int e = 0; e < SDOS_ENTRIES; e++)
+        if (!name_readable(image, e)) return false;
+    return true;
 }
 
 bool drive_ok(int drive) {
@@ -377,11 +393,17 @@ void twin_sdos_list_directory(int quiet, int drive) {
     floppy_refresh(3, drive);
 }
 
-bool twin_sdos_extract_file(int entry, int drive, DiskFile* out) {
-    if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES) return false;
+bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* why) {
+    if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES) {
+        if (why) *why = "the drive holds no such entry";
+        return false;
+    }
     const FloppyDrive& d = drives[drive];
     const std::string name = entry_name(d.image, entry);
-    if (name.empty()) return false;
+    if (name.empty() || !holds_dos(d.image)) {
+        if (why) *why = name.empty() ? "its entry is free" : "the disk holds no DOS";
+        return false;
+    }
     const u8* e = d.image + twin_sdos_entry_offset(entry);
     const u32 n = cluster_count(e), size = file_size(e);
     const bool consistent = n * 1024 <= size + 1023 && size <= n * 1024;
@@ -499,6 +521,7 @@ const DiskSystem twin_disk_system{
     .list = twin_sdos_list_directory,
     .format = twin_sdos_format,
     .fresh = twin_sdos_fresh,
+    .holds_dos = [](int drive) { return drive_ok(drive) && holds_dos(drives[drive].image); },
     .extract = twin_sdos_extract_file,
     .put = twin_sdos_put_file,
     .remove = twin_sdos_delete_file,

@@ -50,7 +50,7 @@ bool twin_sdos_fresh(const u8* image);
 // prints the listing and its consistency checks.
 void twin_sdos_list_directory(int quiet, int drive);
 // Entry `entry` as the host file it makes (DiskSystem::extract).
-bool twin_sdos_extract_file(int entry, int drive, DiskFile* out);
+bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* why = nullptr);
 // Host file `path` onto the disk in `drive`; refuses, before writing anything,
 // what does not fit: false, the reason in `why` (printed when nullptr).
 bool twin_sdos_put_file(const char* path, int drive, std::string* why = nullptr);

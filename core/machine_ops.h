@@ -260,10 +260,15 @@ struct DiskSystem {
     // or the machine's set-up makes it, the day it was made aside: a disk
     // nobody wrote on. nullptr: no image is.
     bool (*fresh)(const u8* image) = nullptr;
+    // Whether the disk in `drive` holds a file list of this system at all
+    // (else DOS_NONE: never formatted, or another system's). nullptr: every
+    // disk does.
+    bool (*holds_dos)(int drive) = nullptr;
     // Reads directory entry `entry` as the host file it makes; false when it
-    // cannot be read (after its own complaint, where it has one). The caller
-    // writes the file.
-    bool (*extract)(int entry, int drive, DiskFile* out) = nullptr;
+    // cannot be read, with what is wrong with the file in `why` ("its chain
+    // of blocks is broken"; with `why` nullptr the system prints its own
+    // complaint, where it has one). The caller writes the file.
+    bool (*extract)(int entry, int drive, DiskFile* out, std::string* why) = nullptr;
     // Copies host file `path` onto the disk and reports it ("OK." and the
     // listing); false, with nothing changed and the reason in `why`, when the
     // disk cannot take it.

@@ -102,8 +102,6 @@ void failed() {
     dbg_refuse("Failed!\n\n");
 }
 
-enum class Extracted { written, unreadable, refused };
-
 // The host files one EXTRACT has written, with the disk's name of each.
 using ExtractedFiles = std::vector<std::pair<FileIdentity, std::string>>;
 
@@ -112,9 +110,15 @@ using ExtractedFiles = std::vector<std::pair<FileIdentity, std::string>>;
 // file only when the user says so (kept, and named, with nobody to ask). Two
 // names of the disk can make one host name ("A/B" and "A_B"): a file that
 // this command wrote just now (in `done`) is kept, and the later one named.
-Extracted extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
+// False after naming the file and what kept it from being written.
+bool extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
     DiskFile file;
-    if (!s.extract(e, drive(), &file)) return Extracted::unreadable;
+    std::string why;
+    if (!s.extract(e, drive(), &file, &why)) {
+        dbg_refuse("Can't extract \"%s\": %s!\n\n", dos_shown_name(entry_name(s, e)).c_str(),
+                   why.c_str());
+        return false;
+    }
     const std::string host = path_absolute(file.name);
     const FileIdentity there = file_identity_at(host);
     for (const auto& [id, name] : *done) {
@@ -123,21 +127,21 @@ Extracted extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
                    "of them on the disk.\n\n",
                    host.c_str(), dos_shown_name(name).c_str(),
                    dos_shown_name(entry_name(s, e)).c_str());
-        return Extracted::refused;
+        return false;
     }
     const OwnWriter writer{"EXTRACT", ""};
     OutputPlace place;
-    if (!dbg_name_free(host, writer, true, &place)) return Extracted::refused;
+    if (!dbg_name_free(host, writer, true, &place)) return false;
     std::string error;
     const bool written = file_write_replace(host, file.bytes.data(), file.bytes.size(), &error, false);
     if (written) own_output_note(host, file.bytes.data(), file.bytes.size(), writer);
     dbg_name_written(place, writer, written);
     if (!written) {
         dbg_refuse("%s\n\n", file_failure_text("Can't write", host, error).c_str());
-        return Extracted::refused;
+        return false;
     }
     done->emplace_back(file_identity_at(host), entry_name(s, e));
-    return Extracted::written;
+    return true;
 }
 
 // A drive number operand (signed decimal) of one of the machine's drives;
@@ -268,26 +272,27 @@ void dbg_cmd_extract() {
     const DiskSystem* s = system_with(&DiskSystem::extract);
     if (!s) return;
     relist(*s);
-    bool unreadable = false, refused = false;
-    ExtractedFiles written;
-    auto extract = [&](int e) {
-        const Extracted done = e < 0 ? Extracted::unreadable : extract_entry(*s, e, &written);
-        unreadable |= done == Extracted::unreadable;
-        refused |= done == Extracted::refused;
-    };
+    if (s->holds_dos && !s->holds_dos(drive())) {
+        dbg_refuse("%s\n\n", DOS_NONE);
+        return;
+    }
+    const int named = dbg_arg1[0] ? find_entry(*s, dbg_arg1) : -1;
+    if (dbg_arg1[0] && named < 0) {
+        dbg_refuse("File \"%s\" is not on the disk!\n\n", dbg_arg1);
+        return;
+    }
     if (!dbg_enter_projects(nullptr)) return; // the disk's names, in the drawer
-    if (dbg_arg1[0]) {
-        extract(find_entry(*s, dbg_arg1));
+    bool all_written = true;
+    ExtractedFiles written;
+    if (named >= 0) {
+        all_written = extract_entry(*s, named, &written);
     } else {
         for (int e = 0; e < entry_count(*s); e++)
-            if (!entry_name(*s, e).empty()) extract(e);
+            if (!entry_name(*s, e).empty() && !extract_entry(*s, e, &written)) all_written = false;
     }
     dir_restore();
-    // A file kept or not written was named with its reason.
-    if (unreadable)
-        failed();
-    else if (!refused)
-        dbg_ok();
+    // A file not written was named with its reason.
+    if (all_written) dbg_ok();
 }
 
 void dbg_cmd_inject() {

@@ -283,10 +283,59 @@ TEST_F(TwinDisks, EntryPlacesAndTheCheckedListing) {
     EXPECT_EQ(twin_sdos_entry_offset(75), 3973u);
     EXPECT_EQ(twin_sdos_entry_offset(76), 4014u);
     EXPECT_EQ(twin_sdos_entry_offset(77), 4055u);
-    drives[0].image[2] = 3; // three files claimed, none named
-    capture_output();
-    twin_sdos_list_directory(0, 0);
-    EXPECT_NE(captured_output().find("Number of files: 3 (!)"), std::string::npos) << captured_output();
+    // The count of files against the names: a count out of range is a damaged
+    // field of a file list, shown marked, while names no DOS writes (a disk
+    // never formatted, all $E5, or a name with a control character) are no
+    // file list at all.
+    struct Case {
+        u8 count;
+        const char* name0; // name slot 0, "" free
+        u8 fill;           // the whole disk before, 0 blank
+        const char* listed; // "" the disk holds no DOS
+    };
+    const Case cases[] = {
+        {3, "", 0, "Number of files: 3 (!)\n"},
+        {1, "ONE     ", 0, "Number of files: 1\n"},
+        {200, "ONE     ", 0, "Number of files: 200 (!)\n"},
+        {255, "\x0F" "A      ", 0, "Number of files: 255 (!)\n"},
+        {0xE5, "", 0, "Number of files: 229 (!)\n"},
+        {0xE5, nullptr, 0xE5, ""},
+        {200, "ON\x01    ", 0, ""},
+        {200, "ONE\xE5    ", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.count));
+        u8* image = drives[0].image;
+        std::memset(image, c.fill, SDOS_IMAGE_BYTES);
+        image[2] = c.count;
+        if (c.name0) std::memcpy(image + 128, c.name0, std::strlen(c.name0));
+        if (c.name0 && c.name0[0]) { // a file of 4 bytes in cluster 0
+            u8* e = image + twin_sdos_entry_offset(0);
+            e[0] = 0x80;
+            e[39] = 1;
+            e[40] = 4;
+            std::memcpy(image + 4096, "abcd", 4);
+        }
+        capture_output();
+        twin_sdos_list_directory(0, 0);
+        const std::string out = captured_output();
+        DiskFile file;
+        std::string why;
+        if (!c.listed[0]) {
+            EXPECT_EQ(out, "Disk holds no DOS!\n\n");
+            EXPECT_FALSE(twin_disk_system.holds_dos(0));
+            EXPECT_FALSE(twin_sdos_extract_file(0, 0, &file, &why));
+            EXPECT_EQ(why, "the disk holds no DOS");
+            continue;
+        }
+        EXPECT_NE(out.find(c.listed), std::string::npos) << out;
+        EXPECT_TRUE(twin_disk_system.holds_dos(0));
+        if (!c.name0[0]) continue;
+        const std::string shown = c.name0[0] == 0x0F ? "      @A" : "     ONE";
+        EXPECT_NE(out.find(shown + "              4 0\n"), std::string::npos) << out;
+        ASSERT_TRUE(twin_sdos_extract_file(0, 0, &file, &why));
+        EXPECT_EQ(file.bytes, (std::vector<u8>{'a', 'b', 'c', 'd'}));
+    }
 }
 
 TEST_F(TwinDisks, AFileOfOneClusterGoesOnAndComesBack) {

@@ -25,10 +25,11 @@ void name_entry(int e, const char* name, const char* ext) {
 const DiskSystem NOTING{
     .list = [](int quiet, int d) { calls.push_back("list " + std::to_string(quiet) + " " + std::to_string(d)); },
     .extract =
-        [](int e, int, DiskFile* out) {
+        [](int e, int, DiskFile* out, std::string* why) {
             calls.push_back("extract " + std::to_string(e));
             out->name = "ENTRY" + std::to_string(e);
             out->bytes = {1, 2, 3};
+            if (e == 2) *why = "its blocks are unreadable";
             return e != 2;
         },
     .put =
@@ -175,12 +176,14 @@ TEST_F(DiskCommands, FileCommandsFindEntriesAndReachTheDiskSystem) {
                     {"REN DATA.TXT SHORT", "OK.\n\n"},
                     {"REN DATA.TXT MUCHTOOLONG", "Failed!\n\n"},
                     {"EXTRACT HELLO.CMD", "OK.\n\n"},
-                    {"EXTRACT", "Failed!\n\n"}, // entry 2 cannot be written
+                    {"EXTRACT NOPE.CMD", "File \"NOPE.CMD\" is not on the disk!\n\n"},
+                    // entry 2 cannot be read: named with its reason, entry 0 written all the same
+                    {"EXTRACT", "Can't extract \"DATA.TXT\": its blocks are unreadable!\n\n"},
                     {"DEL", "Delete file from floppy disk\nUsage: DEL|DELETE <filename>\n\n"}});
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "list 1 0", "remove 0", "list 1 0", "list 1 0", "list 1 0",
                          "rename 2 SHORT", "list 1 0", "list 1 0", "rename 2 MUCHTOOLONG",
-                         "list 1 0", "extract 0", "list 1 0", "extract 0", "extract 2"}));
+                         "list 1 0", "extract 0", "list 1 0", "list 1 0", "extract 0", "extract 2"}));
     calls.clear();
     // The host files exist: a file that cannot be read is refused before the disk system is asked.
     TempHome files{"inject"};

@@ -156,8 +156,8 @@ TEST_F(DiskRefusalsProgram, BinbugInjectAndDiskBytesAndSaveOperands) {
 }
 
 // A BINBUG disk that was never formatted (as a new image file is, all $E5,
-// or all zero) holds no DOS: INJECT says so and nothing else, and neither
-// the disk nor its file changes.
+// or all zero) holds no DOS: INJECT and EXTRACT say so and nothing else, and
+// neither the disk nor its file changes.
 TEST_F(DiskRefusalsProgram, BinbugInjectOntoADiskWithNoDosSaysSo) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
@@ -172,7 +172,9 @@ TEST_F(DiskRefusalsProgram, BinbugInjectOntoADiskWithNoDosSaysSo) {
         fine("OPEN " + file.string());
         fine("DEBUGGER DRIVE " + std::to_string(drive));
         const std::string first = fine("DEBUGGER FPEEK 0 $FF");
-        expect_refused({{"INJECT PROG.CMD", "Disk holds no DOS!\n\n"}});
+        expect_refused({{"INJECT PROG.CMD", "Disk holds no DOS!\n\n"},
+                        {"EXTRACT PROG.CMD", "Disk holds no DOS!\n\n"},
+                        {"EXTRACT", "Disk holds no DOS!\n\n"}});
         EXPECT_EQ(fine("DEBUGGER FPEEK 0 $FF"), first);
     }
     EXPECT_EQ(send("QUIT", &result), 0) << result; // no changed disk to keep
@@ -183,8 +185,9 @@ TEST_F(DiskRefusalsProgram, BinbugInjectOntoADiskWithNoDosSaysSo) {
 
 // A TWIN or CD2650 disk that was never formatted (all $E5, as a new image
 // file may be) holds no DOS either: DIR says so instead of listing its bytes
-// as files, INJECT says so and nothing else, and neither the disk nor its
-// file changes. The disk beside it, which the machine made, lists as before.
+// as files, INJECT and EXTRACT say so and nothing else, and neither the disk
+// nor its file changes. The disk beside it, which the machine made, lists as
+// before.
 TEST_F(DiskRefusalsProgram, TwinAndCd2650DirAndInjectOnADiskWithNoDosSaySo) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
@@ -212,7 +215,9 @@ TEST_F(DiskRefusalsProgram, TwinAndCd2650DirAndInjectOnADiskWithNoDosSaySo) {
             }
             none++;
             const std::string first = fine("DEBUGGER FPEEK 0 $FF");
-            expect_refused({{"INJECT PROG", "Disk holds no DOS!\n\n"}});
+            expect_refused({{"INJECT PROG", "Disk holds no DOS!\n\n"},
+                            {"EXTRACT PROG", "Disk holds no DOS!\n\n"},
+                            {"EXTRACT", "Disk holds no DOS!\n\n"}});
             EXPECT_EQ(fine("DEBUGGER FPEEK 0 $FF"), first);
         }
         EXPECT_EQ(none, 1) << "the disk opened is in one drive";
@@ -370,6 +375,63 @@ TEST_F(DiskRefusalsProgram, ExtractGivesEveryDiskSystemsNamesOneSafeHostName) {
         EXPECT_EQ(made, std::set<std::string>{c.host});
         EXPECT_EQ(test_read_file(projects / c.host).rfind("a file\n", 0), 0u);
         fs::remove(projects / c.host);
+        quit_dropping_disk();
+    }
+}
+
+// A file list with one damaged field is still the disk's file list: a TWIN
+// disk whose count of files is out of range lists its files with the count
+// marked, and EXTRACT writes them. An entry that cannot be read (a BINBUG
+// chain that leaves the disk, a CD2650 range with no first sector) and a
+// name the disk does not hold are refused naming the file and what is wrong;
+// the file beside it is extracted all the same.
+TEST_F(DiskRefusalsProgram, ADamagedFileListIsListedAndExtractSaysWhatItCannotRead) {
+    struct Case {
+        const char* machine;
+        const char* put; // injected from the projects drawer, then damaged
+        const char* other; // injected after it, left whole
+        const char* damage;
+        const char* listed; // in DIR's answer
+        const char* extract; // EXTRACT's answer (rc 10 unless "OK.")
+    };
+    const Case cases[] = {
+        {"TWIN", "ABCD", "WXYZ", "FPOKE 2 C8", "Number of files: 200 (!)\n", "OK.\n\n"},
+        {"TWIN", "ABCD", "WXYZ", "FPOKE 2 FF", "    ABCD              7 0\n", "OK.\n\n"},
+        {"BINBUG", "ABCD.TXT", "WXYZ.TXT", "FPOKE 1D FF", "ABCD      .TXT",
+         "Can't extract \"ABCD.TXT\": its chain of blocks is broken!\n\n"},
+        {"CD2650", "ABCD.TXT", "WXYZ.TXT", "FPOKE 1D 0", "ABCD    .TXT",
+         "Can't extract \"ABCD.TXT\": its block range is bad (tracks 2..2, sectors 0..1)!\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + c.damage);
+        const char m = c.machine[0];
+        start_with_disk(c.machine, m == 'T' ? "blank.img" : "blank.raw",
+                        m == 'B' ? test_blank_binbug_disk() : std::string(m == 'T' ? 315392 : 80640, '\0'));
+        const fs::path projects = home.path() / "Projects";
+        for (const char* name : {c.put, c.other}) {
+            test_write_file(projects / name, "a file\n");
+            fine(std::string("DEBUGGER QUIET INJECT ") + name);
+            fs::remove(projects / name);
+        }
+        fine(std::string("DEBUGGER ") + c.damage);
+        const std::string dir = fine("DEBUGGER DIR");
+        EXPECT_NE(dir.find(c.listed), std::string::npos) << dir;
+        EXPECT_EQ(dir.find("no DOS"), std::string::npos) << dir;
+        const bool ok = std::string(c.extract) == "OK.\n\n";
+        for (const char* quiet : {"", "QUIET "}) {
+            std::string result;
+            EXPECT_EQ(ask(std::string("DEBUGGER ") + quiet + "EXTRACT " + c.put, &result), ok ? 0 : 10);
+            EXPECT_EQ(result, quiet[0] && ok ? "" : c.extract) << quiet;
+        }
+        EXPECT_EQ(test_read_file(projects / c.put).rfind("a file\n", 0), ok ? 0u : std::string::npos);
+        std::string result;
+        EXPECT_EQ(ask("DEBUGGER EXTRACT", &result), ok ? 0 : 10);
+        EXPECT_EQ(result, c.extract);
+        EXPECT_EQ(test_read_file(projects / c.other).rfind("a file\n", 0), 0u);
+        fs::remove(projects / c.put);
+        fs::remove(projects / c.other);
+        const std::string missing = std::string("File \"NOPE\" is not on the disk!\n\n");
+        expect_refused({{"EXTRACT NOPE", missing.c_str()}});
         quit_dropping_disk();
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int e = 0; e < s->entries; e++) {
         if (!d.name_cache[e][0]) continue;
         DiskFile file;
-        s->extract(e, 0, &file);
+        std::string why;
+        s->extract(e, 0, &file, e % 2 ? &why : nullptr);
         if (e % 3 == 1) s->rename(e, 0, "NEW.TXT");
         if (e % 3 == 2) s->remove(e, 0);
         s->list(1, 0);
