@@ -514,12 +514,17 @@ TEST_F(DerivedOutputsProgram, AProjectStaysItsOutputsThroughBusyUseMovesAndSnaps
     EXPECT_EQ(assemble("a"), 0) << said;
     EXPECT_TRUE(no_backup_in(a)) << said;
     EXPECT_EQ(said.find("Kept "), std::string::npos) << said;
-    for (int i = 0; i < 1500; i++)
-        ASSERT_EQ(
-            send("DEBUGGER \"SAVEHEX 900 90" + std::to_string(i % 10) + " " + busy_name + "/s\"",
-                 &said),
-            0)
-            << i << ": " << said;
+    // Sent a hundred at a time, as a script that does not wait between them.
+    for (int i = 0; i < 1500; i += 100) {
+        std::vector<std::string> saves;
+        for (int k = i; k < i + 100; k++)
+            saves.push_back("DEBUGGER \"SAVEHEX 900 90" + std::to_string(k % 10) + " " +
+                            busy_name + "/s\"");
+        const auto replies = test_port_send_lines("E2E", saves, &fd);
+        ASSERT_EQ(replies.size(), saves.size()) << i;
+        for (std::size_t k = 0; k < replies.size(); k++)
+            ASSERT_EQ(replies[k].first, 0) << i + k << ": " << replies[k].second;
+    }
     test_write_file(a / "a.asm", source_of(3));
     EXPECT_EQ(assemble("a"), 0) << said;
     EXPECT_TRUE(no_backup_in(a)) << said;

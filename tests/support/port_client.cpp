@@ -3,10 +3,13 @@
 #include "platform/rexx_port.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -35,6 +38,53 @@ int test_port_send(const char* name, const std::string& line, std::string* resul
     }
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     return rexx_port_send(name, line, result, fd_io, past_deadline);
+}
+
+std::vector<std::pair<int, std::string>> test_port_send_lines(const char* name,
+                                                              const std::vector<std::string>& lines,
+                                                              int* fd_io, int seconds) {
+    std::vector<std::pair<int, std::string>> replies;
+    if (lines.empty()) return replies;
+    if (*fd_io < 0) {
+        // The connection test_port_send makes, made by a request of its own
+        // whose reply is read whole before the lines go.
+        std::string version;
+        if (test_port_send(name, "GETVERSION", &version, fd_io, seconds) < 0) return replies;
+    }
+    std::string request;
+    for (const std::string& line : lines)
+        request += line + "\n";
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = send(*fd_io, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return replies;
+        sent += static_cast<std::size_t>(n);
+    }
+    // The replies, each "<rc> <size>\n<text>".
+    std::string got;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (replies.size() < lines.size()) {
+        const std::size_t lf = got.find('\n');
+        if (lf != std::string::npos) {
+            char* end = nullptr;
+            const long code = std::strtol(got.c_str(), &end, 10);
+            const std::size_t size = std::strtoul(end, nullptr, 10);
+            if (got.size() >= lf + 1 + size) {
+                replies.emplace_back(static_cast<int>(code), got.substr(lf + 1, size));
+                got.erase(0, lf + 1 + size);
+                until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+                continue;
+            }
+        }
+        pollfd p = {*fd_io, POLLIN, 0};
+        if (std::chrono::steady_clock::now() >= until || poll(&p, 1, 100) < 0) break;
+        if (!(p.revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        const ssize_t n = recv(*fd_io, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return replies;
 }
 
 // A Python script (the text after it, in single quotes) run as `nobody`, the

@@ -13,6 +13,15 @@
 int test_port_send(const char* name, const std::string& line, std::string* result, int* fd_io,
                    int seconds = TEST_HANG_SECONDS);
 
+// The requests `lines` sent at once over the connection at `*fd_io` (made
+// when it is -1, as test_port_send does), as a script that does not wait
+// between them: each reply's code and text, in order; fewer when no reply
+// came within `seconds` of the last one.
+std::vector<std::pair<int, std::string>> test_port_send_lines(const char* name,
+                                                              const std::vector<std::string>& lines,
+                                                              int* fd_io,
+                                                              int seconds = TEST_HANG_SECONDS);
+
 // One request to the port's socket at `socket` from a client run as the
 // ordinary user `nobody` (the port answers its own user only): the reply's
 // code, its text in `said`; -1 when no whole reply came.
