@@ -270,6 +270,8 @@ std::vector<KeptRecord> left;
 // settings choose another memory map, a file given at the start after the
 // autosave) says it once.
 std::vector<std::string> waits_said;
+// MediaKeptWaitsSaid alive: nothing of what waits is said.
+int waits_unsaid = 0;
 
 bool is_record(const KeptRecord& r, u8 kind, int unit) {
     return r.kind == kind && r.unit == unit;
@@ -748,7 +750,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         taken.push_back(std::move(r));
     }
     left = std::move(waiting);
-    for (const KeptRecord& r : left) {
+    for (const KeptRecord& r : waits_unsaid > 0 ? std::vector<KeptRecord>{} : left) {
         std::string text = waits_text(r);
         if (std::find(waits_said.begin(), waits_said.end(), text) != waits_said.end()) continue;
         waits_said.push_back(text);
@@ -759,6 +761,13 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
 
 void media_kept_said_forget() {
     waits_said.clear();
+}
+
+MediaKeptWaitsSaid::MediaKeptWaitsSaid() {
+    waits_unsaid++;
+}
+MediaKeptWaitsSaid::~MediaKeptWaitsSaid() {
+    waits_unsaid--;
 }
 
 void media_kept_tape_settled(bool saved) {
