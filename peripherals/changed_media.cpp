@@ -750,9 +750,11 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         taken.push_back(std::move(r));
     }
     left = std::move(waiting);
-    for (const KeptRecord& r : waits_unsaid > 0 ? std::vector<KeptRecord>{} : left) {
+    for (const KeptRecord& r : left) {
         std::string text = waits_text(r);
-        if (std::find(waits_said.begin(), waits_said.end(), text) != waits_said.end()) continue;
+        if (waits_unsaid > 0 ||
+            std::find(waits_said.begin(), waits_said.end(), text) != waits_said.end())
+            continue;
         waits_said.push_back(text);
         said.push_back(std::move(text));
     }
