@@ -36,6 +36,7 @@ static void port_notice(const char* line) {
 
 void rexx_open_port() {
     rexx_port_notice = port_notice;
+    rexx_port_client_closed = ui_port_client_gone;
     const bool exact = rexx_port_name[0] != '\0';
     std::string chosen;
     const int error = rexx_port_open(exact ? rexx_port_name : "BRINDLEMOX", exact, &chosen);
@@ -118,7 +119,8 @@ static int run_unattended(const char* line, std::string* result) {
     // A request that asked to quit has written the session's files: nothing
     // sent after it is done.
     if (rexx_quit_requested) return quitting(line, result);
-    const int rc = ui_unattended_run(rexx_command, line, result);
+    // What the client's own commands began is told to it alone.
+    const int rc = ui_unattended_run(rexx_command, line, result, rexx_port_asker_id());
     if (paused_picture_pending) app_draw_paused_picture();
     return rc;
 }

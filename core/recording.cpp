@@ -15,7 +15,7 @@ u32 filebuf_length = 0;
 char file_name_buffer[FILE_NAME_SIZE] = {};
 
 u32 rec_state = REC_IDLE;
-static UiActor take_owner = UiActor::window;
+static UiActor take_owner;
 
 void rec_take_begins() {
     take_owner = ui_actor();
@@ -126,7 +126,7 @@ std::string rec_file_take_failure() {
 void rec_reset() {
     rec_file_close();
     rec_state = REC_IDLE;
-    take_owner = UiActor::window;
+    take_owner = UiActor{};
     rec_length = 0;
     filebuf_free();
     filebuf_length = 0;

@@ -29,7 +29,7 @@ extern u32 rec_state;       // REC_IDLE, REC_PLAYBACK or REC_RECORDING
 extern std::FILE* rec_file; // open recording file while recording
 extern u32 rec_length;      // length of the loaded ".cor" file
 
-enum class UiActor; // core/ui_host.h
+struct UiActor; // core/ui_host.h
 // Who began the take under way (a recording, a playback, the outputs and
 // animations the recorders write): what fails in it while the guest runs is
 // theirs to hear (UiRunOwner). rec_take_begins notes whoever acts now.

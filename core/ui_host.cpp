@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 static bool none_open() {
@@ -66,7 +67,17 @@ void ui_host_defaults() {
 }
 
 static UiWarningsTo* warnings_to = nullptr; // the last made of those alive
-static std::string run_reported; // what the run reported since the port's last answer
+// What is held for each client of the port, by its connection: made when
+// one of its commands runs, gone with the connection.
+struct HeldForClient {
+    std::string reported;           // what its things reported since its last answer
+    std::vector<std::string> noted; // notes for its answer (ui_report_note)
+};
+static std::map<u64, HeldForClient> held_for;
+// What was held for clients whose connection closed, and what their things
+// report since: nobody is left to hear it on its own connection (a client
+// that connects anew for each command), so the next answer of any takes it.
+static HeldForClient left_behind;
 
 void ui_warning(const char* text) {
     if (warnings_to) {
@@ -132,7 +143,6 @@ void ui_reinitialize() {
 bool ui_unattended = false;
 static std::string reported; // what the running command's requesters said
 static std::string exit_reported; // what the requesters said on the way out
-static std::vector<std::string> noted; // notes for the port's answer (ui_report_note)
 
 // On the way out nobody is asked either: the exit path must end the program
 // however it is left (a signal, a logout, QUIT from a script).
@@ -158,19 +168,57 @@ void ui_report_failure(const std::string& text) {
 }
 
 static void forget_held() {
-    run_reported.clear();
+    held_for.clear();
+    left_behind = {};
     reported.clear();
-    noted.clear();
 }
 
-static bool port_command = false; // a command of the port runs
-static int guest_runs = 0;        // UiRunReports alive
+static u64 port_command = 0; // the client whose command of the port runs, 0 none
+static int guest_runs = 0;   // UiRunReports alive
 static UiRunOwner* run_owner = nullptr;
 
 UiActor ui_actor() {
-    if (port_command) return UiActor::port;
+    if (port_command) return UiActor{port_command};
     if (guest_runs > 0 && run_owner) return run_owner->owner_;
-    return UiActor::window;
+    return UiActor{};
+}
+
+// What is held for the client of the port that owns what is said now
+// (ui_actor): nullptr when the window owns it; left_behind once that
+// client's connection closed.
+static HeldForClient* held_for_actor() {
+    const UiActor actor = ui_actor();
+    if (!actor.is_port()) return nullptr;
+    const auto it = held_for.find(actor.port_client);
+    return it == held_for.end() ? &left_behind : &it->second;
+}
+
+// The report `said` held in `held` for an answer: once, however often it is
+// said before the answer (a loop's seam failing alike each pass).
+static void hold_report(std::string& held, const std::string& said) {
+    for (std::size_t at = held.find(said); at != std::string::npos; at = held.find(said, at + 1))
+        if (at == 0 || held[at - 1] == '\n') return;
+    held += said;
+}
+
+// The note `said` kept for an answer; a take that runs on with no command
+// asked keeps only the newest few.
+static void hold_note(std::vector<std::string>& noted, const std::string& said) {
+    noted.push_back(said);
+    for (std::size_t size = 0, i = noted.size(); i-- > 0;)
+        if ((size += noted[i].size()) > 16384) {
+            noted.erase(noted.begin(), noted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            break;
+        }
+}
+
+void ui_port_client_gone(u64 client) {
+    const auto it = held_for.find(client);
+    if (it == held_for.end()) return;
+    hold_report(left_behind.reported, it->second.reported);
+    for (const std::string& note : it->second.noted)
+        hold_note(left_behind.noted, note);
+    held_for.erase(it);
 }
 
 UiRunOwner::UiRunOwner(UiActor owner) : outer_(run_owner), owner_(owner) {
@@ -192,7 +240,7 @@ void ui_report_in_run(const std::string& text) {
     if (said.empty() || said.back() != '\n') said += '\n';
     if (!ui_unattended_report(said.c_str(), nullptr)) {
         con_printf("%s", said.c_str());
-        if (ui_actor() == UiActor::port) run_reported += said;
+        if (HeldForClient* held = held_for_actor()) hold_report(held->reported, said);
     }
     // The status line has one line: every line of the report goes on it, so
     // that each file a report names is named there too.
@@ -212,16 +260,7 @@ void ui_report_note(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
     con_printf("%s", said.c_str());
-    if (ui_actor() == UiActor::port) {
-        // Kept for the port's answer; a take of the port's that runs on with
-        // no command asked keeps only the newest few.
-        noted.push_back(said);
-        for (std::size_t size = 0, i = noted.size(); i-- > 0;)
-            if ((size += noted[i].size()) > 16384) {
-                noted.erase(noted.begin(), noted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-                break;
-            }
-    }
+    if (HeldForClient* held = held_for_actor()) hold_note(held->noted, said);
     ui_status_note(said.substr(0, said.find('\n')).c_str());
 }
 
@@ -229,28 +268,40 @@ void ui_report_own_failure(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
     con_printf("%s", said.c_str());
-    if (port_command) noted.push_back(said);
+    if (port_command) hold_note(held_for[port_command].noted, said);
 }
 
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
-                      std::string* result) {
-    // What the port's things reported since its last answer leads this one.
-    reported.swap(run_reported);
-    run_reported.clear();
-    const bool was = ui_unattended, was_port = port_command;
-    ui_unattended = port_command = true;
+                      std::string* result, u64 client) {
+    if (client == 0) client = 1;
+    // What the client's things reported since its last answer leads this
+    // one, and what those of clients gone did.
+    HeldForClient& own = held_for[client];
+    reported = left_behind.reported + own.reported;
+    left_behind.reported.clear();
+    own.reported.clear();
+    const bool was = ui_unattended;
+    const u64 was_port = port_command;
+    ui_unattended = true;
+    port_command = client;
     int rc = command(line, result);
     ui_unattended = was;
     port_command = was_port;
     // Each note leads the answer, also where the command's own text holds it
-    // further on (what it printed as it went, the note among it).
+    // further on (what it printed as it went, the note among it). (The
+    // command may have closed the port, and the client's notes gone with it.)
+    std::vector<std::string> noted;
+    noted.swap(left_behind.noted);
+    if (const auto held = held_for.find(client); held != held_for.end()) {
+        noted.insert(noted.end(), held->second.noted.begin(), held->second.noted.end());
+        held->second.noted.clear();
+    }
     std::string notes;
     for (const std::string& note : noted) {
         if (const std::size_t at = result->find(note); at != std::string::npos)
             result->erase(at, note.size());
         if (reported.find(note) == std::string::npos) notes += note;
     }
-    noted.clear();
     *result = notes + *result;
     if (!reported.empty()) {
         if (result->find(reported) == std::string::npos) *result = reported + *result;

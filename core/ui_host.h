@@ -9,6 +9,8 @@
 // as if cancelled, so a batch job never waits for a user.
 #pragma once
 
+#include "core/types.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,12 +149,19 @@ std::string ui_take_exit_reports();
 // told where the user is, and never reaches a script; what a command of the
 // scripting port does is told in its own answer. What fails later in a thing
 // a command of the port started (a take or a playback it began, a page it
-// printed) leads the port's next answer; what fails in a thing the window
-// started, or the guest began on its own, is told where the user is alone.
-enum class UiActor { window, port };
-// Who acts now: the port while one of its commands runs; while the guest
-// runs (UiRunReports), whoever started the thing the innermost UiRunOwner
-// names; else the window.
+// printed) leads the next answer on the connection that command came on
+// (once that connection closed, the port's next answer: a client may connect
+// anew for each command); what fails in a thing the window started, or the
+// guest began on its own, is told where the user is alone.
+struct UiActor {
+    // The port's connection whose command acts (a number the port gives each
+    // connection once in a run), 0 for the window.
+    u64 port_client = 0;
+    bool is_port() const { return port_client != 0; }
+};
+// Who acts now: the port's client while one of its commands runs; while the
+// guest runs (UiRunReports), whoever started the thing the innermost
+// UiRunOwner names; else the window.
 UiActor ui_actor();
 // While one lives, what is reported while the guest runs belongs to `owner`,
 // the one that started the thing now doing its work (a recorder's take, a
@@ -174,14 +183,15 @@ class UiRunOwner {
 // (a printer page that could not be saved as it filled, a playback's outputs
 // at its recording's end): said on the console and the status line (its lines
 // on one); never in a window, which would hold a script. Within a command of
-// the port it goes into that command's reply; else, when the port owns it
-// (ui_actor), it leads the port's next answer (its return code at least 5).
+// the port it goes into that command's reply; else, when a client of the port
+// owns it (ui_actor), it leads that client's next answer (its return code at
+// least 5), once however often it was said meanwhile.
 void ui_report_in_run(const std::string& text);
 // A note of what the program did on its own to keep a file of the user's (a
 // file moved aside to a numbered backup before a write): said on the console
-// and the status line, and, when the port owns it (ui_actor), leading the
-// port's answer to the command running now, or else to the next one, whose
-// return code stays what it earned.
+// and the status line, and, when a client of the port owns it (ui_actor),
+// leading that client's answer to the command running now, or else to its
+// next one, whose return code stays what it earned.
 void ui_report_note(const std::string& text);
 // A writer's own failure within a command (an output it could not write, or
 // could not make way for): said on the console where the command's report
@@ -189,6 +199,10 @@ void ui_report_note(const std::string& text);
 // as a note does, before what the command printed (the assembler's report,
 // DISGAME's disassembly).
 void ui_report_own_failure(const std::string& text);
+// The port's connection `client` closed: what was held for its next answer,
+// and what its things report from now on, goes to the next answer of any
+// client of the port.
+void ui_port_client_gone(u64 client);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.
 class UiWarningsTo {
@@ -230,11 +244,13 @@ class UiWarningsGathered : public UiWarningsTo {
   private:
     std::string said_;
 };
-// Runs one command of the port unattended. What was reported meanwhile, and
-// what the port's things reported since its last command, leads its result
+// Runs one command of the port unattended, sent on the port's connection
+// `client` (not 0). What was reported meanwhile, and what the things that
+// client's commands began reported since its last command (and those of
+// clients whose connection closed), leads its result
 // (unless the result already holds it) and raises its return code to at
-// least 5; the notes the port owns lead it too, moved to its head where the
-// result holds them further on, the writers' own failures among them (each
-// once: where the report holds one, the report says it).
+// least 5; the notes that client owns lead it too, moved to its head where
+// the result holds them further on, the writers' own failures among them
+// (each once: where the report holds one, the report says it).
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
-                      std::string* result);
+                      std::string* result, u64 client = 1);

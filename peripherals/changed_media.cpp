@@ -270,6 +270,8 @@ std::vector<KeptRecord> left;
 // settings choose another memory map, a file given at the start after the
 // autosave) says it once.
 std::vector<std::string> waits_said;
+// MediaKeptWaitsSaid alive: nothing of what waits is said.
+int waits_unsaid = 0;
 
 bool is_record(const KeptRecord& r, u8 kind, int unit) {
     return r.kind == kind && r.unit == unit;
@@ -750,7 +752,9 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
     left = std::move(waiting);
     for (const KeptRecord& r : left) {
         std::string text = waits_text(r);
-        if (std::find(waits_said.begin(), waits_said.end(), text) != waits_said.end()) continue;
+        if (waits_unsaid > 0 ||
+            std::find(waits_said.begin(), waits_said.end(), text) != waits_said.end())
+            continue;
         waits_said.push_back(text);
         said.push_back(std::move(text));
     }
@@ -759,6 +763,13 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
 
 void media_kept_said_forget() {
     waits_said.clear();
+}
+
+MediaKeptWaitsSaid::MediaKeptWaitsSaid() {
+    waits_unsaid++;
+}
+MediaKeptWaitsSaid::~MediaKeptWaitsSaid() {
+    waits_unsaid--;
 }
 
 void media_kept_tape_settled(bool saved) {

@@ -83,6 +83,17 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
 // media_kept_said_forget): a start or a load that sets machines up more than
 // once says it once.
 void media_kept_said_forget();
+// While one lives (a playback's loop seam, which sets the machine up again
+// from the state its playback began with), where a record waits is not said
+// again: the playback's start said it, once a playback. What comes back is
+// said as ever.
+class MediaKeptWaitsSaid {
+  public:
+    MediaKeptWaitsSaid();
+    ~MediaKeptWaitsSaid();
+    MediaKeptWaitsSaid(const MediaKeptWaitsSaid&) = delete;
+    MediaKeptWaitsSaid& operator=(const MediaKeptWaitsSaid&) = delete;
+};
 // The medium that came back from the file beside the autosave is no longer
 // what the file keeps: saved into its file (`saved`), or gone from its place
 // (ejected, replaced, dropped by a switch or a state). Its record leaves the

@@ -158,7 +158,7 @@ struct Queued {
     std::string text;
     std::string file;   // where it is kept for the next start; "" nowhere yet
     std::string origin; // the file of an earlier version it came from
-    bool by_port = false; // a command of the scripting port printed on it
+    UiActor by; // the port's client when a command of the scripting port printed on it
 };
 // Every page that left the paper and is not saved yet, of every machine and
 // unit, in the order it left.
@@ -180,16 +180,17 @@ std::vector<std::string> origins;
 // A print the scripting port sent: a page of a printout a command of the
 // port began (its load or machine switch, whatever the guest then prints),
 // or one a command of the port printed on (each unit's sheet as it is now).
-// A failure to save such a page is the port's to hear too (UiRunOwner).
-bool printout_by_port = false;
-bool sheet_by_port[PRINTER_UNITS] = {};
+// A failure to save such a page is that client's of the port to hear too
+// (UiRunOwner).
+UiActor printout_by;
+UiActor sheet_by[PRINTER_UNITS];
 
 bool unit_ok(int unit) {
     return unit >= 0 && unit < PRINTER_UNITS;
 }
 
 void note_printer(int unit) {
-    if (ui_actor() == UiActor::port) sheet_by_port[unit] = true;
+    if (ui_actor().is_port()) sheet_by[unit] = ui_actor();
 }
 
 // A run of pages of one printout that one saving saved, and where their
@@ -291,16 +292,16 @@ Queued sheet_queued(int unit) {
     const PrinterPage page = sheet_without_dots(unit, 1);
     Queued q = packed_page(unit, page, printer_units[unit].page,
                            static_cast<std::size_t>(page.width) * page.height);
-    q.by_port = printout_by_port || sheet_by_port[unit];
+    q.by = sheet_by[unit].is_port() ? sheet_by[unit] : printout_by;
     return q;
 }
 
 // Who hears of a saving of the queue that fails while the guest runs: the
-// port when one of its commands printed on a page that waits.
+// port's client one of whose commands printed on a page that waits.
 UiActor queue_owner() {
     for (const Queued& q : queue)
-        if (q.by_port) return UiActor::port;
-    return UiActor::window;
+        if (q.by.is_port()) return q.by;
+    return UiActor{};
 }
 } // namespace
 
@@ -383,8 +384,8 @@ void printer_kept_clear() {
     saved_in_run.clear();
     failing = news = false;
     untried = 0;
-    printout_by_port = false;
-    std::fill(std::begin(sheet_by_port), std::end(sheet_by_port), false);
+    printout_by = UiActor{};
+    std::fill(std::begin(sheet_by), std::end(sheet_by), UiActor{});
 }
 
 // Whether the sheet of `unit` holds what leaving the paper queues: printing
@@ -687,7 +688,7 @@ static void fresh_sheet(int unit) {
     PrinterUnit& p = printer_units[unit];
     p.page_number++;
     p.lines_fed = p.page_lines = p.unsaved = 0;
-    sheet_by_port[unit] = false;
+    sheet_by[unit] = UiActor{};
     p.empty_lines = p.text_line = g.lines_per_page - 1;
     // A fresh sheet starts with the head at the left of an empty line.
     p.column = 0;
@@ -722,7 +723,7 @@ void printer_line_feed() {
         // enough wait (then, after a failure, once as many more wait).
         enqueue(sheet_queued(unit));
         p.unsaved = 0;
-        sheet_by_port[unit] = false; // the next page begins
+        sheet_by[unit] = UiActor{}; // the next page begins
         if ((eachpage && !failing) || untried >= PRINTER_KEPT_AT_ONCE) save_in_run();
         p.page_lines = 0;
         p.page_number++;
@@ -918,7 +919,7 @@ void printer_test_page() {
 void printer_begin_printout() {
     end_pages(false);
     printer_printout++;
-    printout_by_port = ui_actor() == UiActor::port;
+    printout_by = ui_actor();
     std::vector<u32> waiting;
     for (const Queued& q : queue)
         waiting.push_back(q.printout);

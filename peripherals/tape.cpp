@@ -68,7 +68,7 @@ bool writable = false;
 bool unfinished = false;
 // Who set the deck recording: a recording that stops on its own while the
 // guest runs (the disk full) is theirs to hear.
-UiActor recording_owner = UiActor::window;
+UiActor recording_owner;
 // The file's first bytes up to the samples (at most TAPE_HEADER_WINDOW) as
 // the deck read or last wrote them.
 std::vector<u8> header_copy;
@@ -753,7 +753,7 @@ void tape_reset() {
     if (tape_file) std::fclose(tape_file);
     tape_file = nullptr;
     tape_state = CASSETTE_EMPTY;
-    recording_owner = UiActor::window;
+    recording_owner = UiActor{};
     tape_file_name[0] = 0;
     tape_kind = KIND_WAV;
     tape_header_size = 0;

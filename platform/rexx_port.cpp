@@ -23,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Client {
     int fd = -1;
+    std::uint64_t id = 0;         // the connection's number, given once in a run
     std::string in;               // bytes of the request being read
     std::string out;              // reply bytes not yet written
     bool discarding = false;      // inside an over-long line: drop up to its line feed
@@ -53,6 +54,8 @@ bool hold_asked = false;  // the handler running keeps its reply back
 bool defer_asked = false; // the handler running puts its request off
 bool waiting = false;     // the pass running serves from inside a wait
 Client* held = nullptr;   // the client whose reply is kept back
+// The number given to the newest connection.
+std::uint64_t last_id = 0;
 
 // Makes `dir` when missing; true when it is a folder of this user that only
 // this user can enter.
@@ -173,6 +176,7 @@ bool flush(Client& c) {
 
 // Closes the client's connection; it is forgotten when the outermost pass ends.
 void forget(Client& c) {
+    if (!c.gone && rexx_port_client_closed) rexx_port_client_closed(c.id);
     if (held == &c) held = nullptr;
     if (c.fd >= 0) close(c.fd);
     c.fd = -1;
@@ -315,6 +319,7 @@ void accept_waiting(Clock::time_point now) {
         }
         auto c = std::make_unique<Client>();
         c->fd = fd;
+        c->id = ++last_id;
         c->own = own;
         c->heard = now;
         clients.push_back(std::move(c));
@@ -392,6 +397,7 @@ void serve_pass(RexxPortHandler handler, bool in_wait) {
 } // namespace
 
 void (*rexx_port_notice)(const char* line) = nullptr;
+void (*rexx_port_client_closed)(std::uint64_t id) = nullptr;
 
 std::string rexx_port_folder() {
     // The runtime folder serves when it is this user's alone (as $XDG_RUNTIME_DIR
@@ -543,6 +549,10 @@ void rexx_port_release(int rc, const std::string& result) {
     c.held = false;
     queue_reply(c, rc, result);
     c.heard = Clock::now();
+}
+
+std::uint64_t rexx_port_asker_id() {
+    return asking ? asking->id : 0;
 }
 
 bool rexx_port_asker_gone() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 constexpr std::size_t REXX_LINE_MAX = 4096; // longest request line, line feed excluded
@@ -67,6 +68,9 @@ void rexx_port_close_answering(RexxPortHandler last, int ms);
 // Called with a line for the message channel (a connection refused or
 // dropped); nullptr says nothing.
 extern void (*rexx_port_notice)(const char* line);
+// Called with a connection's number (rexx_port_asker_id) once it is closed,
+// by either side or by the port's close; nullptr says nothing.
+extern void (*rexx_port_client_closed)(std::uint64_t id);
 
 // Accepts waiting connections, reads what arrived and answers every complete
 // request through `handler`. Never blocks; a call from inside a handler (a
@@ -91,6 +95,9 @@ bool rexx_port_hold();
 bool rexx_port_holding();
 // Sends the reply kept back (nothing when none is, or its client has gone).
 void rexx_port_release(int rc, const std::string& result);
+// Inside a handler: the number of the connection whose request it answers,
+// given to each connection once in a run (never 0); 0 outside a handler.
+std::uint64_t rexx_port_asker_id();
 // Inside a handler: true once the client whose request it answers has closed
 // its connection (nobody is left to take the answer).
 bool rexx_port_asker_gone();

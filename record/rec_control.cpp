@@ -20,6 +20,7 @@
 #include "core/settings_vars.h"
 #include "core/ui_host.h"
 #include "display/controls_panel.h"
+#include "peripherals/changed_media.h"
 #include "platform/paths.h"
 #include "record/rec_formats.h"
 #include "record/rec_stream.h"
@@ -607,7 +608,11 @@ void rec_restart_playback() {
     // the animations do.
     snd_rec_clock_hold();
     music_clock_hold();
-    file_load_kept_recording();
+    {
+        // What waits for another machine was said when the playback began.
+        const MediaKeptWaitsSaid said_once;
+        file_load_kept_recording();
+    }
     snd_rec_clock_resume();
     music_clock_resume();
     // Each pass begins as the first did: what sounded at the end of the last

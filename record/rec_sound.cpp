@@ -1,7 +1,7 @@
 // Sound recording: the guest's voices re-synthesised into one temporary 8-bit
 // WAV file each (in the runtime folder, named after the process and made
-// exclusively; the exit path removes them, and a later recording those of a
-// killed run), written span by span whenever a voice
+// exclusively; the exit path removes them, and a later start or recording
+// those of a killed run), written span by span whenever a voice
 // starts, changes or stops, and mixed at the end into WAV, 8SVX and AIFF.
 // Spans are timed in guest clock periods (frames on the machines without a
 // processor), a second being what the frame clock (core/frame.h) makes it.
@@ -23,6 +23,7 @@
 #include "sound/voice_update.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -259,12 +260,19 @@ void snd_record_channel(int v, int silence) {
 }
 
 namespace {
+// A voice file's name: "brindlemox-<process id>-voice<voice>-<6 letters or
+// digits>.wav", the last part made unique by mkostemps.
+constexpr char VOICE_LEAD[] = "brindlemox-";
+constexpr char VOICE_MARK[] = "-voice";
+constexpr char VOICE_TAIL[] = ".wav";
+constexpr std::size_t VOICE_UNIQUE = 6;
+
 // Creates voice v's temporary file under a name of this process's own, made
 // exclusively (never an existing file or link) and readable by the user alone.
 bool create_voice_file(const std::string& dir, int v, VoiceFile& vf) {
-    std::string name = dir + "/brindlemox-" + std::to_string(getpid()) + "-voice" +
-                       std::to_string(v) + "-XXXXXX.wav";
-    const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
+    std::string name = dir + "/" + VOICE_LEAD + std::to_string(getpid()) + VOICE_MARK +
+                       std::to_string(v) + "-" + std::string(VOICE_UNIQUE, 'X') + VOICE_TAIL;
+    const int fd = mkostemps(name.data(), sizeof VOICE_TAIL - 1, O_CLOEXEC);
     if (fd < 0) return false;
     vf.path = name;
     app_exit_remove_file(name); // an interrupted run leaves none behind
@@ -295,20 +303,73 @@ bool held_by(pid_t id, const struct stat& file) {
     return held;
 }
 
-// The voice files of runs that were killed while recording ("brindlemox-",
-// the id of the process that made it, "-voice"), which that process no
-// longer holds open, are removed.
+// Reads a decimal number without sign or leading zero at `*at`, moving past
+// it; -1 where none is there (or it is out of `int`'s range).
+long read_number(const char** at) {
+    const char* p = *at;
+    if (*p < '0' || *p > '9' || (*p == '0' && p[1] >= '0' && p[1] <= '9')) return -1;
+    long n = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        n = n * 10 + (*p - '0');
+        if (n > 0x7FFFFFFF) return -1;
+    }
+    *at = p;
+    return n;
+}
+
+// The process id in `name` when it is exactly a voice file's name as
+// create_voice_file makes it, else 0.
+pid_t voice_file_maker(const char* name) {
+    const std::size_t lead = sizeof VOICE_LEAD - 1, mark = sizeof VOICE_MARK - 1;
+    if (std::strncmp(name, VOICE_LEAD, lead) != 0) return 0;
+    const char* p = name + lead;
+    const long id = read_number(&p);
+    if (id <= 0 || std::strncmp(p, VOICE_MARK, mark) != 0) return 0;
+    p += mark;
+    const long voice = read_number(&p);
+    if (voice < 0 || voice >= SND_VOICES || *p++ != '-') return 0;
+    for (std::size_t i = 0; i < VOICE_UNIQUE; i++, p++)
+        if (!std::isalnum(static_cast<unsigned char>(*p))) return 0;
+    return std::strcmp(p, VOICE_TAIL) == 0 ? static_cast<pid_t>(id) : 0;
+}
+
+// Whether the file `name` in `dir` (a descriptor) begins as a voice file
+// does: empty (killed before its header left the buffer), or as much of the
+// header as it holds, its lengths aside (written again at the take's end).
+bool holds_a_voice(int dir, const char* name) {
+    const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    u8 head[HEADER];
+    ssize_t n;
+    while ((n = pread(fd, head, sizeof head, 0)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    if (n < 0) return false;
+    const auto is_length = [](ssize_t i) { return (i >= 4 && i < 8) || i >= 40; };
+    for (const u32 r : {11025u, 22050u}) {
+        const std::string h = snd_wav_header(0, r);
+        ssize_t i = 0;
+        while (i < n &&
+               (is_length(i) || static_cast<u8>(h[static_cast<std::size_t>(i)]) == head[i]))
+            i++;
+        if (i == n) return true;
+    }
+    return false;
+}
+
+// The voice files of runs that were killed while recording (named as
+// create_voice_file names them, after the process that made it, and holding
+// what it writes there), which that process no longer holds open, are
+// removed. Any other file, however near its name, stays.
 void remove_orphaned_voice_files(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
     while (const dirent* e = readdir(d)) {
-        char* end = nullptr;
-        if (std::strncmp(e->d_name, "brindlemox-", 11) != 0) continue;
-        const long id = std::strtol(e->d_name + 11, &end, 10);
-        if (end == e->d_name + 11 || std::strncmp(end, "-voice", 6) != 0 || id <= 0) continue;
+        const pid_t id = voice_file_maker(e->d_name);
         struct stat file {};
-        if (fstatat(dirfd(d), e->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(file.st_mode) && !held_by(static_cast<pid_t>(id), file))
+        if (id > 0 && fstatat(dirfd(d), e->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(file.st_mode) && file.st_uid == geteuid() &&
+            holds_a_voice(dirfd(d), e->d_name) && !held_by(id, file))
             unlinkat(dirfd(d), e->d_name, 0);
     }
     closedir(d);

@@ -106,7 +106,10 @@ void snd_rec_reset();
 bool snd_rec_running();
 // Removes the voice files that runs killed while they recorded or played a
 // recording left in the runtime folder, those of a process gone (never a
-// running one's: runs may share the folder). Each start and each take does.
+// running one's: runs may share the folder). Only a file of this user's
+// named exactly as a voice file is and holding what one holds goes: a
+// user's file of a near name ("brindlemox-4000000-voice memo.wav") stays.
+// Each start and each take does.
 void snd_rec_remove_orphans();
 // Adds the sound files that snd_rec_stop will write (none when not running).
 void snd_rec_files(std::vector<std::string>* out);

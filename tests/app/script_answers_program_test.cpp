@@ -7,6 +7,7 @@
 // answers, and what fails later in a take the script began leads its next
 // answer. The real program on a virtual X display, driven by keys as a user
 // types them; skipped where Xvfb, xwininfo or xdotool is missing.
+#include "core/emu.h"
 #include "tests/record/tools.h"
 #include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -71,7 +73,8 @@ class ScriptAnswers : public ChangedMediaTest {
 
 // Who did something, what it was, what the console shows once it is done,
 // and what the script's next answer (GETMACHINE) is: its code, and the text
-// it begins with ("" for the machine's name alone).
+// it begins with ("" for the machine's name alone). With `another_asks`,
+// another client of the port asks first, and hears none of it.
 struct Source {
     const char* name;
     std::function<void(std::string* said)> act; // `said`: the act's own answer (the port's)
@@ -79,6 +82,7 @@ struct Source {
     int next_rc;
     std::string next_head;
     const char* machine;
+    bool another_asks = false;
 };
 
 } // namespace
@@ -136,6 +140,36 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
     const auto script = [this](const std::string& line) {
         return [this, line](std::string* answer) { send(line, answer); };
     };
+    // A playback of 60 frames, looping, in a folder of its own (not in the
+    // game list), its sound written beside it.
+    const fs::path takes = home.path() / "takes";
+    fs::create_directories(takes);
+    ASSERT_TRUE(write_recording(games / "e1.cos", takes / "e4.cor", 60, std::vector<u8>(6, 0)));
+    // The script sets playbacks looping (off till now) and begins it, then
+    // asks on while it runs three passes and more, and sets them back: each
+    // answer plain, what waits said once, in the answer to its OPEN.
+    const auto loops_plainly = [&](std::string* answer) {
+        std::string view;
+        EXPECT_EQ(send("MENU MACRO.LOOP", &view), 0) << view;
+        send("OPEN " + (takes / "e4.cor").string(), answer);
+        int asked = 0, plain = 0;
+        const auto plainly = [&](const std::string& line) {
+            asked++;
+            plain += send(line, &view) == 0 && view.find(waits) == std::string::npos;
+        };
+        plainly("DEBUGGER TU 1");
+        std::uint32_t last = 0;
+        std::uint64_t ran = 0;
+        EXPECT_TRUE(wait_until([&] {
+            plainly("DEBUGGER \"V CPU\"");
+            const std::uint32_t now = test_clocks_in_view(view);
+            if (last != 0 && now > last) ran += now - last; // a step back is the loop's seam
+            last = now;
+            return ran >= frame_clocks(ELEKTOR, 3 * 60);
+        })) << log();
+        plainly("MENU MACRO.LOOP");
+        EXPECT_EQ(plain, asked) << view;
+    };
     // Another text each time: a backup that would repeat one beside it is not made.
     int listings = 0;
     const auto users_listing = [&] {
@@ -169,8 +203,9 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
          },
          "Kept " + lst + " as " + lst + ".~2~", 0, "", "MIKIT"},
         {"the script's SETMACHINE", script("SETMACHINE ELEKTOR"), waits, 0, "", "ELEKTOR"},
+        {"the script's playback that loops", loops_plainly, waits, 0, "", "ELEKTOR"},
         {"a take the script began", script("OPEN " + (games / "e3.cor").string()),
-         "Can't write to " + wav, 5, "Can't write to " + wav, "ELEKTOR"},
+         "Can't write to " + wav, 5, "Can't write to " + wav, "ELEKTOR", true},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);
@@ -185,6 +220,13 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
             ASSERT_TRUE(printed(s.shown, before + 1)) << log();
         }
         ASSERT_NO_FATAL_FAILURE(put_away_warnings());
+        if (s.another_asks) {
+            std::string heard;
+            int another = -1;
+            EXPECT_EQ(send_within("GETMACHINE", &heard, &another), 0) << heard;
+            EXPECT_EQ(heard, s.machine);
+            ::close(another);
+        }
         std::string next;
         EXPECT_EQ(send("GETMACHINE", &next), s.next_rc) << next;
         while (!next.empty() && next.back() == '\n')

@@ -2,6 +2,7 @@
 // a playback generates, where the files are made, and what is left when the
 // program is killed while generating.
 #include "core/machine_table.h"
+#include "record/recorder.h"
 #include "tests/record/tools.h"
 #include "tests/support/held_open.h"
 #include "tests/support/child_wait.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -425,7 +427,8 @@ TEST_F(RecordersProgram, AnimationsFollowNoLinkAndLeaveNothingWhenKilled) {
 // A run killed while a playback generated its sound leaves its voice files
 // in the runtime folder; the next start removes them, recording or not, but
 // never those of a run that still plays (here a process that holds its file
-// open: runs may share the runtime folder).
+// open: runs may share the runtime folder), nor a file of the user's that
+// only looks like one (its name near, or its contents another's).
 TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
     const fs::path dir = home.path() / "takes";
     start_with_a_take(dir);
@@ -446,6 +449,34 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
     };
     ASSERT_GT(left(killed), 0) << "the killed run left no voice file to remove";
 
+    // Beside them, at names near a voice file's or with other contents, the
+    // user's files, which stay; and another killed run's voice files, which
+    // go like the first's: one holding its header and samples, one cut short
+    // in its header, and one empty (as the killed run's may be, what it wrote
+    // still in its buffers).
+    const std::string voice = snd_wav_header(64, 22050) + std::string(64, '\x80');
+    ASSERT_TRUE(kill(4000000, 0) != 0 && errno == ESRCH) << "process 4000000 runs here";
+    const std::string memo = "my own words";
+    const struct {
+        std::string name, holds;
+        bool goes;
+    } near[] = {
+        {"brindlemox-4000000-voice memo.wav", voice, false},
+        {"brindlemox-4000000-voice0.wav", voice, false},
+        {"brindlemox-4000000-voice0-AAAAA.wav", voice, false},
+        {"brindlemox-4000000-voice0-AAAAAA.wav.txt", voice, false},
+        {"brindlemox-4000000-voice0-AAAAAA.wave", voice, false},
+        {"brindlemox-4000000-voice99-AAAAAA.wav", voice, false},
+        {"brindlemox-04000000-voice0-AAAAAA.wav", voice, false},
+        {"brindlemox-4000000-voice1-AAAAAA.wav", memo, false},
+        {"brindlemox-4000000-voice2-AAAAAA.wav", voice.substr(0, 20) + memo, false},
+        {"brindlemox-4000000-voice3-AAAAAA.wav", voice, true},
+        {"brindlemox-4000000-voice4-aZ09bY.wav", voice.substr(0, 30), true},
+        {"brindlemox-4000000-voice5-AAAAAA.wav", "", true},
+    };
+    for (const auto& n : near)
+        test_write_file(home.path() / n.name, n.holds);
+
     const fs::path opening = home.path() / "opening.wav";
     test_write_file(opening, "RIFF");
     const HeldOpen holder(opening.string(), O_RDWR);
@@ -458,6 +489,10 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
     ASSERT_TRUE(port_up());
     EXPECT_EQ(left(killed), 0) << "a start left the killed run's voice files";
     EXPECT_EQ(left(running), 1) << "a start removed the voice file of a run that still plays";
+    for (const auto& n : near) {
+        EXPECT_EQ(fs::exists(home.path() / n.name), !n.goes) << n.name;
+        EXPECT_TRUE(n.goes || test_read_file(home.path() / n.name) == n.holds) << n.name;
+    }
     std::string said;
     EXPECT_EQ(send("QUIT", &said), 0) << said;
     EXPECT_EQ(wait_exit(), 0);
