@@ -904,3 +904,7 @@ MediaFromState::~MediaFromState() {
 bool media_leave_with(u32 new_machine) {
     return states_loading > 0 || new_machine != machine;
 }
+
+bool media_state_loading() {
+    return states_loading > 0;
+}

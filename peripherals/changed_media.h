@@ -196,3 +196,6 @@ class MediaFromState {
 // changed or not, unasked. The papertapes and the cassette stay through
 // every switch.
 bool media_leave_with(u32 new_machine);
+// Whether a state is being loaded (a MediaFromState lives): what waits for a
+// machine comes into it once the state is in, not at each set-up it makes.
+bool media_state_loading();

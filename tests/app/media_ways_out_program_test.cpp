@@ -404,7 +404,10 @@ TEST_F(KeptMediaGamesReadOnly, ATapeSavedOrDroppedAfterItCameBackDoesNotComeBack
 
 // A tape that waits for a machine with a deck is said once where it is met:
 // at the start that finds it (the autosave resumed a PIPBUG), once at a
-// state of such a machine opened, and once at a start given that state.
+// state of such a machine opened, and once at a start given that state. A
+// start given a state of the PHUNSY loads it with the tape on its deck, and
+// says so (not that the state was not loaded); Revert then goes back to that
+// state once the tape is saved or dropped.
 TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAStateOpened) {
     ASSERT_NO_FATAL_FAILURE(restart());
     changed_tape();
@@ -413,6 +416,8 @@ TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAState
     ASSERT_NO_FATAL_FAILURE(restart());
     std::string said;
     EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    fine("DEBUGGER \"POKE 902 5A\"");
+    fine("SAVEAS " + at("p33.cos"));
     fine("SETMACHINE PIPBUG");
     fine("SAVEAS " + at("pip.cos"));
     quit(0);
@@ -441,6 +446,33 @@ TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAState
     ASSERT_TRUE(printed(waits)) << log();
     EXPECT_EQ(count(log(), waits), 1u) << log();
     quit(0);
+    // A start given the PHUNSY's state: it runs, the tape back on its deck.
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("p33.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+    EXPECT_EQ(log().find("Not loaded"), std::string::npos) << log();
+    EXPECT_EQ(log().find("was not loaded"), std::string::npos) << log();
+    EXPECT_EQ(send("GETMACHINE", &said), 0);
+    EXPECT_EQ(said, "PHUNSY");
+    // The state's own memory runs.
+    const auto marked = [this] {
+        std::string shown;
+        EXPECT_EQ(send("DEBUGGER \"D 902 902\"", &shown), 0) << shown;
+        return shown.rfind("$0902: 5A", 0) == 0;
+    };
+    EXPECT_TRUE(marked());
+    // Revert would take the changed tape off: refused, with the way on.
+    fine("DEBUGGER \"POKE 902 0\"");
+    EXPECT_EQ(send("REVERT", &said), 10) << said;
+    EXPECT_NE(said.find("MDCR tape (\"t.mdcr\") was changed"), std::string::npos) << said;
+    EXPECT_NE(said.find("EJECTMDCR drops its changes"), std::string::npos) << said;
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    fine("REVERT");
+    EXPECT_TRUE(marked());
+    quit(0);
+    EXPECT_FALSE(fs::exists(beside));
 }
 
 // A file of kept media this version cannot read (a newer version's) stays as
