@@ -90,6 +90,7 @@ void media_kept_said_forget();
 // not keep anew, the file keeps as it came back.
 void media_kept_tape_settled(bool saved);
 void media_kept_papertape_settled(int unit, bool saved);
+void media_kept_disk_settled(int drive, bool saved);
 // The punched papertapes that cannot go back to their files at the way out
 // (papertape_held_back) that the autosave keeps beside it when it is
 // written (the held things' `kept`), those the file keeps as they came back

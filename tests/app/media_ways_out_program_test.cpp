@@ -1,9 +1,10 @@
 // Every medium the guest changed, over every way out of the real program,
-// with the autosave on and off: the way out says what becomes of it (kept by
-// the autosave for the next start, or dropped), that is what happens (the
-// next start brings it back changed, or brings nothing), and its file is
-// never written unasked. A state holds the disks; the MDCR tape, which it
-// does not hold, is kept beside it.
+// with the autosave on, on with the games drawer read-only, and off: the way
+// out says what becomes of it (kept by the autosave for the next start, kept
+// apart from it in Configs, or dropped), that is what happens (the next start
+// brings it back changed, or brings nothing), and its file is never written
+// unasked. A state holds the disks; the MDCR tape, which it does not hold, is
+// kept beside it; what the autosave cannot keep is kept in Configs alike.
 #include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
 #include "tests/support/row_name.h"
@@ -94,8 +95,14 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
         platform = "xcb";
     }
-    for (const bool autosave : {true, false}) {
-        SCOPED_TRACE(autosave ? "the autosave on" : "the autosave off");
+    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
+    for (const char* games : {"writable", "read-only", "off"}) {
+        const bool autosave = games != std::string("off"),
+                   read_only = games == std::string("read-only");
+        SCOPED_TRACE(!autosave ? "the autosave off" : read_only ? "the games drawer read-only"
+                                                                : "the autosave on");
+        SmallDisk drawer;
+        if (read_only && !drawer.mount(home.path() / "Games", "4m")) continue; // none here
         if (way().display_gone) {
             ASSERT_TRUE(x.start());
         }
@@ -105,10 +112,15 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
             changed_tape();
         else
             changed_disk(m.file);
+        if (read_only) {
+            ASSERT_TRUE(drawer.make_read_only());
+        }
         const std::string original = test_read_file(home.path() / m.file);
         const std::string said = leave();
-        const std::string fate = autosave ? "; the autosave keeps them for the next start."
-                                          : "; they are dropped.";
+        const std::string fate = !autosave  ? "; they are dropped."
+                                 : read_only ? "; kept in \"" + apart.string() +
+                                                   "\" for the next start."
+                                             : "; the autosave keeps them for the next start.";
         EXPECT_EQ(count_of(said, std::string(m.clause) + fate), 1) << said;
         EXPECT_EQ(said.find(autosave ? "dropped" : "keeps"), std::string::npos) << said;
         EXPECT_TRUE(test_read_file(home.path() / m.file) == original) << "written unasked";
@@ -126,9 +138,10 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (way().display_gone) platform = "xcb";
         if (!autosave) fine("MENU SETTINGS.EMULATOR.AUTOSAVE"); // on again for the next row
         std::string quit;
-        EXPECT_EQ(send("QUIT", &quit), 0) << quit;
+        EXPECT_EQ(send("QUIT", &quit), read_only ? 5 : 0) << quit; // the autosave not written
         EXPECT_EQ(wait_exit(), 0);
         EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.MEDIA"));
+        EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
     }
 }
 
