@@ -275,7 +275,12 @@ static std::string keep_held() {
     std::string why = pages_unkept ? "Printed pages not kept: no file to keep them for the next "
                                      "start can be written."
                                    : "";
-    if (!held_kept().empty()) {
+    // What the autosave due and not written cannot keep (a frame half run)
+    // is kept apart from it all the same: said so only once that is done.
+    const bool kept_apart_due =
+        autosave && session_writes() && !app_exit_autosaves() && autosave_aside().empty() &&
+        (!media_lost_at_end().empty() || !papertapes_lost_at_end().empty());
+    if (!held_kept().empty() || kept_apart_due) {
         std::string unwritten;
         write_autosave(false, &unwritten);
         if (unwritten.empty()) unwritten = media_unkept;

@@ -1,5 +1,6 @@
 // Every medium the guest changed, over every way out of the real program,
-// with the autosave on, on with the games drawer read-only, and off: the way
+// with the autosave on, on with the games drawer read-only, at a breakpoint
+// in the middle of a frame (no autosave is written then), and off: the way
 // out says what becomes of it (kept by the autosave for the next start, kept
 // apart from it in Configs, or dropped), that is what happens (the next start
 // brings it back changed, or brings nothing), and its file is never written
@@ -96,11 +97,11 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         platform = "xcb";
     }
     const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
-    for (const char* games : {"writable", "read-only", "off"}) {
+    for (const char* games : {"writable", "read-only", "mid-frame", "off"}) {
         const bool autosave = games != std::string("off"),
-                   read_only = games == std::string("read-only");
-        SCOPED_TRACE(!autosave ? "the autosave off" : read_only ? "the games drawer read-only"
-                                                                : "the autosave on");
+                   read_only = games == std::string("read-only"),
+                   mid_frame = games == std::string("mid-frame");
+        SCOPED_TRACE(games);
         SmallDisk drawer;
         if (read_only && !drawer.mount(home.path() / "Games", "4m")) continue; // none here
         if (way().display_gone) {
@@ -115,12 +116,17 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (read_only) {
             ASSERT_TRUE(drawer.make_read_only());
         }
+        if (mid_frame) { // the guest runs through $0 on the BINBUG, loops at $900 on the PHUNSY
+            fine(m.tape ? "DEBUGGER \"BP 900\"" : "DEBUGGER \"BP 0\"");
+            ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        }
         const std::string original = test_read_file(home.path() / m.file);
         const std::string said = leave();
-        const std::string fate = !autosave  ? "; they are dropped."
-                                 : read_only ? "; kept in \"" + apart.string() +
-                                                   "\" for the next start."
-                                             : "; the autosave keeps them for the next start.";
+        const fs::path kept = read_only ? apart : home.path() / "Games" / "AUTOSAVE.MEDIA";
+        const std::string fate = !autosave ? "; they are dropped."
+                                 : read_only || mid_frame
+                                     ? "; kept in \"" + kept.string() + "\" for the next start."
+                                     : "; the autosave keeps them for the next start.";
         EXPECT_EQ(count_of(said, std::string(m.clause) + fate), 1) << said;
         EXPECT_EQ(said.find(autosave ? "dropped" : "keeps"), std::string::npos) << said;
         EXPECT_TRUE(test_read_file(home.path() / m.file) == original) << "written unasked";
@@ -128,6 +134,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         // changed as it was: dropping it is the user's to do.
         platform = "offscreen";
         ASSERT_NO_FATAL_FAILURE(restart());
+        if (mid_frame) fine("UNPAUSE"); // a session quit stopped starts paused
         std::string back;
         EXPECT_EQ(send(m.eject, &back), autosave ? 5 : 10) << back;
         if (autosave) {
