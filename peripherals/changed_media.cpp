@@ -846,6 +846,18 @@ void media_kept_disk_settled(int drive, bool saved) {
     settled(KEPT_DISK, drive, saved);
 }
 
+void media_kept_disks_swapped(int a, int b) {
+    bool moved = false;
+    for (KeptRecord& r : taken) {
+        if (r.kind != KEPT_DISK || (r.unit != a && r.unit != b)) continue;
+        r.unit = r.unit == a ? b : a;
+        moved = true;
+    }
+    if (!moved) return;
+    if (const std::string why = write_read_file(); !why.empty())
+        ui_report_in_run(why + " It still keeps the disks as the last quit kept them.\n");
+}
+
 std::string media_kept_older_at_end() {
     return changed_text(MEDIA_DISKS, disks_kept_older() & ~kept_apart_media());
 }

@@ -91,6 +91,9 @@ void media_kept_said_forget();
 void media_kept_tape_settled(bool saved);
 void media_kept_papertape_settled(int unit, bool saved);
 void media_kept_disk_settled(int drive, bool saved);
+// The disks in drives `a` and `b` changed places (Swap disks): one that came
+// back from the file goes back into the drive it is in now.
+void media_kept_disks_swapped(int a, int b);
 // The punched papertapes that cannot go back to their files at the way out
 // (papertape_held_back) that the autosave keeps beside it when it is
 // written (the held things' `kept`), those the file keeps as they came back

@@ -422,6 +422,55 @@ TEST_F(KeptMediaGamesReadOnly, ATapeSavedOrDroppedAfterItCameBackDoesNotComeBack
     }
 }
 
+// A changed disk the read-only games drawer cannot keep waits in Configs for
+// a machine of its disk layout: a start given a state of another machine says
+// where it waits and the way on, once; the switch to the BINBUG brings it
+// back into its drive, changed; the next way out keeps it anew, and once it
+// is dropped nothing comes back. Its file is never written.
+TEST_F(KeptMediaGamesReadOnly, ADiskTheGamesDrawerCannotKeepWaitsForAMachineOfItsKind) {
+    SmallDisk games;
+    if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PIPBUG");
+    fine("SAVEAS " + at("pip.cos"));
+    changed_disk("a.raw");
+    const std::string file = test_read_file(home.path() / "a.raw");
+    ASSERT_TRUE(games.make_read_only());
+    const std::string kept = "Changed disks not saved: drive 0 (\"a.raw\"); kept in \"" +
+                             apart.string() + "\" for the next start.";
+    quit(5);
+    EXPECT_EQ(count_of(quit_said, kept), 1) << quit_said;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("pip.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    const std::string waits = "The disk of drive 0 the last quit kept waits in \"" +
+                              apart.string() + "\" (the PIPBUG has no drive 0 for it): it comes "
+                              "back into the BINBUG: SETMACHINE BINBUG, or Settings > Machine > "
+                              "BINBUG.";
+    ASSERT_TRUE(printed(waits)) << log();
+    EXPECT_EQ(count_of(log(), waits), 1) << log();
+    std::string said;
+    EXPECT_LE(send("SETMACHINE BINBUG", &said), 5);
+    EXPECT_NE(said.find("The disk the last quit kept is back in drive 0 (" + at("a.raw") + ")."),
+              std::string::npos)
+        << said;
+    fine("DEBUGGER \"DRIVE 0\"");
+    EXPECT_EQ(send("DEBUGGER DIR", &said), 0);
+    EXPECT_NE(said.find("NOTE"), std::string::npos) << said;
+    quit(5);
+    EXPECT_EQ(count_of(quit_said, kept), 1) << quit_said;
+    // A plain start (the settings name the BINBUG) brings it back at once.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The disk the last quit kept is back in drive 0")) << log();
+    EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    EXPECT_NE(said.find("its changes are dropped"), std::string::npos) << said;
+    quit(5);
+    EXPECT_EQ(quit_said.find("drive 0"), std::string::npos) << quit_said;
+    EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
+    EXPECT_TRUE(test_read_file(home.path() / "a.raw") == file) << "written unasked";
+}
+
 // A tape that waits for a machine with a deck is said once where it is met:
 // at the start that finds it (the autosave resumed a PIPBUG), once at a
 // state of such a machine opened, and once at a start given that state. A
