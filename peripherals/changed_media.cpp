@@ -510,7 +510,8 @@ void read_beside(const std::string& host) {
 // its disk, which it replaces at the start.
 bool kept_after_autosave(const std::string& in) {
     std::error_code ec;
-    const auto autosave_written = std::filesystem::last_write_time(path_to_host(autosave_path()), ec);
+    const auto autosave_written =
+        std::filesystem::last_write_time(path_to_host(autosave_path()), ec);
     if (ec) return true;
     const auto kept_written = std::filesystem::last_write_time(in, ec);
     return !ec && kept_written >= autosave_written;
@@ -549,6 +550,7 @@ std::string waits_text(const KeptRecord& r) {
     if (r.why.rfind("it is not whole", 0) == 0) return text + "it stays in the file as it is.";
     if (r.kind != KEPT_PAPERTAPE && !takes(machine, r)) {
         const std::string all = takers(r);
+        if (all.empty()) return text + "no machine takes it; it stays in the file as it is.";
         const std::string keyword = all.substr(4, all.find(' ', 4) - 4); // "PHUNSY"
         return text + "it comes back into " + all + ": SETMACHINE " + keyword +
                ", or Settings > Machine > " + keyword + ".";
@@ -589,9 +591,6 @@ void settled(u8 kind, int unit, bool saved) {
 }
 } // namespace
 
-// The autosave brings the disks back in the state and the MDCR tape beside
-// it, changed as they are; what it could not keep is lost, unless the file
-// beside it still keeps it as it came back.
 namespace {
 // The changed media the file of kept media keeps apart from the autosave,
 // anew or as they came back (one bit each), and the file.
@@ -608,6 +607,9 @@ u32 kept_apart_media(std::string* in = nullptr) {
 }
 } // namespace
 
+// The autosave brings the disks back in the state and the MDCR tape beside
+// it, changed as they are; what it could not keep is lost, unless the file
+// beside it still keeps it as it came back.
 std::string media_lost_at_end() {
     const u32 apart = kept_apart_media();
     if (held_autosave_written())
@@ -681,7 +683,8 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
         if (tapes) items.emplace_back("MDCR tape");
         if (disks) items.push_back(disks > 1 ? "disks" : "disk in drive " + std::to_string(drive));
         if (papertapes)
-            items.push_back(papertapes > 1 ? "papertapes" : "papertape in unit " + std::to_string(unit));
+            items.push_back(papertapes > 1 ? "papertapes"
+                                           : "papertape in unit " + std::to_string(unit));
         std::string text = text_listed(items);
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         return text;
@@ -787,13 +790,13 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         const bool tape = r.kind == KEPT_MDCR;
         bool back = false;
         if (r.kind == KEPT_DISK) {
-            back = floppy_kept_restore(r.unit, r.bytes.data(), r.bytes.size(),
-                                       at_start && !(disks_back >> r.unit & 1) &&
-                                           kept_after_autosave(r.in),
-                                       &r.why);
-            if (back) disks_back |= 1u << r.unit;
-        }
-        else if (tape && !machine_traits().mdcr)
+            // At the start it takes the place of the resumed autosave's older
+            // copy of its disk, never of one another record brought back now.
+            const bool over_own = at_start && kept_after_autosave(r.in) &&
+                                  !(r.unit < FLOPPY_DRIVES && disks_back >> r.unit & 1);
+            back = floppy_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), over_own, &r.why);
+            if (back) disks_back |= 1u << r.unit; // a drive there, 0 to 3
+        } else if (tape && !machine_traits().mdcr)
             r.why = std::string("the ") + machine_desc().keyword + " has no MDCR deck";
         else if (tape && mdcr_blocks)
             r.why = "the MDCR deck holds another tape";
