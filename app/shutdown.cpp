@@ -250,12 +250,14 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
         media_unkept = media_keep_beside(path_to_host(autosave_media_path()));
         if (!media_unkept.empty()) ui_report_failure(media_unkept + "\n");
     }
-    // The autosave due and not written: what it would keep beside it is kept
-    // apart from it, in Configs where the games drawer cannot be written.
-    if (!unsaved.empty() && autosave && !upgrade_mode && aside.empty())
-        media_keep_apart(path_to_host(autosave_media_path()));
     if (unsaved.empty()) return true;
     autosave_failed = aside.empty();
+    // The autosave due and not written: what it would keep (the changed
+    // disks, but for those the older autosave brings back) and what it keeps
+    // beside it are kept apart from it, in Configs where the games drawer
+    // cannot be written.
+    if (autosave && !upgrade_mode && aside.empty())
+        media_keep_apart(path_to_host(autosave_media_path()));
     if (why) *why = unsaved;
     if (named) unsaved += " " + held_unkept_text();
     ui_report_failure(unsaved + "\n");
@@ -273,7 +275,12 @@ static std::string keep_held() {
     std::string why = pages_unkept ? "Printed pages not kept: no file to keep them for the next "
                                      "start can be written."
                                    : "";
-    if (!held_kept().empty()) {
+    // What the autosave due and not written cannot keep (a frame half run)
+    // is kept apart from it all the same: said so only once that is done.
+    const bool kept_apart_due =
+        autosave && session_writes() && !app_exit_autosaves() && autosave_aside().empty() &&
+        (!media_lost_at_end().empty() || !papertapes_lost_at_end().empty());
+    if (!held_kept().empty() || kept_apart_due) {
         std::string unwritten;
         write_autosave(false, &unwritten);
         if (unwritten.empty()) unwritten = media_unkept;

@@ -327,6 +327,8 @@ int load_state(LoadRequest& r) {
         return LOAD_FAILED;
     }
     state_settle();
+    // What waits for this machine comes in now that the state is whole.
+    core_hooks_run(CoreHook::media_entered);
     if (kind == KIND_COR) {
         rec_length = r.length;
         rec_state = REC_PLAYBACK;

@@ -308,8 +308,10 @@ bool machine_switch(int new_machine, int new_memmap, bool new_game, bool force, 
     printer_setup_geometry();
     core_hooks_run(CoreHook::sound_start);
     guest_roms_report();
-    // The media kept for the first machine that takes them come in.
-    if (media_leave) core_hooks_run(CoreHook::media_entered);
+    // The media kept for the first machine that takes them come in; into a
+    // state once it is loaded whole (load_state), as its own set-ups would
+    // take them out again and its disks take their drives.
+    if (media_leave && !media_state_loading()) core_hooks_run(CoreHook::media_entered);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "gui/images.h"
 #include "gui/main_window.h"
 #include "gui/requesters.h"
+#include "peripherals/changed_media.h"
 #include "peripherals/floppy.h"
 #include "platform/catalog.h"
 #include "platform/gui.h"
@@ -763,6 +764,7 @@ void swap_disks() {
     drives[0] = drives[1];
     drives[1] = spare;
     std::swap(write_protect[0], write_protect[1]);
+    media_kept_disks_swapped(0, 1);
     gui_floppy_window_refresh(3, 0);
     gui_floppy_window_refresh(3, 1);
 }

@@ -4,6 +4,7 @@
 
 #include "core/held_things.h"
 #include "core/helpers.h"
+#include "core/hiscore.h"
 #include "core/filekinds.h"
 #include "core/loader.h"
 #include "core/machine_table.h"
@@ -244,10 +245,11 @@ std::string configs_of(const std::string& host) {
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
 constexpr u8 KEPT_VERSION = 1;
 // The records, after the version: a papertape (its unit, then its length in
-// four bytes, then papertape_kept_bytes), each before the MDCR tape, whose
-// record (mdcr_kept_bytes) runs to the end of the file, as the file of the
-// tape alone always did.
-constexpr u8 KEPT_MDCR = 1, KEPT_PAPERTAPE = 2;
+// four bytes, then papertape_kept_bytes), a disk (its drive, then its length,
+// then floppy_kept_bytes: kept only when the autosave, which holds the disks,
+// was not written), each before the MDCR tape, whose record (mdcr_kept_bytes)
+// runs to the end of the file, as the file of the tape alone always did.
+constexpr u8 KEPT_MDCR = 1, KEPT_PAPERTAPE = 2, KEPT_DISK = 4;
 // First in the file in Configs only (which no earlier version reads): the
 // identity of the file beside the autosave it stands for, whose records it
 // holds as they are now.
@@ -325,11 +327,11 @@ std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records,
                             static_cast<u64>(stands_for->born_ns)})
             le_put(bytes, v, 8);
     }
-    for (const u8 kind : {KEPT_PAPERTAPE, KEPT_MDCR})
+    for (const u8 kind : {KEPT_PAPERTAPE, KEPT_DISK, KEPT_MDCR})
         for (const KeptRecord* r : records) {
             if (r->kind != kind) continue;
             bytes.push_back(kind);
-            if (kind == KEPT_PAPERTAPE) {
+            if (kind != KEPT_MDCR) {
                 le_put(bytes, static_cast<u64>(r->unit), 1);
                 le_put(bytes, r->bytes.size(), 4);
             }
@@ -428,7 +430,7 @@ std::string kept_records(const std::string& data, std::vector<KeptRecord>* recor
     while (at < data.size()) {
         const u8 kind = bytes[at++];
         u64 unit = 0, length = data.size() - at;
-        if (kind == KEPT_PAPERTAPE) {
+        if (kind == KEPT_PAPERTAPE || kind == KEPT_DISK) {
             if (!le_take(bytes, data.size(), &at, 1, &unit) ||
                 !le_take(bytes, data.size(), &at, 4, &length) || data.size() - at < length)
                 return "it is not whole";
@@ -454,7 +456,8 @@ std::string read_kept(const std::string& host, std::vector<KeptRecord>* records,
     std::vector<KeptRecord> read;
     // The file at most as large as the tapes it can keep.
     const std::size_t limit = sizeof KEPT_MAGIC + 2 + MDCR_IMAGE_SIZE + 4096 +
-                              PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64);
+                              PAPERTAPE_UNITS * (PAPERTAPE_SIZE + PAPERTAPE_NAME_SIZE + 64) +
+                              FLOPPY_DRIVES * (FLOPPY_IMAGE_MAX + FLOPPY_NAME_SIZE + 64);
     const std::string why = file_read_whole(host, &data, limit)
                                 ? kept_records(data, &read, stands_for)
                                 : "it cannot be read";
@@ -504,18 +507,39 @@ void read_beside(const std::string& host) {
     if (read_at != aside) merge_from = aside;
 }
 
-// "the MDCR tape", "the papertape of unit 0"
+// Whether the file `in` that keeps a record was written after the autosave
+// (or there is none): the record is then newer than the autosave's copy of
+// its disk, which it replaces at the start.
+bool kept_after_autosave(const std::string& in) {
+    std::error_code ec;
+    const auto autosave_written =
+        std::filesystem::last_write_time(path_to_host(autosave_path()), ec);
+    if (ec) return true;
+    const auto kept_written = std::filesystem::last_write_time(in, ec);
+    return !ec && kept_written >= autosave_written;
+}
+
+// "the MDCR tape", "the papertape of unit 0", "the disk of drive 0"
 std::string record_named(const KeptRecord& r) {
+    if (r.kind == KEPT_DISK) return "the disk of drive " + std::to_string(r.unit);
     return r.kind == KEPT_MDCR ? std::string("the MDCR tape")
                                : "the papertape of unit " + std::to_string(r.unit);
 }
 
+// Whether machine `m` takes `r` on its deck or into its drive.
+bool takes(u32 m, const KeptRecord& r) {
+    if (r.kind == KEPT_MDCR) return machine_table[m].traits.mdcr;
+    return machine_table[m].traits.disk_layout ==
+               floppy_kept_layout(r.bytes.data(), r.bytes.size()) &&
+           r.unit < machine_table[m].drives;
+}
+
 // The machines that take `r` ("the PHUNSY"; "a machine with papertape unit 1").
 std::string takers(const KeptRecord& r) {
-    if (r.kind != KEPT_MDCR) return "a machine with papertape unit " + std::to_string(r.unit);
+    if (r.kind == KEPT_PAPERTAPE) return "a machine with papertape unit " + std::to_string(r.unit);
     std::string names;
     for (u32 m = 0; m < MACHINES; m++)
-        if (machine_table[m].traits.mdcr)
+        if (takes(m, r))
             names += std::string(names.empty() ? "the " : " or the ") + machine_table[m].keyword;
     return names;
 }
@@ -525,14 +549,17 @@ std::string waits_text(const KeptRecord& r) {
     std::string it = record_named(r);
     it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
     std::string text = it + " the last quit kept waits in \"" + r.in + "\" (" + r.why + "): ";
-    if (r.kind == KEPT_MDCR && !machine_traits().mdcr) {
-        const std::string keyword = takers(r).substr(4); // "PHUNSY"
-        return text + "it comes back into the " + keyword + ": SETMACHINE " + keyword +
+    if (r.why.rfind("it is not whole", 0) == 0) return text + "it stays in the file as it is.";
+    if (r.kind != KEPT_PAPERTAPE && !takes(machine, r)) {
+        const std::string all = takers(r);
+        if (all.empty()) return text + "no machine takes it; it stays in the file as it is.";
+        const std::string keyword = all.substr(4, all.find(' ', 4) - 4); // "PHUNSY"
+        return text + "it comes back into " + all + ": SETMACHINE " + keyword +
                ", or Settings > Machine > " + keyword + ".";
     }
-    if (r.why.rfind("it is not whole", 0) == 0) return text + "it stays in the file as it is.";
-    return text + "it comes back into " + takers(r) +
-           " with that unit empty, at the next start, switch or state loaded.";
+    return text + "it comes back into " + takers(r) + " with that " +
+           (r.kind == KEPT_DISK ? "drive" : "unit") +
+           " empty, at the next start, switch or state loaded.";
 }
 
 // "unit 0 (\"k.pap\"), unit 1 (\"l.pap\")": the held back papertapes the
@@ -566,21 +593,38 @@ void settled(u8 kind, int unit, bool saved) {
 }
 } // namespace
 
+namespace {
+// The changed media the file of kept media keeps apart from the autosave,
+// anew or as they came back (one bit each), and the file.
+u32 kept_apart_media(std::string* in = nullptr) {
+    u32 media = 0;
+    for (int m = 0; m < MEDIA; m++) {
+        const u8 kind = is_disk(m) ? KEPT_DISK : KEPT_MDCR;
+        const int unit = is_disk(m) ? m : 0;
+        if (!changed(m) || !kept_as_taken(kind, unit)) continue;
+        media |= 1u << m;
+        if (in) *in = taken_record(kind, unit)->in;
+    }
+    return media;
+}
+} // namespace
+
 // The autosave brings the disks back in the state and the MDCR tape beside
 // it, changed as they are; what it could not keep is lost, unless the file
 // beside it still keeps it as it came back.
 std::string media_lost_at_end() {
-    const u32 apart = kept_as_taken(KEPT_MDCR, 0) ? 1u << MEDIUM_MDCR : 0;
+    const u32 apart = kept_apart_media();
     if (held_autosave_written())
         return changed_text((MEDIA_DISKS | MEDIA_TAPES) & ~kept_kinds(), ~apart);
     return changed_text(MEDIA_DISKS | MEDIA_TAPES, ~(disks_kept_older() | apart));
 }
 
 std::string media_kept_apart_at_end() {
-    if (!kept_as_taken(KEPT_MDCR, 0)) return "";
-    const std::string tape = changed_text(MEDIA_TAPES, 1u << MEDIUM_MDCR);
-    return tape.empty() ? "" : tape + "; kept in \"" + taken_record(KEPT_MDCR, 0)->in + "\"" +
-                                      kept_how() + " for the next start";
+    std::string in;
+    const u32 apart = kept_apart_media(&in);
+    if (!apart) return "";
+    return changed_text(MEDIA_DISKS | MEDIA_TAPES, apart) + "; kept in \"" + in + "\"" +
+           kept_how() + " for the next start";
 }
 
 std::string papertapes_lost_at_end() {
@@ -620,15 +664,32 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
     if (machine_traits().mdcr)
         if (std::vector<u8> tape = mdcr_kept_bytes(); !tape.empty())
             now.push_back({KEPT_MDCR, 0, std::move(tape), "", ""});
-    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes"
+    // The changed disks a state holds; the autosave not written, each is kept
+    // here all the same, but for one the older autosave the next start
+    // resumes brings back (named as kept there).
+    if (!autosave_written) {
+        const u32 older = disks_kept_older();
+        for (int d = 0; d < FLOPPY_DRIVES; d++)
+            if (std::vector<u8> disk = floppy_kept_bytes(d); !disk.empty() && !(older >> d & 1))
+                now.push_back({KEPT_DISK, d, std::move(disk), "", ""});
+    }
+    // "MDCR tape", "Papertape in unit 0", "MDCR tape and papertapes", "Disk in drive 0"
     const auto what = [](const std::vector<KeptRecord>& records) {
-        int tapes = 0, papertapes = 0, unit = 0;
-        for (const KeptRecord& r : records)
-            r.kind == KEPT_MDCR ? tapes++ : (papertapes++, unit = r.unit);
-        const std::string paper = papertapes > 1 ? "papertapes"
-                                                 : "papertape in unit " + std::to_string(unit);
-        if (!tapes) return "P" + paper.substr(1);
-        return std::string("MDCR tape") + (papertapes ? " and " + paper : "");
+        int tapes = 0, papertapes = 0, unit = 0, disks = 0, drive = 0;
+        for (const KeptRecord& r : records) {
+            if (r.kind == KEPT_MDCR) tapes++;
+            if (r.kind == KEPT_PAPERTAPE) papertapes++, unit = r.unit;
+            if (r.kind == KEPT_DISK) disks++, drive = r.unit;
+        }
+        std::vector<std::string> items;
+        if (tapes) items.emplace_back("MDCR tape");
+        if (disks) items.push_back(disks > 1 ? "disks" : "disk in drive " + std::to_string(drive));
+        if (papertapes)
+            items.push_back(papertapes > 1 ? "papertapes"
+                                           : "papertape in unit " + std::to_string(unit));
+        std::string text = text_listed(items);
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
     };
     // What an earlier way out kept there that this run did not take up
     // waits on in it. One this run cannot read is left as it is, and what
@@ -726,10 +787,18 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                                        : ", and what this version keeps goes into \"" + read_at +
                                              "\"."));
     std::vector<KeptRecord> waiting;
+    u32 disks_back = 0; // a disk back now keeps its drive from any other record
     for (KeptRecord& r : left) {
         const bool tape = r.kind == KEPT_MDCR;
         bool back = false;
-        if (tape && !machine_traits().mdcr)
+        if (r.kind == KEPT_DISK) {
+            // At the start it takes the place of the resumed autosave's older
+            // copy of its disk, never of one another record brought back now.
+            const bool over_own = at_start && kept_after_autosave(r.in) &&
+                                  !(r.unit < FLOPPY_DRIVES && disks_back >> r.unit & 1);
+            back = floppy_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), over_own, &r.why);
+            if (back) disks_back |= 1u << r.unit; // a drive there, 0 to 3
+        } else if (tape && !machine_traits().mdcr)
             r.why = std::string("the ") + machine_desc().keyword + " has no MDCR deck";
         else if (tape && mdcr_blocks)
             r.why = "the MDCR deck holds another tape";
@@ -741,11 +810,18 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             waiting.push_back(std::move(r));
             continue;
         }
-        said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
-                                  path_to_host(mdcr_file_name) + ")."
-                            : "The papertape the last quit kept is back in unit " +
-                                  std::to_string(r.unit) + " (" +
-                                  path_to_host(papertape_file_name[r.unit]) + ").");
+        if (r.kind == KEPT_DISK)
+            said.push_back("The disk the last quit kept is back in drive " +
+                           std::to_string(r.unit) + " (" +
+                           (drives[r.unit].file_name[0] ? path_to_host(drives[r.unit].file_name)
+                                                        : std::string("a new disk")) +
+                           ").");
+        else
+            said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
+                                      path_to_host(mdcr_file_name) + ")."
+                                : "The papertape the last quit kept is back in unit " +
+                                      std::to_string(r.unit) + " (" +
+                                      path_to_host(papertape_file_name[r.unit]) + ").");
         r.why.clear();
         taken.push_back(std::move(r));
     }
@@ -780,8 +856,24 @@ void media_kept_papertape_settled(int unit, bool saved) {
     settled(KEPT_PAPERTAPE, unit, saved);
 }
 
+void media_kept_disk_settled(int drive, bool saved) {
+    settled(KEPT_DISK, drive, saved);
+}
+
+void media_kept_disks_swapped(int a, int b) {
+    bool moved = false;
+    for (KeptRecord& r : taken) {
+        if (r.kind != KEPT_DISK || (r.unit != a && r.unit != b)) continue;
+        r.unit = r.unit == a ? b : a;
+        moved = true;
+    }
+    if (!moved) return;
+    if (const std::string why = write_read_file(); !why.empty())
+        ui_report_in_run(why + " It still keeps the disks as the last quit kept them.\n");
+}
+
 std::string media_kept_older_at_end() {
-    return changed_text(MEDIA_DISKS, disks_kept_older());
+    return changed_text(MEDIA_DISKS, disks_kept_older() & ~kept_apart_media());
 }
 
 std::string media_kept_at_end() {
@@ -914,4 +1006,8 @@ MediaFromState::~MediaFromState() {
 
 bool media_leave_with(u32 new_machine) {
     return states_loading > 0 || new_machine != machine;
+}
+
+bool media_state_loading() {
+    return states_loading > 0;
 }

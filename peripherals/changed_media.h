@@ -101,6 +101,10 @@ class MediaKeptWaitsSaid {
 // not keep anew, the file keeps as it came back.
 void media_kept_tape_settled(bool saved);
 void media_kept_papertape_settled(int unit, bool saved);
+void media_kept_disk_settled(int drive, bool saved);
+// The disks in drives `a` and `b` changed places (Swap disks): one that came
+// back from the file goes back into the drive it is in now.
+void media_kept_disks_swapped(int a, int b);
 // The punched papertapes that cannot go back to their files at the way out
 // (papertape_held_back) that the autosave keeps beside it when it is
 // written (the held things' `kept`), those the file keeps as they came back
@@ -207,3 +211,6 @@ class MediaFromState {
 // changed or not, unasked. The papertapes and the cassette stay through
 // every switch.
 bool media_leave_with(u32 new_machine);
+// Whether a state is being loaded (a MediaFromState lives): what waits for a
+// machine comes into it once the state is in, not at each set-up it makes.
+bool media_state_loading();

@@ -123,6 +123,7 @@ const DiskSystem* floppy_disk_system() {
 
 void floppy_take_image(int drive, const u8* image, const char* path) {
     if (!drive_ok(drive)) return;
+    media_kept_disk_settled(drive, false); // one the last quit kept is replaced
     FloppyDrive& d = drives[drive];
     std::memcpy(d.image, image, floppy_geometry().image_bytes);
     std::snprintf(d.file_name, sizeof d.file_name, "%s", path ? path : "");
@@ -149,6 +150,7 @@ void floppy_leave_machine(u32 new_machine) {
         machine_table[new_machine].traits.disk_layout == machine_traits().disk_layout;
     for (int d = 0; d < FLOPPY_DRIVES; d++) {
         if (!drives[d].present) continue;
+        media_kept_disk_settled(d, false);
         drives[d].present = 0;
         drives[d].changed = 0;
         if (!same_system) floppy_forget_file(d);
@@ -289,12 +291,14 @@ bool disk_save_image(int drive, const char* name_given) {
     std::snprintf(d.file_name, sizeof d.file_name, "%s", name);
     d.file_identity = file_identity_at(host);
     d.changed = 0;
+    media_kept_disk_settled(drive, true);
     floppy_refresh(3, drive);
     return true;
 }
 
 void floppy_eject(int drive) {
     if (!drive_ok(drive)) return;
+    if (drives[drive].present) media_kept_disk_settled(drive, false);
     drives[drive].present = 0;
     drives[drive].changed = 0;
     floppy_refresh(3, drive);
@@ -457,6 +461,61 @@ bool floppy_state_brings_changes(const std::function<bool()>& check,
         for (int d = 0; d < FLOPPY_DRIVES; d++)
             (*disks)[d] = read ? changes_seen_in[d] : std::nullopt;
     return read && seen;
+}
+
+// A kept disk's record: its layout, whether it has a file (then its name and
+// identity, kept_file_put), its image's length and its image.
+std::vector<u8> floppy_kept_bytes(int drive) {
+    std::vector<u8> out;
+    if (!drive_has_disk(drive) || !drives[drive].changed || drive >= floppy_drive_count())
+        return out;
+    const FloppyDrive& d = drives[drive];
+    const u32 bytes = floppy_geometry().image_bytes;
+    out.push_back(static_cast<u8>(machine_traits().disk_layout));
+    out.push_back(d.file_name[0] ? 1 : 0);
+    if (d.file_name[0]) kept_file_put(out, d.file_name, d.file_identity);
+    le_put(out, bytes, 4);
+    out.insert(out.end(), d.image, d.image + bytes);
+    return out;
+}
+
+DiskLayout floppy_kept_layout(const u8* data, std::size_t size) {
+    if (size < 1 || data[0] > static_cast<u8>(DiskLayout::CD2650)) return DiskLayout::NONE;
+    return static_cast<DiskLayout>(data[0]);
+}
+
+bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
+                         std::string* why) {
+    const DiskLayout layout = floppy_kept_layout(data, size);
+    std::size_t at = 2;
+    std::string name;
+    FileIdentity kept;
+    u64 bytes = 0;
+    if (layout == DiskLayout::NONE || size < 2 || data[1] > 1 ||
+        (data[1] && !kept_file_take(data, size, &at, FLOPPY_NAME_SIZE, &name, &kept)) ||
+        !le_take(data, size, &at, 4, &bytes) || bytes != disk_geometry(layout).image_bytes ||
+        size - at != bytes) {
+        *why = "it is not whole";
+        return false;
+    }
+    if (machine_traits().disk_layout != layout || drive < 0 || drive >= floppy_drive_count()) {
+        *why = std::string("the ") + machine_desc().keyword + " has no drive " +
+               std::to_string(drive) + " for it";
+        return false;
+    }
+    FloppyDrive& d = drives[drive];
+    // A new disk nobody changed gives way, and so does an earlier copy of
+    // the same disk (an older autosave's); any other disk keeps the drive.
+    if (!floppy_takes_new_disk(drive) && (!over_own_file || name.empty() || name != d.file_name)) {
+        *why = "drive " + std::to_string(drive) + " holds another disk";
+        return false;
+    }
+    floppy_take_image(drive, data + at, name.c_str());
+    d.file_identity = name.empty() ? FileIdentity{} : kept;
+    // Saved since by a session whose way out kept it too: its file's now.
+    d.changed = name.empty() || !file_is_disk(drive) ? 1 : 0;
+    floppy_refresh(3, drive);
+    return true;
 }
 
 bool floppy_takes_new_disk(int drive) {

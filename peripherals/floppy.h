@@ -164,6 +164,21 @@ void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout
 // of no file), none where the state brings no changed disk.
 bool floppy_state_brings_changes(const std::function<bool()>& check,
                                  std::optional<std::string> (*disks)[FLOPPY_DRIVES] = nullptr);
+// What keeps the changed disk in `drive` for a later start apart from a
+// state (a record of the file of kept media, peripherals/changed_media.h):
+// its disk layout, its file and what that file was, and its image; empty when
+// the drive holds no changed disk.
+std::vector<u8> floppy_kept_bytes(int drive);
+// The disk layout of such a record (DiskLayout::NONE when it cannot be read).
+DiskLayout floppy_kept_layout(const u8* data, std::size_t size);
+// The disk of such a record back into `drive` of the machine that runs,
+// changed unless its file holds it byte for byte; it takes the place of a
+// new disk nobody changed and, `over_own_file` (the autosave the start
+// resumed is older than the record), of a disk of its own file. False, and
+// why not, when the machine takes no such disk there, the drive holds
+// another disk, or the record is not whole ("it is not whole").
+bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
+                         std::string* why);
 // Whether a set-up may put its own new disk into the drive: it is empty, or
 // holds only what a set-up or a format put there (a disk with no file that
 // nobody changed), which a new one replaces losing nothing.

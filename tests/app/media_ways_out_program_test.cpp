@@ -1,9 +1,11 @@
 // Every medium the guest changed, over every way out of the real program,
-// with the autosave on and off: the way out says what becomes of it (kept by
-// the autosave for the next start, or dropped), that is what happens (the
-// next start brings it back changed, or brings nothing), and its file is
-// never written unasked. A state holds the disks; the MDCR tape, which it
-// does not hold, is kept beside it.
+// with the autosave on, on with the games drawer read-only, at a breakpoint
+// in the middle of a frame (no autosave is written then), and off: the way
+// out says what becomes of it (kept by the autosave for the next start, kept
+// apart from it in Configs, or dropped), that is what happens (the next start
+// brings it back changed, or brings nothing), and its file is never written
+// unasked. A state holds the disks; the MDCR tape, which it does not hold, is
+// kept beside it; what the autosave cannot keep is kept in Configs alike.
 #include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
 #include "tests/support/row_name.h"
@@ -94,8 +96,14 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
         platform = "xcb";
     }
-    for (const bool autosave : {true, false}) {
-        SCOPED_TRACE(autosave ? "the autosave on" : "the autosave off");
+    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
+    for (const char* games : {"writable", "read-only", "mid-frame", "off"}) {
+        const bool autosave = games != std::string("off"),
+                   read_only = games == std::string("read-only"),
+                   mid_frame = games == std::string("mid-frame");
+        SCOPED_TRACE(games);
+        SmallDisk drawer;
+        if (read_only && !drawer.mount(home.path() / "Games", "4m")) continue; // none here
         if (way().display_gone) {
             ASSERT_TRUE(x.start());
         }
@@ -105,10 +113,20 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
             changed_tape();
         else
             changed_disk(m.file);
+        if (read_only) {
+            ASSERT_TRUE(drawer.make_read_only());
+        }
+        if (mid_frame) { // the guest runs through $0 on the BINBUG, loops at $900 on the PHUNSY
+            fine(m.tape ? "DEBUGGER \"BP 900\"" : "DEBUGGER \"BP 0\"");
+            ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        }
         const std::string original = test_read_file(home.path() / m.file);
         const std::string said = leave();
-        const std::string fate = autosave ? "; the autosave keeps them for the next start."
-                                          : "; they are dropped.";
+        const fs::path kept = read_only ? apart : home.path() / "Games" / "AUTOSAVE.MEDIA";
+        const std::string fate = !autosave ? "; they are dropped."
+                                 : read_only || mid_frame
+                                     ? "; kept in \"" + kept.string() + "\" for the next start."
+                                     : "; the autosave keeps them for the next start.";
         EXPECT_EQ(count_of(said, std::string(m.clause) + fate), 1) << said;
         EXPECT_EQ(said.find(autosave ? "dropped" : "keeps"), std::string::npos) << said;
         EXPECT_TRUE(test_read_file(home.path() / m.file) == original) << "written unasked";
@@ -116,6 +134,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         // changed as it was: dropping it is the user's to do.
         platform = "offscreen";
         ASSERT_NO_FATAL_FAILURE(restart());
+        if (mid_frame) fine("UNPAUSE"); // a session quit stopped starts paused
         std::string back;
         EXPECT_EQ(send(m.eject, &back), autosave ? 5 : 10) << back;
         if (autosave) {
@@ -126,9 +145,10 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (way().display_gone) platform = "xcb";
         if (!autosave) fine("MENU SETTINGS.EMULATOR.AUTOSAVE"); // on again for the next row
         std::string quit;
-        EXPECT_EQ(send("QUIT", &quit), 0) << quit;
+        EXPECT_EQ(send("QUIT", &quit), read_only ? 5 : 0) << quit; // the autosave not written
         EXPECT_EQ(wait_exit(), 0);
         EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.MEDIA"));
+        EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
     }
 }
 
@@ -402,9 +422,61 @@ TEST_F(KeptMediaGamesReadOnly, ATapeSavedOrDroppedAfterItCameBackDoesNotComeBack
     }
 }
 
+// A changed disk the read-only games drawer cannot keep waits in Configs for
+// a machine of its disk layout: a start given a state of another machine says
+// where it waits and the way on, once; the switch to the BINBUG brings it
+// back into its drive, changed; the next way out keeps it anew, and once it
+// is dropped nothing comes back. Its file is never written.
+TEST_F(KeptMediaGamesReadOnly, ADiskTheGamesDrawerCannotKeepWaitsForAMachineOfItsKind) {
+    SmallDisk games;
+    if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PIPBUG");
+    fine("SAVEAS " + at("pip.cos"));
+    changed_disk("a.raw");
+    const std::string file = test_read_file(home.path() / "a.raw");
+    ASSERT_TRUE(games.make_read_only());
+    const std::string kept = "Changed disks not saved: drive 0 (\"a.raw\"); kept in \"" +
+                             apart.string() + "\" for the next start.";
+    quit(5);
+    EXPECT_EQ(count_of(quit_said, kept), 1) << quit_said;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("pip.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    const std::string waits = "The disk of drive 0 the last quit kept waits in \"" +
+                              apart.string() + "\" (the PIPBUG has no drive 0 for it): it comes "
+                              "back into the BINBUG: SETMACHINE BINBUG, or Settings > Machine > "
+                              "BINBUG.";
+    ASSERT_TRUE(printed(waits)) << log();
+    EXPECT_EQ(count_of(log(), waits), 1) << log();
+    std::string said;
+    EXPECT_LE(send("SETMACHINE BINBUG", &said), 5);
+    EXPECT_NE(said.find("The disk the last quit kept is back in drive 0 (" + at("a.raw") + ")."),
+              std::string::npos)
+        << said;
+    fine("DEBUGGER \"DRIVE 0\"");
+    EXPECT_EQ(send("DEBUGGER DIR", &said), 0);
+    EXPECT_NE(said.find("NOTE"), std::string::npos) << said;
+    quit(5);
+    EXPECT_EQ(count_of(quit_said, kept), 1) << quit_said;
+    // A plain start (the settings name the BINBUG) brings it back at once.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The disk the last quit kept is back in drive 0")) << log();
+    EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    EXPECT_NE(said.find("its changes are dropped"), std::string::npos) << said;
+    quit(5);
+    EXPECT_EQ(quit_said.find("drive 0"), std::string::npos) << quit_said;
+    EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
+    EXPECT_TRUE(test_read_file(home.path() / "a.raw") == file) << "written unasked";
+}
+
 // A tape that waits for a machine with a deck is said once where it is met:
 // at the start that finds it (the autosave resumed a PIPBUG), once at a
-// state of such a machine opened, and once at a start given that state.
+// state of such a machine opened, and once at a start given that state. A
+// start given a state of the PHUNSY loads it with the tape on its deck, and
+// says so (not that the state was not loaded); Revert then goes back to that
+// state once the tape is saved or dropped.
 TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAStateOpened) {
     ASSERT_NO_FATAL_FAILURE(restart());
     changed_tape();
@@ -413,6 +485,8 @@ TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAState
     ASSERT_NO_FATAL_FAILURE(restart());
     std::string said;
     EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    fine("DEBUGGER \"POKE 902 5A\"");
+    fine("SAVEAS " + at("p33.cos"));
     fine("SETMACHINE PIPBUG");
     fine("SAVEAS " + at("pip.cos"));
     quit(0);
@@ -441,6 +515,33 @@ TEST_F(KeptMediaGamesReadOnly, ATapeThatWaitsIsSaidOnceAtTheStartAndOnceAtAState
     ASSERT_TRUE(printed(waits)) << log();
     EXPECT_EQ(count(log(), waits), 1u) << log();
     quit(0);
+    // A start given the PHUNSY's state: it runs, the tape back on its deck.
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("p33.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+    EXPECT_EQ(log().find("Not loaded"), std::string::npos) << log();
+    EXPECT_EQ(log().find("was not loaded"), std::string::npos) << log();
+    EXPECT_EQ(send("GETMACHINE", &said), 0);
+    EXPECT_EQ(said, "PHUNSY");
+    // The state's own memory runs.
+    const auto marked = [this] {
+        std::string shown;
+        EXPECT_EQ(send("DEBUGGER \"D 902 902\"", &shown), 0) << shown;
+        return shown.rfind("$0902: 5A", 0) == 0;
+    };
+    EXPECT_TRUE(marked());
+    // Revert would take the changed tape off: refused, with the way on.
+    fine("DEBUGGER \"POKE 902 0\"");
+    EXPECT_EQ(send("REVERT", &said), 10) << said;
+    EXPECT_NE(said.find("MDCR tape (\"t.mdcr\") was changed"), std::string::npos) << said;
+    EXPECT_NE(said.find("EJECTMDCR drops its changes"), std::string::npos) << said;
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    fine("REVERT");
+    EXPECT_TRUE(marked());
+    quit(0);
+    EXPECT_FALSE(fs::exists(beside));
 }
 
 // A file of kept media this version cannot read (a newer version's) stays as

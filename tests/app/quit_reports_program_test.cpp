@@ -130,12 +130,16 @@ TEST_F(QuitReports, SettingsWrittenBeforeTheReplyHoldTheSession) {
 
 // A way out says the autosave keeps a changed disk only once it is written:
 // where it cannot be, QUIT, SYS from the port and a signal each say why and
-// name the disk as dropped, never as kept; the disk's file stays as it was.
+// name the disk as kept apart from it (beside where the autosave would be, or
+// in Configs where the games drawer is full), never as kept by the autosave
+// nor as dropped; the disk's file stays as it was.
 TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
     const fs::path games = home.path() / "Games", autosave = games / "AUTOSAVE.COS";
     const fs::path disk = home.path() / "work.raw";
-    const std::string dropped =
-        "Changed disks not saved: drive 0 (\"work.raw\"); they are dropped.";
+    const auto kept_in = [](const fs::path& file) {
+        return "Changed disks not saved: drive 0 (\"work.raw\"); kept in \"" + file.string() +
+               "\" for the next start.";
+    };
     test_write_file(home.path() / "Projects" / "note.txt", "a note\n");
     SmallDisk small;
     const bool full_disk = small.mount(games, "256k");
@@ -160,13 +164,22 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
             fs::permissions(autosave, fs::perms::owner_all, ec);
             fs::remove_all(autosave, ec);
             fs::remove(games / "filler", ec);
+            // What the row before kept goes: each row begins with a disk of its own.
+            for (const fs::path& kept : {games / "AUTOSAVE.MEDIA",
+                                         home.path() / "Configs" / "AUTOSAVE.MEDIA"})
+                fs::remove(kept, ec);
             test_write_file(disk, test_blank_binbug_disk());
             ASSERT_NO_FATAL_FAILURE(start_with_changed_disk(disk));
             fault.make();
             const std::string said = leave(way);
             EXPECT_NE(said.find("Autosave not written ("), std::string::npos) << said;
-            EXPECT_EQ(count_of(said, dropped), 1) << said;
+            const bool full = std::string(fault.name) == "a full disk";
+            EXPECT_EQ(count_of(said, kept_in(full ? home.path() / "Configs" / "AUTOSAVE.MEDIA"
+                                                  : games / "AUTOSAVE.MEDIA")),
+                      1)
+                << said;
             EXPECT_EQ(said.find("keeps them"), std::string::npos) << said;
+            EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
             EXPECT_TRUE(test_read_file(disk) == test_blank_binbug_disk());
         }
     }
@@ -175,8 +188,8 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
 // An autosave that cannot be written leaves the older one, which the next
 // start resumes: a changed disk that older autosave holds is named as kept
 // there, as it was when it was written, and comes back; one it does not
-// hold is dropped, and where nothing there is a state the reply says the
-// next start resumes none.
+// hold is kept beside it, and comes back too; where nothing there is a state
+// the reply says the next start resumes none.
 TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
     const fs::path autosave = home.path() / "Games" / "AUTOSAVE.COS";
     const fs::path disk = home.path() / "work.raw";
@@ -185,12 +198,14 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
     const struct {
         const char* name;
         bool older_holds_disk; // the run before wrote the autosave with the disk
-        const char* then;      // what the reply says of the disk
+        std::string then;      // what the reply says of the disk
         const char* resumes;   // what it says the next start resumes
     } rows[] = {
         {"the older autosave holds the disk", true,
          "; the older autosave \"", "the next start resumes the older \""},
-        {"the older autosave is no state", false, "; they are dropped.",
+        {"the older autosave is no state", false,
+         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.MEDIA").string() +
+             "\" for the next start.",
          "the next start resumes no state."},
     };
     for (const auto& row : rows) {
@@ -217,9 +232,9 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
         const std::string said = leave("QUIT");
         EXPECT_NE(said.find(row.resumes), std::string::npos) << said;
         EXPECT_EQ(count_of(said, named + row.then), 1) << said;
-        EXPECT_EQ(said.find("they are dropped") == std::string::npos, row.older_holds_disk) << said;
+        EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
         fs::permissions(autosave, fs::perms::owner_all);
-        if (row.older_holds_disk) { // it comes back from the older autosave
+        { // it comes back from the older autosave, or from beside it
             ASSERT_TRUE(start({"PORTNAME", "E2E"}));
             ASSERT_TRUE(port_up()) << log();
             EXPECT_EQ(ask("DEBUGGER \"DRIVE 0\""), 0);

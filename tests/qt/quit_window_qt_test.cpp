@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,8 +187,9 @@ TEST_F(QuitWindowQt, TheEscapeAfterTheQuitKeyAnswersNo) {
 
 // The quit window says the autosave keeps a changed disk only once it is
 // written. Where it cannot be (a folder in its place) Yes asks again, now
-// naming why and the disk as not saved, and No stays with the disk as it
-// was; the next Quit writes the autosave afresh once it can.
+// naming why and the disk as kept beside it all the same, and No stays with
+// the disk as it was; the next Quit writes the autosave afresh once it can,
+// which keeps the disk in its place.
 TEST_F(QuitWindowQt, AQuitThatSaysTheAutosaveKeepsADiskAsksAgainWhenItCannotBeWritten) {
     const std::filesystem::path kept = path_to_host(autosave_path());
     ASSERT_NO_FATAL_FAILURE(cd2650_writes_on(std::filesystem::path(path_progdir()) / "blank.raw"));
@@ -223,7 +225,12 @@ TEST_F(QuitWindowQt, AQuitThatSaysTheAutosaveKeepsADiskAsksAgainWhenItCannotBeWr
     EXPECT_EQ(shown[0], keeps);
     EXPECT_EQ(shown[1].rfind("Autosave not written (can't write " + kept.string(), 0), 0u)
         << shown[1];
-    EXPECT_NE(shown[1].find("\n" + named + "."), std::string::npos) << shown[1];
+    const std::string beside = path_to_host(autosave_media_path());
+    std::string flowed = shown[1]; // the window wraps its lines
+    std::replace(flowed.begin(), flowed.end(), '\n', ' ');
+    EXPECT_NE(flowed.find(" " + named + "; kept in \"" + beside + "\" for the next start."),
+              std::string::npos)
+        << shown[1];
     EXPECT_EQ(shown[1].find("keeps them"), std::string::npos) << shown[1];
     EXPECT_EQ(std::string(floppy_disk_name(0)), "\"blank.raw\"");
     EXPECT_TRUE(drives[0].changed);
@@ -232,6 +239,7 @@ TEST_F(QuitWindowQt, AQuitThatSaysTheAutosaveKeepsADiskAsksAgainWhenItCannotBeWr
     EXPECT_EQ(quit({GID_QUIT_YES}), 1);
     EXPECT_EQ(shown, std::vector<std::string>{keeps});
     EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+    EXPECT_FALSE(std::filesystem::exists(beside)) << "the autosave keeps the disk now";
     app_acquired.machine_ready = false;
     floppy_reset();
 }
