@@ -1561,9 +1561,11 @@ class FileRequester : public QFileDialog {
         }
         return true;
     }
+    // The requester chooses one file: a quote anywhere in the field, the
+    // first character too ("lead.png for a game named "lead.cos), is part of
+    // that file's name.
     bool typed_whole() const {
-        const QString line = name_ ? name_->text() : QString();
-        return line.contains(u'"') && !line.startsWith(u'"');
+        return name_ && name_->text().contains(u'"');
     }
     FileRequestMode mode_;
     SaveChecks checks_;
