@@ -1485,7 +1485,12 @@ class NamesDialog : public QFileDialog {
                                               : QDialogButtonBox::Save)
                         : nullptr;
         if (!name_ || !open_) return;
+        // After the dialog's own check, which greys it as the name changes
+        // (and then again without a change of state to be seen).
         open_->installEventFilter(this);
+        connect(name_, &QLineEdit::textChanged, this, [this] {
+            if (keeps_usable()) open_->setEnabled(true);
+        });
         if (keeps_usable()) open_->setEnabled(true);
     }
 

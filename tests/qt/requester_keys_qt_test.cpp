@@ -268,8 +268,17 @@ TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
                 if (row.pick == TYPED) {
                     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                     ASSERT_NE(field, nullptr);
-                    field->clear();
+                    // The name typed is taken over the file selected in the
+                    // list while the field has the focus, as the user's click
+                    // into it gives it.
+                    if (!field->hasFocus()) {
+                        dialog->activateWindow();
+                        field->setFocus(Qt::MouseFocusReason);
+                        return;
+                    }
+                    field->selectAll(); // the name offered, typed over
                     QTest::keyClicks(field, shown);
+                    EXPECT_EQ(field->text(), shown);
                     QTest::keyClick(field, Qt::Key_Return);
                 } else if (row.pick == DOUBLE_CLICK) {
                     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle);
