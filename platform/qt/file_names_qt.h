@@ -4,13 +4,12 @@
 // everywhere else. This model shows the requester's own listing and, after
 // the rows of each folder, the files (or, for a drawer requester, the
 // drawers) of that folder that Qt left out, each shown as the program shows a
-// name (qt_text) and kept with its own bytes.
+// name (as qt_text and the game list read it) and kept with its own bytes.
 #pragma once
 
 #include <QDateTime>
 #include <QIdentityProxyModel>
 #include <QString>
-#include <QStringList>
 
 #include <map>
 #include <memory>
