@@ -1,8 +1,10 @@
 #include "core/version.h"
 #include "app/cmdline.h"
 
+#include "core/helpers.h"
 #include "core/message.h"
 #include "core/recording.h"
+#include "core/serial.h"
 #include "core/settings.h"
 #include "core/settings_vars.h"
 #include "app/startup.h"
@@ -11,6 +13,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -457,6 +460,14 @@ int cmdline_take(int argc, const char* const* argv) {
         // read at a place the user never typed, inside that drawer.
         const std::string& typed = arg[ARG_SETTINGS].text;
         if (typed[0] == '/') {
+            // A path that names no settings file is told what is wrong with
+            // it: the name it would start with names nothing either.
+            std::string text, why;
+            if (file_read_telling(typed, &text, SIZE_MAX, &why) != READ_OK) {
+                con_printf("%s: Can't read settings file \"%s\" (%s)!\n", me, typed.c_str(),
+                           why.c_str());
+                return 1;
+            }
             const std::string drawer = path_to_host("PROGDIR:Configs");
             const std::string within = settings_name_within(typed, drawer);
             if (!within.empty()) {

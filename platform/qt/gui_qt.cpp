@@ -2,6 +2,7 @@
 // entered: gui_host_pump and the two waits process host events, and the
 // widgets turn what the user does into events on their window's queue.
 #include "platform/qt/gui_qt.h"
+#include "platform/qt/file_names_qt.h"
 #include "platform/qt/gui_qt_menu_keys.h"
 #include "platform/qt/qt_text.h"
 
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -30,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1444,6 +1447,152 @@ int gui_host_requester(const char* title, const char* body, const char* buttons,
 }
 
 namespace {
+// Every requester lists the names Qt's own listing leaves out (a name in
+// Latin-1: FileNamesModel) and answers one picked there, or typed as it shows,
+// in its own bytes.
+class NamesDialog : public QFileDialog {
+  public:
+    explicit NamesDialog(bool drawers, std::string offered = std::string())
+        : offered_(std::move(offered)), names_(new FileNamesModel(drawers, this)) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        if (drawers) {
+            setOption(QFileDialog::ShowDirsOnly, true);
+            setFileMode(QFileDialog::Directory);
+        }
+        setProxyModel(names_);
+        name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name_) connect(name_, &QLineEdit::textEdited, this, [this] { picked_ = {}; });
+        for (const char* view : {"listView", "treeView"})
+            if (auto* v = findChild<QAbstractItemView*>(QLatin1String(view))) {
+                views_.push_back(v);
+                v->installEventFilter(this);
+                v->viewport()->installEventFilter(this);
+            }
+        if (!views_.empty() && views_.front()->selectionModel())
+            connect(views_.front()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this] { take_selection(); });
+        connect(this, &QFileDialog::filterSelected, this, [this] { names_->refresh(); });
+    }
+    // Once the requester is dressed (its file types, its folder, its name):
+    // the names left out are read for the file type shown, and its accepting
+    // button (Open, Save or Choose) stays usable for a name only they hold,
+    // which the dialog's own check would grey out.
+    void dressed() {
+        names_->refresh();
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        open_ = buttons ? buttons->button(acceptMode() == QFileDialog::AcceptOpen
+                                              ? QDialogButtonBox::Open
+                                              : QDialogButtonBox::Save)
+                        : nullptr;
+        if (!name_ || !open_) return;
+        // After the dialog's own check, which greys it as the name changes
+        // (and then again without a change of state to be seen).
+        open_->installEventFilter(this);
+        connect(name_, &QLineEdit::textChanged, this, [this] {
+            if (keeps_usable()) open_->setEnabled(true);
+        });
+        if (keeps_usable()) open_->setEnabled(true);
+    }
+
+    // The host path of `path`, one of the files chosen: the bytes of the
+    // name picked in the list or offered, when it is chosen as shown, or of
+    // a name left out of Qt's listing that reads so.
+    std::string host_path(const QString& path) const {
+        const QFileInfo info(path);
+        std::string drawer = QFile::encodeName(info.absolutePath()).toStdString();
+        const std::string slash = drawer.empty() || drawer.back() != '/' ? "/" : "";
+        if (!picked_.bytes.empty() && QDir::cleanPath(info.absoluteFilePath()) == picked_.path)
+            return picked_.bytes;
+        if (!offered_.empty() && info.fileName() == qt_text(offered_))
+            return drawer + slash + offered_;
+        const std::string exact = QFile::encodeName(path).toStdString();
+        struct stat there;
+        if (lstat(exact.c_str(), &there) == 0) return exact;
+        if (const FileNamesModel::Entry* e = names_->find(drawer, info.fileName()))
+            return drawer + slash + e->bytes;
+        return exact;
+    }
+    // Whether `path` names no file Qt knows but one it left out of its listing.
+    bool listed_only(const QString& path) const {
+        if (path.isEmpty() || QFileInfo::exists(path)) return false;
+        struct stat there;
+        return lstat(host_path(path).c_str(), &there) == 0;
+    }
+    // The path the name field holds, in the folder shown.
+    QString typed_path() const {
+        return QDir(directory().absolutePath()).absoluteFilePath(name_ ? name_->text() : QString());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == open_ && event->type() == QEvent::EnabledChange && !open_->isEnabled() &&
+            keeps_usable())
+            open_->setEnabled(true);
+        // A name left out of Qt's listing is taken by this requester itself:
+        // the dialog, which cannot name it, would take it for the computer's
+        // top level. Double-clicked or Return: chosen; no context menu.
+        for (QAbstractItemView* view : views_) {
+            if (watched != view && watched != view->viewport()) continue;
+            const auto at = [view, event] {
+                return view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            };
+            if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+                names_->entry(at())) {
+                choose(at());
+                return true;
+            }
+            if (watched == view->viewport() && event->type() == QEvent::ContextMenu &&
+                names_->entry(view->indexAt(static_cast<QContextMenuEvent*>(event)->pos())))
+                return true;
+            if (watched == view && event->type() == QEvent::KeyPress &&
+                names_->entry(view->currentIndex())) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    choose(view->currentIndex());
+                    return true;
+                }
+            }
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+    // Whether the accepting button stays usable where the dialog greys it.
+    virtual bool keeps_usable() const {
+        return name_ && !name_->text().isEmpty() && listed_only(typed_path());
+    }
+
+    std::string offered_;
+    FileNamesModel* names_;
+    QLineEdit* name_ = nullptr;
+    QPushButton* open_ = nullptr;
+
+  private:
+    // One of the rows added to Qt's listing selected: its name in the field,
+    // as the dialog puts there a row of its own.
+    void take_selection() {
+        const QModelIndexList rows = views_.front()->selectionModel()->selectedRows();
+        const FileNamesModel::Entry* e = rows.size() == 1 ? names_->entry(rows.first()) : nullptr;
+        if (!e) {
+            picked_ = {};
+            return;
+        }
+        picked_ = {QDir::cleanPath(QDir(directory().absolutePath()).absoluteFilePath(e->shown)),
+                   e->shown, names_->host_path(rows.first())};
+        if (name_ && !name_->hasFocus()) name_->setText(e->shown);
+    }
+    void choose(const QModelIndex& row) {
+        views_.front()->selectionModel()->select(
+            row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        take_selection();
+        if (name_) name_->setText(picked_.shown);
+        accept();
+    }
+    struct Picked {
+        QString path, shown; // as the dialog names it, and its name
+        std::string bytes;   // its host path
+    } picked_;
+    std::vector<QAbstractItemView*> views_;
+};
+
 // The file requester. A save requester given its caller's checks asks about
 // the files its caller will write: the name typed with the caller's suffix,
 // and what else the action writes beside it, rather than the name as typed. A
@@ -1456,22 +1605,12 @@ namespace {
 // names files in UTF-8, which would turn "\xC4pfel.ilbm" into "\xEF\xBF\xBD..."
 // or "\xC3\x84...". The name field is one file's name: the dialog itself
 // reads `"a" "b"` as two files, which would take `Zed "q".ilbm` as "q".
-class FileRequester : public QFileDialog {
+class FileRequester : public NamesDialog {
   public:
     FileRequester(FileRequestMode mode, SaveChecks checks, std::string offered)
-        : mode_(mode), checks_(mode == FileRequestMode::save ? std::move(checks) : SaveChecks{}),
-          offered_(std::move(offered)) {
+        : NamesDialog(false, std::move(offered)), mode_(mode),
+          checks_(mode == FileRequestMode::save ? std::move(checks) : SaveChecks{}) {
         if (checks_.files) setOption(QFileDialog::DontConfirmOverwrite, true);
-    }
-    // Once the requester is dressed: its Open button stays usable with an
-    // empty name, which the dialog's own check would grey out.
-    void allow_empty_name() {
-        name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        open_ = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-        if (mode_ != FileRequestMode::lookup || !name_ || !open_) return;
-        open_->installEventFilter(this);
-        if (name_->text().isEmpty()) open_->setEnabled(true);
     }
     bool confirmed_without_name() const { return without_name_; }
 
@@ -1481,16 +1620,6 @@ class FileRequester : public QFileDialog {
         if (!typed_whole()) return selectedFiles();
         return {QDir(directory().absolutePath()).absoluteFilePath(name_->text())};
     }
-    // The host path of `path`, one of the files chosen.
-    std::string host_path(const QString& path) const {
-        const QFileInfo info(path);
-        if (offered_.empty() || info.fileName() != qt_text(offered_))
-            return QFile::encodeName(path).toStdString();
-        std::string drawer = QFile::encodeName(info.absolutePath()).toStdString();
-        if (drawer.empty() || drawer.back() != '/') drawer += '/';
-        return drawer + offered_;
-    }
-
     void accept() override {
         const QStringList typed = chosen();
         if (mode_ == FileRequestMode::lookup && name_) {
@@ -1514,15 +1643,18 @@ class FileRequester : public QFileDialog {
         if (checks_.files && acceptMode() == QFileDialog::AcceptSave && !typed.isEmpty() &&
             !QFileInfo(typed.first()).isDir() && !may_write(checks_.files(host_path(typed.first()))))
             return;
-        if (typed_whole()) {
-            // The dialog's own accept would read the field again as a list.
+        // The dialog's own accept would read the field again as a list, or
+        // not find a name it left out of its listing.
+        if (typed_whole() || (!typed.isEmpty() && listed_only(typed.first()))) {
             const QFileInfo info(typed.first());
             if (info.isDir()) {
                 setDirectory(info.absoluteFilePath());
                 name_->clear();
                 return;
             }
-            if (mode_ == FileRequestMode::existing && !info.exists()) {
+            struct stat there;
+            if (mode_ == FileRequestMode::existing &&
+                lstat(host_path(typed.first()).c_str(), &there) != 0) {
                 const QByteArray title = windowTitle().toUtf8();
                 const QByteArray why = (info.fileName() + "\nFile not found.").toUtf8();
                 requester_box(title.constData(), why.constData(), "OK", 2, 0);
@@ -1535,11 +1667,10 @@ class FileRequester : public QFileDialog {
     }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == open_ && event->type() == QEvent::EnabledChange && !open_->isEnabled() &&
-            name_->text().isEmpty())
-            open_->setEnabled(true);
-        return QFileDialog::eventFilter(watched, event);
+    // A lookup requester's Open button stays usable with an empty name.
+    bool keeps_usable() const override {
+        return (mode_ == FileRequestMode::lookup && name_ && name_->text().isEmpty()) ||
+               NamesDialog::keeps_usable();
     }
 
   private:
@@ -1561,16 +1692,30 @@ class FileRequester : public QFileDialog {
         }
         return true;
     }
+    // The requester chooses one file: a quote anywhere in the field, the
+    // first character too ("lead.png for a game named "lead.cos), is part of
+    // that file's name.
     bool typed_whole() const {
-        const QString line = name_ ? name_->text() : QString();
-        return line.contains(u'"') && !line.startsWith(u'"');
+        return name_ && name_->text().contains(u'"');
     }
     FileRequestMode mode_;
     SaveChecks checks_;
-    std::string offered_;
-    QLineEdit* name_ = nullptr;
-    QPushButton* open_ = nullptr;
     bool without_name_ = false;
+};
+
+// The drawers-only requester: a drawer left out of Qt's listing is chosen as
+// one of its own, which the dialog would not find.
+class DrawerRequester : public NamesDialog {
+  public:
+    DrawerRequester() : NamesDialog(true) {}
+    void accept() override {
+        const QStringList picked = selectedFiles();
+        if (!picked.isEmpty() && listed_only(picked.first())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
 };
 } // namespace
 
@@ -1581,7 +1726,6 @@ int gui_host_file_request(const char* title, const char* pattern, FileRequestMod
     if (display_gone) return 1;
     const bool save = mode == FileRequestMode::save;
     FileRequester dialog(mode, checks, file ? file : "");
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(qt_text(title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Only a requester for a file that exists refuses a name typed without one.
@@ -1594,7 +1738,7 @@ int gui_host_file_request(const char* title, const char* pattern, FileRequestMod
     if (drawer && drawer[0] && QFileInfo(QFile::decodeName(drawer)).isDir())
         dialog.setDirectory(QFile::decodeName(drawer));
     if (file && file[0]) dialog.selectFile(qt_text(file));
-    dialog.allow_empty_name();
+    dialog.dressed();
     stay_over_owner(&dialog);
     // As with the message box: a break closes the dialog as cancelled.
     QTimer watch;
@@ -1647,13 +1791,11 @@ void gui_host_toolkit_version(int* version, int* revision) {
 int gui_host_drawer_request(const char* title, const char* drawer, std::string* chosen) {
     if (!app) return -1;
     if (display_gone) return 1;
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    DrawerRequester dialog;
     dialog.setWindowTitle(qt_text(title));
-    dialog.setFileMode(QFileDialog::Directory);
     if (drawer && drawer[0] && QFileInfo(QFile::decodeName(drawer)).isDir())
         dialog.setDirectory(QFile::decodeName(drawer));
+    dialog.dressed();
     stay_over_owner(&dialog);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &dialog, [&dialog] {
@@ -1663,7 +1805,8 @@ int gui_host_drawer_request(const char* title, const char* drawer, std::string* 
     if (break_poll && break_poll()) return 1;
     if (dialog.exec() != QDialog::Accepted) return 1;
     const QStringList picked = dialog.selectedFiles();
-    *chosen = (picked.isEmpty() ? dialog.directory().absolutePath() : picked.first()).toStdString();
+    *chosen = picked.isEmpty() ? QFile::encodeName(dialog.directory().absolutePath()).toStdString()
+                               : dialog.host_path(picked.first());
     return 0;
 }
 

@@ -207,4 +207,24 @@ TEST_F(CommandLineProgram, AFullPathGivenToSettingsIsRefusedAsTyped) {
         EXPECT_EQ(told.find("copy the file there"), std::string::npos) << told;
         EXPECT_EQ(test_read_file(file), "machine=PIPBUG\n");
     }
+
+    // A full path that names no settings file is told what is wrong with it,
+    // never a name to start with that fails in its turn.
+    std::filesystem::create_directories(configs / "folder.ini");
+    const struct {
+        std::string typed, why;
+    } none[] = {{(configs / "missing.ini").string(), "No such file or directory"},
+                {(configs / "folder.ini").string(), "Is a directory"},
+                {configs.string(), "Is a directory"}};
+    for (const auto& row : none) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_TRUE(start({"SETTINGS=" + row.typed, "PORTNAME", "E2E"}));
+        EXPECT_EQ(wait_exit(), 1) << log();
+        const std::string told = log();
+        EXPECT_NE(told.find("Can't read settings file \"" + row.typed + "\" (" + row.why + ")"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("start with SETTINGS="), std::string::npos) << told;
+    }
+    EXPECT_FALSE(std::filesystem::exists(configs / "missing.ini"));
 }

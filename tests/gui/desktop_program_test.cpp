@@ -395,8 +395,8 @@ TEST_F(DesktopProgram, SaveRequestersAskAboutTheNameWithItsSuffix) {
     }
 }
 
-// A game named in Latin-1 (no UTF-8), one in UTF-8 and one holding quotes,
-// each loaded in turn: the title shows the name's letters, and Return in the
+// A game named in Latin-1 (no UTF-8), one in UTF-8, one holding quotes and
+// one led by a quote, each loaded in turn: the title shows the name's letters, and Return in the
 // screenshot requester writes the name it offers, the game's own bytes with
 // the picture's suffix, as one file.
 TEST_F(DesktopProgram, TheTitleAndTheScreenshotRequesterKeepTheGamesName) {
@@ -409,7 +409,8 @@ TEST_F(DesktopProgram, TheTitleAndTheScreenshotRequesterKeepTheGamesName) {
     std::set<std::string> written;
     for (const Named& n : {Named{"\xC4pfel.cos", "\xC3\x84pfel.cos", "\xC4pfel.png"},
                            Named{"\xC3\x84rger.cos", "\xC3\x84rger.cos", "\xC3\x84rger.png"},
-                           Named{"Zed \"q\".cos", "Zed \"q\".cos", "Zed \"q\".png"}}) {
+                           Named{"Zed \"q\".cos", "Zed \"q\".cos", "Zed \"q\".png"},
+                           Named{"\"lead.cos", "\"lead.cos", "\"lead.png"}}) {
         SCOPED_TRACE(n.picture);
         fs::copy_file(games / "made.cos", games / n.file);
         std::string quoted; // the port's quote within a quoted name: *"

@@ -6,9 +6,12 @@
 #include "commands/command_table.h"
 #include "commands/dispatch.h"
 #include "computers/phunsy.h"
+#include "core/loader.h"
+#include "core/settings_vars.h"
 #include "core/notify.h"
 #include "devicewindows/papertape_window.h"
 #include "devicewindows/tape_deck_window.h"
+#include "gui/choose_paths.h"
 #include "gui/main_window.h"
 #include "gui/requesters.h"
 #include "gui/tool_windows.h"
@@ -19,12 +22,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -181,4 +189,120 @@ TEST_F(RequesterKeysQt, EachCreateRequesterIsTitledByWhatItMakes) {
         event_pass();
     }
     command("SETMACHINE ARCADIA");
+}
+
+// A file or drawer named in Latin-1 (no UTF-8), which Qt's own listing leaves
+// out: the Open requester and the Choose Paths drawer requester list it, shown
+// with its letters as the game list shows it, and the one picked by the user
+// (double-clicked; clicked and Return; clicked and the requester's button;
+// typed as shown and Return) is answered in its own bytes: the game loads, the drawer is the games drawer.
+TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
+    const fs::path home = path_progdir(), games = path_to_host("PROGDIR:Games");
+    command("SETMACHINE ARCADIA");
+    ASSERT_EQ(command("SAVEAS " + (games / "made.cos").string()), 0);
+    fs::copy_file(games / "made.cos", games / "\xC4pfel.cos");
+    fs::create_directories(home / "\xC4rger");
+    const std::string kept_games = games_path;
+    enum Pick { DOUBLE_CLICK, RETURN, BUTTON, TYPED };
+    struct Row {
+        const char* what;
+        Pick pick;
+        fs::path in;
+        const char* shown;
+        std::function<void()> act;
+        std::function<bool()> taken;
+    };
+    const auto open = [] { cmd_run(*cmd_named("PROJECT.OPEN"), {CmdFrom::MENU}); };
+    const auto loaded = [] {
+        const char* running = file_running_name();
+        return running && std::string(running) == "\xC4pfel.cos";
+    };
+    const auto choose = [] {
+        ASSERT_EQ(command("MENU SETTINGS.EMULATOR.PATHS"), 0);
+        qobject_cast<QAbstractButton*>(widget(paths_window, GID_PATHS_DRAWER + 1))->click();
+        event_pass();
+    };
+    const auto chosen = [&home] {
+        qobject_cast<QAbstractButton*>(widget(paths_window, GID_PATHS_OK))->click();
+        event_pass();
+        return std::string(games_path) == (home / "\xC4rger").string();
+    };
+    const Row rows[] = {
+        {"Open, double-clicked", DOUBLE_CLICK, games, "\xC3\x84pfel.cos", open, loaded},
+        {"Open, Return", RETURN, games, "\xC3\x84pfel.cos", open, loaded},
+        {"Open, its button", BUTTON, games, "\xC3\x84pfel.cos", open, loaded},
+        {"Open, typed", TYPED, games, "\xC3\x84pfel.cos", open, loaded},
+        {"Choose Path, double-clicked", DOUBLE_CLICK, home, "\xC3\x84rger", choose, chosen},
+        {"Choose Path, its button", BUTTON, home, "\xC3\x84rger", choose, chosen},
+        {"Choose Path, typed", TYPED, home, "\xC3\x84rger", choose, chosen},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(command("OPEN " + (games / "made.cos").string()), 0);
+        std::snprintf(games_path, sizeof games_path, "%s", kept_games.c_str());
+        const QString shown = QString::fromUtf8(row.shown);
+        bool listed = false, picked = false;
+        int ticks = 0;
+        qt_as_the_user(
+            [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                if (++ticks > 500 || picked) return dialog->reject(); // not listed in ten seconds
+                // The user goes to the folder, then finds the name in the list.
+                const QString in = QString::fromStdString(row.in.string());
+                if (dialog->directory().absolutePath() != in) return dialog->setDirectory(in);
+                QAbstractItemView* view = nullptr;
+                for (const char* name : {"listView", "treeView"}) // the list, as detail or icons
+                    if (auto* v = dialog->findChild<QAbstractItemView*>(QLatin1String(name)))
+                        if (v->isVisible()) view = v;
+                if (!view) return;
+                QModelIndex at;
+                for (int r = 0; r < view->model()->rowCount(view->rootIndex()); r++) {
+                    const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+                    if (i.data().toString() == shown) at = i;
+                }
+                if (!at.isValid()) return;
+                listed = true;
+                view->scrollTo(at);
+                const QPoint middle = view->visualRect(at).center();
+                if (row.pick == TYPED) {
+                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(field, nullptr);
+                    // The name typed is taken over the file selected in the
+                    // list while the field has the focus, as the user's click
+                    // into it gives it.
+                    if (!field->hasFocus()) {
+                        dialog->activateWindow();
+                        field->setFocus(Qt::MouseFocusReason);
+                        return;
+                    }
+                    field->selectAll(); // the name offered, typed over
+                    QTest::keyClicks(field, shown);
+                    EXPECT_EQ(field->text(), shown);
+                    QTest::keyClick(field, Qt::Key_Return);
+                } else if (row.pick == DOUBLE_CLICK) {
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle);
+                } else {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, middle);
+                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    EXPECT_EQ(field ? field->text() : QString(), shown);
+                    if (row.pick == RETURN) {
+                        QTest::keyClick(view, Qt::Key_Return);
+                    } else {
+                        auto* box =
+                            dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                        QPushButton* button = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                        ASSERT_NE(button, nullptr);
+                        EXPECT_TRUE(button->isEnabled());
+                        button->click();
+                    }
+                }
+                picked = true;
+            },
+            row.act);
+        event_pass();
+        EXPECT_TRUE(listed) << shown.toStdString() << " is not listed";
+        EXPECT_TRUE(row.taken());
+    }
+    std::snprintf(games_path, sizeof games_path, "%s", kept_games.c_str());
 }
