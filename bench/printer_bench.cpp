@@ -22,6 +22,12 @@ static bool no_saving(int, const PrinterPage&) {
     return false;
 }
 
+// Its "pages/s" (and how many pages it runs) goes by the process's CPU time
+// alone: each kept page's file is also synced to the disk before it is
+// named, and that wait, which the guest's printing and the way out meet in
+// the program, is only in the wall time per page (the "Time" column, several
+// times the "CPU" one on a busy disk). A long print's whole keep is measured
+// in the program itself.
 static void BM_PageKeptWhileSavingFails(benchmark::State& state) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("brindlemox-bench-pages-" +

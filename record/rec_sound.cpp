@@ -333,9 +333,24 @@ pid_t voice_file_maker(const char* name) {
     return std::strcmp(p, VOICE_TAIL) == 0 ? static_cast<pid_t>(id) : 0;
 }
 
+// Whether `head`, the first HEADER bytes of a file of `size` bytes, is a
+// finished WAV's: its lengths agree with its size (a pad byte after an odd
+// count of samples). A voice file never has them: its lengths stay 0 (a
+// take's end reads its samples by the count it kept), so such a file at a
+// voice file's name is another program's, the user's.
+bool finished_wav(const u8* head, u64 size) {
+    const auto le32 = [&](int at) {
+        return static_cast<u64>(head[at]) | static_cast<u64>(head[at + 1]) << 8 |
+               static_cast<u64>(head[at + 2]) << 16 | static_cast<u64>(head[at + 3]) << 24;
+    };
+    const u64 riff = le32(4), data = le32(HEADER - 4);
+    return data > 0 && riff + 8 == size &&
+           (data + HEADER == size || (data % 2 == 1 && data + HEADER + 1 == size));
+}
+
 // Whether the file `name` in `dir` (a descriptor) begins as a voice file
 // does: empty (killed before its header left the buffer), or as much of the
-// header as it holds, its lengths aside (written again at the take's end).
+// header as it holds, its lengths aside, and not a finished WAV.
 bool holds_a_voice(int dir, const char* name) {
     const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -343,8 +358,11 @@ bool holds_a_voice(int dir, const char* name) {
     ssize_t n;
     while ((n = pread(fd, head, sizeof head, 0)) < 0 && errno == EINTR) {
     }
+    struct stat file {};
+    const bool sized = fstat(fd, &file) == 0;
     ::close(fd);
-    if (n < 0) return false;
+    if (n < 0 || !sized) return false;
+    if (n == HEADER && finished_wav(head, static_cast<u64>(file.st_size))) return false;
     const auto is_length = [](ssize_t i) { return (i >= 4 && i < 8) || i >= 40; };
     for (const u32 r : {11025u, 22050u}) {
         const std::string h = snd_wav_header(0, r);
@@ -514,11 +532,10 @@ void snd_rec_stop() {
         VoiceFile& vf = files[v];
         if (!vf.file) continue;
         vf.length &= ~1u;
-        const std::string header = snd_wav_header(vf.length, rate());
+        // Its header keeps its lengths 0: a run killed from here on leaves
+        // a file the next start knows from a finished WAV of the user's.
         errno = 0;
-        const bool whole = std::fseek(vf.file, 0, SEEK_SET) == 0 &&
-                           std::fwrite(header.data(), 1, HEADER, vf.file) == HEADER &&
-                           std::fflush(vf.file) == 0;
+        const bool whole = std::fflush(vf.file) == 0;
         if (!whole && !vf.error) vf.error = errno ? errno : EIO;
         if (!error) error = vf.error;
         n = std::min(n, vf.length);

@@ -108,7 +108,9 @@ bool snd_rec_running();
 // recording left in the runtime folder, those of a process gone (never a
 // running one's: runs may share the folder). Only a file of this user's
 // named exactly as a voice file is and holding what one holds goes: a
-// user's file of a near name ("brindlemox-4000000-voice memo.wav") stays.
+// user's file of a near name ("brindlemox-4000000-voice memo.wav") stays,
+// and so does a finished WAV at a voice file's very name (its lengths agree
+// with its size, which a voice file's never do).
 // Each start and each take does.
 void snd_rec_remove_orphans();
 // Adds the sound files that snd_rec_stop will write (none when not running).

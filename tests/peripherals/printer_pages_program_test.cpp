@@ -1535,6 +1535,59 @@ TEST_F(PrinterPagesProgram, PagesKeptByAnEarlierVersionOrAcrossOneComeBack) {
     }
 }
 
+// The format of a kept page's file holds across builds: the files an earlier
+// build kept (tests/data/kept_pages, two pages of one printout that a way out
+// could not save, the pictures' folder read-only: "KEPTA", 32 line feeds,
+// "KEPTB" on the PIPBUG's printer) come back into one printout, and this
+// build keeps the same page in the same bytes, all but the printout's token
+// (bytes 16 to 23, drawn at random for each printout; the same in both files).
+TEST_F(PrinterPagesProgram, AKeptPageIsReadAndWrittenAsAnEarlierBuildWroteIt) {
+    const fs::path kept = fs::path(test_data()) / "kept_pages", games = home.path() / "Games";
+    const std::set<std::string> files = test_kept_pages_in(kept);
+    ASSERT_EQ(files.size(), 2u);
+    start_session();
+    quit();
+    test_clear_printouts(projects(), screenshots());
+    for (const std::string& name : files)
+        fs::copy_file(kept / name, games / name);
+    resume();
+    quit();
+    ASSERT_NO_FATAL_FAILURE(expect_two_pages("KEPT", "228x384"));
+    EXPECT_EQ(texts_saved(), std::vector<std::string>{"Printer.txt"});
+    EXPECT_NE(log().find("The printed pages kept for this start are back (2 pages)."),
+              std::string::npos)
+        << log();
+    EXPECT_TRUE(test_kept_pages_in(games).empty()) << "once saved, they are not kept again";
+
+    // The same pages, their pictures' folder a file: kept again, as they were.
+    test_clear_printouts(projects(), screenshots());
+    fs::remove_all(screenshots());
+    test_write_file(screenshots(), "not a folder");
+    start_session();
+    print_line("KEPTA");
+    for (int i = 0; i < 32; i++)
+        fine("DEBUGGER \"WRITEPORT 19 0A\"");
+    print_line("KEPTB");
+    std::string said;
+    EXPECT_EQ(send("QUIT", &said), 5) << said;
+    EXPECT_GE(wait_exit(), 0);
+    ASSERT_EQ(test_kept_pages_in(games), files) << log();
+    constexpr std::size_t TOKEN = 16, TOKEN_END = 24;
+    std::string token;
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        const std::string earlier = test_read_file(kept / name);
+        std::string written = test_read_file(games / name);
+        ASSERT_EQ(written.size(), earlier.size());
+        if (token.empty()) token = written.substr(TOKEN, TOKEN_END - TOKEN);
+        EXPECT_EQ(written.substr(TOKEN, TOKEN_END - TOKEN), token) << "one printout, one token";
+        written.replace(TOKEN, TOKEN_END - TOKEN, earlier, TOKEN, TOKEN_END - TOKEN);
+        EXPECT_TRUE(written == earlier) << "the kept page's bytes changed";
+    }
+    fs::remove(screenshots());
+    fs::create_directories(screenshots());
+}
+
 // A start killed while it saves the pages kept for it (its files renamed in
 // slowly, the kill when a picture part way through is there) leaves one
 // printout, which the next start finishes under the same number and text

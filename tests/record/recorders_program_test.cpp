@@ -450,11 +450,19 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
     ASSERT_GT(left(killed), 0) << "the killed run left no voice file to remove";
 
     // Beside them, at names near a voice file's or with other contents, the
-    // user's files, which stay; and another killed run's voice files, which
-    // go like the first's: one holding its header and samples, one cut short
-    // in its header, and one empty (as the killed run's may be, what it wrote
-    // still in its buffers).
-    const std::string voice = snd_wav_header(64, 22050) + std::string(64, '\x80');
+    // user's files, which stay, and so does a finished WAV (its lengths
+    // agreeing with its size, a pad byte after an odd count of samples as
+    // sox writes it) at a voice file's very name; and another killed run's
+    // voice files, which go like the first's: one holding its header and
+    // samples (its lengths 0, as a voice file keeps them), one cut short in
+    // its header, one empty (as the killed run's may be, what it wrote still
+    // in its buffers), and one whose lengths fall short of its size.
+    const std::string samples(64, '\x80');
+    const std::string voice = snd_wav_header(0, 22050) + samples;
+    const std::string finished = snd_wav_header(64, 22050) + samples;
+    std::string padded = snd_wav_header(1103, 11025) + std::string(1103, '\x82') + '\0';
+    padded[4] = static_cast<char>(1140 & 0xFF); // the RIFF length counts the pad byte
+    padded[5] = static_cast<char>(1140 >> 8);
     ASSERT_TRUE(kill(4000000, 0) != 0 && errno == ESRCH) << "process 4000000 runs here";
     const std::string memo = "my own words";
     const struct {
@@ -470,9 +478,12 @@ TEST_F(RecordersProgram, AStartRemovesTheVoiceFilesOfARunKilledWhileItPlayed) {
         {"brindlemox-04000000-voice0-AAAAAA.wav", voice, false},
         {"brindlemox-4000000-voice1-AAAAAA.wav", memo, false},
         {"brindlemox-4000000-voice2-AAAAAA.wav", voice.substr(0, 20) + memo, false},
+        {"brindlemox-4000000-voice6-AAAAAA.wav", finished, false},
+        {"brindlemox-4000000-voice7-x1Y2z3.wav", padded, false},
         {"brindlemox-4000000-voice3-AAAAAA.wav", voice, true},
         {"brindlemox-4000000-voice4-aZ09bY.wav", voice.substr(0, 30), true},
         {"brindlemox-4000000-voice5-AAAAAA.wav", "", true},
+        {"brindlemox-4000000-voice8-AAAAAA.wav", finished + samples, true},
     };
     for (const auto& n : near)
         test_write_file(home.path() / n.name, n.holds);
