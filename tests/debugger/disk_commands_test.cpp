@@ -39,11 +39,18 @@ const DiskSystem NOTING{
             *why = "Disk is too full!";
             return false;
         },
-    .remove = [](int e, int) { calls.push_back("remove " + std::to_string(e)); },
+    .remove =
+        [](int e, int, std::string* why) {
+            calls.push_back("remove " + std::to_string(e));
+            if (e == 2) *why = "its chain of blocks is broken";
+            return e != 2;
+        },
     .rename =
-        [](int e, int, const char* name) {
+        [](int e, int, const char* name, std::string* why) {
             calls.push_back("rename " + std::to_string(e) + " " + name);
-            return std::strlen(name) <= 8 ? 1 : 0;
+            if (std::strlen(name) <= 8) return true;
+            *why = "Can't name a file \"" + std::string(name) + "\" on a NOTING disk: a name has 8 characters at most!";
+            return false;
         },
     .entries = 3,
     .extensions = true,
