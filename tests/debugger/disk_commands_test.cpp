@@ -179,18 +179,23 @@ TEST_F(DiskCommands, FileCommandsFindEntriesAndReachTheDiskSystem) {
     name_entry(0, "HELLO", "CMD");
     name_entry(2, "DATA", "TXT");
     expect_answers({{"DEL hello.cmd", "OK.\n\n"},
-                    {"DEL NOPE.CMD", "Failed!\n\n"},
+                    {"DEL NOPE.CMD", "File \"NOPE.CMD\" is not on the disk!\n\n"},
+                    {"REN NOPE.CMD SHORT", "File \"NOPE.CMD\" is not on the disk!\n\n"},
                     {"REN DATA.TXT SHORT", "OK.\n\n"},
-                    {"REN DATA.TXT MUCHTOOLONG", "Failed!\n\n"},
+                    // the disk system's one reason, and no "Failed!" after it
+                    {"REN DATA.TXT MUCHTOOLONG", "Can't name a file \"MUCHTOOLONG\" on a NOTING disk: a "
+                                                 "name has 8 characters at most!\n\n"},
                     {"EXTRACT HELLO.CMD", "OK.\n\n"},
                     {"EXTRACT NOPE.CMD", "File \"NOPE.CMD\" is not on the disk!\n\n"},
                     // entry 2 cannot be read: named with its reason, entry 0 written all the same
                     {"EXTRACT", "Can't extract \"DATA.TXT\": its blocks are unreadable!\n\n"},
+                    {"DEL DATA.TXT", "Can't delete \"DATA.TXT\": its chain of blocks is broken!\n\n"},
                     {"DEL", "Delete file from floppy disk\nUsage: DEL|DELETE <filename>\n\n"}});
     EXPECT_EQ(calls, (std::vector<std::string>{
-                         "list 1 0", "remove 0", "list 1 0", "list 1 0", "list 1 0",
+                         "list 1 0", "remove 0", "list 1 0", "list 1 0", "list 1 0", "list 1 0",
                          "rename 2 SHORT", "list 1 0", "list 1 0", "rename 2 MUCHTOOLONG",
-                         "list 1 0", "extract 0", "list 1 0", "list 1 0", "extract 0", "extract 2"}));
+                         "list 1 0", "extract 0", "list 1 0", "list 1 0", "extract 0", "extract 2",
+                         "list 1 0", "remove 2"}));
     calls.clear();
     // The host files exist: a file that cannot be read is refused before the disk system is asked.
     TempHome files{"inject"};
