@@ -75,6 +75,12 @@ u32 file_size(const u8* e) {
     return size < 0 ? 0 : static_cast<u32>(size);
 }
 
+// Whether a file of `size` bytes fills `clusters` clusters as a put leaves
+// it: the clusters its bytes need, one (or none) for an empty file.
+bool size_fits(u32 size, u32 clusters) {
+    return size == 0 ? clusters <= 1 : clusters == (size + SDOS_CLUSTER_BYTES - 1) / SDOS_CLUSTER_BYTES;
+}
+
 u32 cluster_count(const u8* e) {
     u32 n = 0;
     for (u32 c = 0; c < SDOS_CLUSTERS; c++)
@@ -372,7 +378,7 @@ void twin_sdos_list_directory(int quiet, int drive) {
                 std::snprintf(line, sizeof line, "%8s         %6u", shown.c_str(), d.file_size[e]);
             text += line;
             const u32 n = cluster_count(entry), size = d.file_size[e];
-            const bool odd = size + 1023 < n * 1024 || size > n * 1024 || entry[ENTRY_LAST] > 128;
+            const bool odd = !size_fits(size, n) || entry[ENTRY_LAST] > 128;
             text += odd ? "!" : " ";
             bool member[SDOS_CLUSTERS];
             for (u32 c = 0; c < SDOS_CLUSTERS; c++)
@@ -424,7 +430,7 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* wh
     }
     const u8* e = d.image + twin_sdos_entry_offset(entry);
     const u32 n = cluster_count(e), size = file_size(e);
-    const bool consistent = n * 1024 <= size + 1023 && size <= n * 1024;
+    const bool consistent = size_fits(size, n);
     std::vector<u8>& data = out->bytes;
     data.clear();
     u32 done = 0;
@@ -432,7 +438,7 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* wh
         if (!bit(e, c)) continue;
         const u32 at = 4096 + c * SDOS_CLUSTER_BYTES;
         u32 length = SDOS_CLUSTER_BYTES;
-        if (++done == n && consistent) length = size % 1024 ? size % 1024 : 1024;
+        if (++done == n && consistent) length = size - (n - 1) * SDOS_CLUSTER_BYTES;
         if (verbose_log) con_printf("Extracting $%X..$%X...\n", at, at + length - 1);
         data.insert(data.end(), d.image + at, d.image + at + length);
     }

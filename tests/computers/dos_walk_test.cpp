@@ -197,7 +197,7 @@ class Walk {
     }
 
     void step(const Step& s) {
-        const Bytes before = image();
+        before_.assign(drives[0].image, drives[0].image + floppy_geometry().image_bytes);
         const int lost_before = lost();
         std::string name = s.name;
         if (s.kind != Kind::INJECT && s.pick >= 0 && !files_.empty())
@@ -227,13 +227,16 @@ class Walk {
         system_->list(1, 0);
 
         if (!ok || s.kind == Kind::EXTRACT)
-            RC_ASSERT(image() == before); // a refusal, or a command that only reads
-        if (ok) follow(s.kind, name, s.to, put);
+            RC_ASSERT(unchanged()); // a refusal, or a command that only reads
+        // The names as the debugger read them from the line (a blank ends a
+        // word, quotes around a file name go).
+        if (ok) follow(s.kind, dbg_arg1, dbg_arg2, put);
         RC_ASSERT(system_->holds_dos(0));
         RC_ASSERT(listed() == expected());
         RC_ASSERT(lost() <= lost_before);
-        if (ok && s.kind == Kind::EXTRACT && !name.empty()) extracted_as_put(*find(name));
-        if (ok && s.kind == Kind::EXTRACT && name.empty()) // every file
+        const std::string named = dbg_arg1;
+        if (ok && s.kind == Kind::EXTRACT && !named.empty()) extracted_as_put(*find(named));
+        if (ok && s.kind == Kind::EXTRACT && named.empty()) // every file
             for (const File& f : files_)
                 extracted_as_put(f);
     }
@@ -245,8 +248,9 @@ class Walk {
     std::vector<File> files_;
 
     fs::path src() const { return home_.path() / "host"; }
-    static Bytes image() {
-        return Bytes(drives[0].image, drives[0].image + floppy_geometry().image_bytes);
+    Bytes before_; // the image before the step
+    bool unchanged() const {
+        return std::memcmp(before_.data(), drives[0].image, before_.size()) == 0;
     }
     bool extensions() const { return dos_ != Dos::TWIN; }
 
@@ -329,7 +333,7 @@ class Walk {
             RC_ASSERT(f != nullptr);
             files_.erase(files_.begin() + (f - files_.data()));
             break;
-        case Kind::EXTRACT: RC_ASSERT(name.empty() || f != nullptr); break;
+        case Kind::EXTRACT: RC_ASSERT(name.empty() || f != nullptr); break; // every file, or one
         }
     }
 

@@ -361,6 +361,19 @@ TEST_F(TwinDisks, AFileOfOneClusterGoesOnAndComesBack) {
     EXPECT_EQ(drives[0].name_cache[0][0], 0);
     EXPECT_EQ(drives[0].image[4096], 0);
     EXPECT_EQ(drives[0].image[90], 0);
+    // Every length comes back as it went on, an empty file (in a cluster of its own) too.
+    for (size_t size : {0u, 1u, 1023u, 1025u}) {
+        SCOPED_TRACE(size);
+        const std::string name = "LEN" + std::to_string(size);
+        capture_output();
+        ASSERT_TRUE(twin_sdos_put_file(host(name, size, 7).c_str(), 0));
+        EXPECT_EQ(captured_output().find("!"), std::string::npos) << "no odd size";
+        int e = 0;
+        while (e < SDOS_ENTRIES && name != drives[0].name_cache[e])
+            e++;
+        ASSERT_TRUE(twin_sdos_extract_file(e, 0, &file));
+        EXPECT_EQ(file.bytes, std::vector<u8>(size, 7));
+    }
 }
 
 TEST_F(TwinDisks, APutChangesOnlyItsDriveAndAFullDriveRefusesBeforeWriting) {
