@@ -86,10 +86,14 @@ int entry_count(const DiskSystem& s) {
 }
 
 // The first used entry named `name` (letter case ignored), -1 when none is.
+// On a disk of names with extensions a name typed without one names the
+// file whose extension is empty ("DATA" is "DATA."), as INJECT and REN store it.
 int find_entry(const DiskSystem& s, const char* name) {
+    std::string wanted = name;
+    if (s.extensions && !std::strchr(name, '.')) wanted += ".";
     for (int e = 0; e < entry_count(s); e++) {
         const std::string n = entry_name(s, e);
-        if (!n.empty() && strcasecmp(n.c_str(), name) == 0) return e;
+        if (!n.empty() && strcasecmp(n.c_str(), wanted.c_str()) == 0) return e;
     }
     return -1;
 }

@@ -161,6 +161,7 @@ struct File {
     std::string key;
     Bytes bytes;
     bool text = false; // put as a BINBUG text file (between STX and ETX)
+    bool known = true; // put by the walk (else on the new disk already)
 };
 
 bool binbug_text_ext(const std::string& key) {
@@ -189,6 +190,9 @@ class Walk {
         if (dos == Dos::TWIN) twin_sdos_format(0);
         system_ = floppy_disk_system();
         system_->list(1, 0);
+        // A new system disk holds the system's own files (where its image is in reach).
+        for (const std::string& name : listed())
+            files_.push_back(File{name, {}, false, false});
     }
     ~Walk() {
         drives[0].changed = 0; // nobody to ask about it
@@ -200,8 +204,11 @@ class Walk {
         before_.assign(drives[0].image, drives[0].image + floppy_geometry().image_bytes);
         const int lost_before = lost();
         std::string name = s.name;
-        if (s.kind != Kind::INJECT && s.pick >= 0 && !files_.empty())
+        if (s.kind != Kind::INJECT && s.pick >= 0 && !files_.empty()) {
+            // as the user types it: no dot where the extension is empty
             name = files_[static_cast<std::size_t>(s.pick) % files_.size()].key;
+            if (!name.empty() && name.back() == '.') name.pop_back();
+        }
         std::string line;
         Bytes put;
         switch (s.kind) {
@@ -320,7 +327,7 @@ class Walk {
         File* f = find(name);
         switch (kind) {
         case Kind::INJECT: {
-            File added{key(fs::path(name).filename().string()), put, false};
+            File added{key(fs::path(name).filename().string()), put, false, true};
             added.text = dos_ == Dos::BINBUG && binbug_text_ext(added.key);
             files_.push_back(added);
             break;
@@ -340,6 +347,7 @@ class Walk {
     // EXTRACT wrote the file's bytes, under the disk's name for it, padded to
     // whole blocks with zeros where the system keeps no length.
     void extracted_as_put(const File& f) {
+        if (!f.known) return;
         std::string host = f.key;
         if (extensions() && host.back() == '.') host.pop_back();
         if (dos_ == Dos::TWIN) std::replace(host.begin(), host.end(), ';', '.');

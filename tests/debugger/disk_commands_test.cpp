@@ -196,6 +196,11 @@ TEST_F(DiskCommands, FileCommandsFindEntriesAndReachTheDiskSystem) {
                          "rename 2 SHORT", "list 1 0", "list 1 0", "rename 2 MUCHTOOLONG",
                          "list 1 0", "extract 0", "list 1 0", "list 1 0", "extract 0", "extract 2",
                          "list 1 0", "remove 2"}));
+    // A name typed without its dot names the file whose extension is empty.
+    name_entry(1, "PLAIN", "");
+    calls.clear();
+    expect_answers({{"DEL plain", "OK.\n\n"}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"list 1 0", "remove 1", "list 1 0"}));
     calls.clear();
     // The host files exist: a file that cannot be read is refused before the disk system is asked.
     TempHome files{"inject"};
