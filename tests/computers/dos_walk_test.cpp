@@ -20,7 +20,9 @@
 #include "core/machine.h"
 #include "debugger/commands.h"
 #include "peripherals/floppy.h"
+#include "tests/support/blank_disks.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/program_test.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -386,4 +389,124 @@ RC_GTEST_PROP(DosWalk, Cd2650DiskKeepsWhatItsAnswersSay, (const std::vector<Step
 
 RC_GTEST_PROP(DosWalk, TwinDiskKeepsWhatItsAnswersSay, (const std::vector<Step>& steps)) {
     walk(Dos::TWIN, steps);
+}
+
+// ---- the same walk through the program's port ----------------------------------------------
+
+namespace {
+
+class DosWalkProgram : public ProgramTest {
+  protected:
+    std::string fine(const std::string& line) {
+        std::string result;
+        EXPECT_EQ(send(line, &result), 0) << line << ": " << result;
+        return result;
+    }
+    // What a refusal must leave as it was: the listing and the file list's bytes.
+    std::string disk_state(const char* list_end) {
+        return fine("DEBUGGER DIR") + fine(std::string("DEBUGGER FPEEK 0 ") + list_end);
+    }
+};
+
+} // namespace
+
+// Short generated walks typed through the port on a disk image each system
+// makes: an "OK." leaves a file EXTRACT finds under the name said (with the
+// bytes INJECT put, or gone after DEL), a refusal leaves the listing and the
+// file list as they were. The seed of the sequences is printed.
+TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    const unsigned seed = static_cast<unsigned>(std::random_device{}());
+    std::printf("DosWalkProgram seed: %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const rc::Gen<std::vector<Step>> walks = rc::gen::container<std::vector<Step>>(
+        10, rc::gen::arbitrary<Step>());
+    const fs::path projects = home.path() / "Projects";
+    fs::create_directories(projects);
+    const struct {
+        const char* machine;
+        std::string image;
+        const char* list_end;
+        bool extensions;
+    } disks[] = {{"BINBUG", test_blank_binbug_disk(), "9FF", true},
+                 {"CD2650", std::string(80640, '\0'), "11FF", true},
+                 {"TWIN", std::string(315392, '\0'), "FFF", false}};
+    int run = 0;
+    for (const auto& disk : disks) {
+        SCOPED_TRACE(disk.machine);
+        std::string result;
+        send(std::string("SETMACHINE ") + disk.machine, &result);
+        ASSERT_EQ(fine("GETMACHINE"), disk.machine);
+        const fs::path file = home.path() / (std::string(disk.machine) + (disk.extensions ? ".raw" : ".img"));
+        test_write_file(file, disk.image);
+        fine("OPEN " + file.string());
+        // The image went into the first empty drive: the one whose first bytes are the image's.
+        std::string first = "$00000: ";
+        for (int i = 0; i < 8; i++) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X ", static_cast<u8>(disk.image[i]));
+            first += hex;
+        }
+        for (int d = 1; d >= 0; d--) {
+            fine("DEBUGGER DRIVE " + std::to_string(d));
+            if (send("DEBUGGER FPEEK 0 F", &result) == 0 && result.rfind(first, 0) == 0) break;
+        }
+        std::vector<std::string> names; // the files put, as the answers named them
+        for (int w = 0; w < 1; w++, run++) {
+            const std::vector<Step> steps =
+                walks(rc::Random(seed + static_cast<unsigned>(run)), 30).value();
+            for (const Step& s : steps) {
+                std::string name = s.name;
+                if (s.kind != Kind::INJECT && s.pick >= 0 && !names.empty())
+                    name = names[static_cast<std::size_t>(s.pick) % names.size()];
+                // Names the port's own quoting would change are no part of this walk.
+                if (name.find_first_of("\" ") != std::string::npos ||
+                    s.to.find_first_of("\" ") != std::string::npos || name.empty() || s.to.empty() ||
+                    name.find_first_of("\x01\x1B\x7F") != std::string::npos)
+                    continue;
+                std::ostringstream shown_step;
+                showValue(s, shown_step);
+                SCOPED_TRACE(shown_step.str());
+                Bytes put;
+                for (int i = 0; i < s.size; i++)
+                    put.push_back(static_cast<u8>(s.fill + i * 37));
+                std::string line;
+                switch (s.kind) {
+                case Kind::INJECT:
+                    test_write_file(projects / name, std::string(put.begin(), put.end()));
+                    line = "INJECT " + name;
+                    break;
+                case Kind::REN: line = "REN " + name + " " + s.to; break;
+                case Kind::DEL: line = "DEL " + name; break;
+                case Kind::EXTRACT: line = "EXTRACT " + name; break;
+                }
+                const std::string before = disk_state(disk.list_end);
+                const int rc = send("DEBUGGER " + line, &result);
+                const bool ok = rc == 0 && result.rfind("OK.", 0) == 0;
+                if (!ok) {
+                    EXPECT_EQ(disk_state(disk.list_end), before) << line << ": " << result;
+                    continue;
+                }
+                const std::string now = s.kind == Kind::REN ? s.to : name;
+                if (s.kind == Kind::INJECT) names.push_back(name);
+                if (s.kind == Kind::REN) std::replace(names.begin(), names.end(), name, s.to);
+                if (s.kind == Kind::DEL) names.erase(std::remove(names.begin(), names.end(), name), names.end());
+                std::string found;
+                const int extracted = send("DEBUGGER EXTRACT " + now, &found);
+                EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0) << line << " then EXTRACT: " << found;
+                if (s.kind == Kind::INJECT && extracted == 0) {
+                    // Under the disk's name for it: the name in upper case.
+                    std::string host = name;
+                    for (char& c : host)
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    if (disk.extensions && !host.empty() && host.back() == '.') host.pop_back();
+                    const std::string got = test_read_file(projects / host);
+                    EXPECT_EQ(got.substr(0, put.size()), std::string(put.begin(), put.end())) << line;
+                }
+            }
+        }
+        for (const char* eject : {"EJECTDISK 0", "EJECTDISK 1"}) // changed: dropped, said with 5
+            send(eject, &result);
+    }
 }
