@@ -284,6 +284,13 @@ TEST_F(DiskRefusalsProgram, TwinInjectAndDiskBytes) {
     start_with_disk("TWIN", "blank.img", std::string(315392, '\0'));
     expect_inject_refused("MISSING", "TWIN", 8, 0);
     expect_disk_bytes_refused("Valid range is $0..$4CFFF!\n\n");
+    // An empty file takes a cluster, and comes back empty.
+    const fs::path empty = home.path() / "Projects" / "EMPTY";
+    test_write_file(empty, "");
+    fine("DEBUGGER QUIET INJECT EMPTY");
+    fs::remove(empty);
+    EXPECT_EQ(fine("DEBUGGER EXTRACT EMPTY"), "OK.\n\n");
+    EXPECT_EQ(fs::file_size(empty), 0u);
 }
 
 // A rename to a name the disk holds already, in either letter case, is
