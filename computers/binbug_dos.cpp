@@ -142,7 +142,8 @@ Walk walk_chain(int drive, int start, int end, int size, u8 mark, bool load, boo
     if (w.count * DATA != size) {
         w.error = true;
         if (!quiet)
-            con_printf("Incorrect size (stored %d vs. calculated %d bytes)!\n", size, w.count * DATA);
+            con_printf("Incorrect size (stored %d vs. calculated %d bytes)!\n", size,
+                       w.count * DATA);
     }
     if (w.last >= 0 && w.last / SECTORS != end / SECTORS) {
         w.error = true;
@@ -253,8 +254,10 @@ bool split_name(const char* name, std::string* base, std::string* ext, std::stri
     *base = dot ? std::string(name, dot) : std::string(name);
     *ext = dot ? std::string(dot + 1) : std::string();
     if (!dos_name_chars_ok("BINBUG", name, why)) return false;
-    if (base->empty()) return dos_refuse_name(why, "BINBUG", name, "a name has one character at least");
-    if (base->size() > 10) return dos_refuse_name(why, "BINBUG", name, "a name has 10 characters at most");
+    if (base->empty())
+        return dos_refuse_name(why, "BINBUG", name, "a name has one character at least");
+    if (base->size() > 10)
+        return dos_refuse_name(why, "BINBUG", name, "a name has 10 characters at most");
     if (ext->size() > 3)
         return dos_refuse_name(why, "BINBUG", name, "an extension has 3 characters at most");
     for (std::string* s : {base, ext})

@@ -134,13 +134,17 @@ bool split_name(const char* name, std::string* base, std::string* ext, std::stri
     for (char c : *base)
         if (!ascii_alnum(c))
             return dos_refuse_name(why, "CD2650", name,
-                                   std::string("a name holds letters and digits only, no \"") + c + "\"");
-    if (base->empty()) return dos_refuse_name(why, "CD2650", name, "a name has one character at least");
-    if (base->size() > 8) return dos_refuse_name(why, "CD2650", name, "a name has 8 characters at most");
+                                   std::string("a name holds letters and digits only, no \"") + c +
+                                       "\"");
+    if (base->empty())
+        return dos_refuse_name(why, "CD2650", name, "a name has one character at least");
+    if (base->size() > 8)
+        return dos_refuse_name(why, "CD2650", name, "a name has 8 characters at most");
     for (char c : *ext)
         if (!ascii_alnum(c) && c != '$')
-            return dos_refuse_name(why, "CD2650", name,
-                                   std::string("an extension holds letters, digits and \"$\" only, no \"") + c + "\"");
+            return dos_refuse_name(
+                why, "CD2650", name,
+                std::string("an extension holds letters, digits and \"$\" only, no \"") + c + "\"");
     if (ext->size() > 4)
         return dos_refuse_name(why, "CD2650", name, "an extension has 4 characters at most");
     for (std::string* s : {base, ext})

@@ -108,7 +108,8 @@ bool dos_name_chars_ok(const char* system, const std::string& name, std::string*
         const u8 u = static_cast<u8>(name[i]);
         if (u < 32 || u == 127) {
             char reason[64];
-            std::snprintf(reason, sizeof reason, "it stores no control character ($%02X) in a name", u);
+            std::snprintf(reason, sizeof reason, "it stores no control character ($%02X) in a name",
+                          u);
             return dos_refuse_name(why, system, name, reason);
         }
         if (u >= 128)

@@ -78,7 +78,8 @@ u32 file_size(const u8* e) {
 // Whether a file of `size` bytes fills `clusters` clusters as a put leaves
 // it: the clusters its bytes need, one (or none) for an empty file.
 bool size_fits(u32 size, u32 clusters) {
-    return size == 0 ? clusters <= 1 : clusters == (size + SDOS_CLUSTER_BYTES - 1) / SDOS_CLUSTER_BYTES;
+    return size == 0 ? clusters <= 1
+                     : clusters == (size + SDOS_CLUSTER_BYTES - 1) / SDOS_CLUSTER_BYTES;
 }
 
 u32 cluster_count(const u8* e) {
@@ -176,8 +177,10 @@ bool holds_dos(const u8* image) {
 // stored in upper case. False after the refusal.
 bool check_name(const std::string& name, std::string* why) {
     if (!dos_name_chars_ok("TWIN", name, why)) return false;
-    if (name.empty()) return dos_refuse_name(why, "TWIN", name, "a name has one character at least");
-    if (name.size() > 8) return dos_refuse_name(why, "TWIN", name, "a name has 8 characters at most");
+    if (name.empty())
+        return dos_refuse_name(why, "TWIN", name, "a name has one character at least");
+    if (name.size() > 8)
+        return dos_refuse_name(why, "TWIN", name, "a name has 8 characters at most");
     return true;
 }
 

@@ -357,14 +357,15 @@ TEST_F(BinbugDisk, NameRules) {
     binbug_dos_put_file(host("x.bin", {1}).c_str(), 0);
     const struct {
         const char* name;
-        const char* reason; // nullptr: taken
+        const char* reason;          // nullptr: taken
         const char* shown = nullptr; // the name in the refusal, when not as typed
     } cases[] = {
         {"ELEVENCHARS", "a name has 10 characters at most"},
         {"A.LONG", "an extension has 3 characters at most"},
         {".BIN", "a name has one character at least"},
         // a first byte from 128 up marks a free entry: the file would be lost
-        {"\xC3\xA9t\xC3\xA9.bin", "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
+        {"\xC3\xA9t\xC3\xA9.bin",
+         "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
         {"\xE9t\xE9.bin", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
         {"AB\xE9", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
         {"A\x01.BIN", "it stores no control character ($01) in a name", "A\\x01.BIN"},

@@ -382,7 +382,8 @@ TEST_F(Cd2650Disk, PutRenameDeleteAndNameRules) {
         {".TXT", "a name has one character at least"},
         {"A.B%", "an extension holds letters, digits and \"$\" only, no \"%\""},
         {"A.LONGX", "an extension has 4 characters at most"},
-        {"\xC3\xA9t\xC3\xA9.txt", "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
+        {"\xC3\xA9t\xC3\xA9.txt",
+         "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
         {"\xE9t\xE9.txt", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
         {"A B", "it stores no blank in a name (its listing pads names with blanks)"},
     };
@@ -391,8 +392,8 @@ TEST_F(Cd2650Disk, PutRenameDeleteAndNameRules) {
         const Bytes before(drives[0].image, drives[0].image + CD2650_DISK_BYTES);
         std::string renamed, put;
         EXPECT_FALSE(cd2650_dos_check_filename(2, 0, c.name, &renamed));
-        EXPECT_EQ(renamed, std::string("Can't name a file \"") + c.name + "\" on a CD2650 disk: " +
-                               c.reason + "!");
+        EXPECT_EQ(renamed, std::string("Can't name a file \"") + c.name +
+                               "\" on a CD2650 disk: " + c.reason + "!");
         EXPECT_FALSE(cd2650_dos_put_file(write(c.name, {1}).c_str(), 0, &put));
         EXPECT_EQ(put, renamed) << "INJECT refuses as REN does";
         EXPECT_EQ(Bytes(drives[0].image, drives[0].image + CD2650_DISK_BYTES), before);

@@ -49,33 +49,41 @@ enum class Kind { INJECT, REN, DEL, EXTRACT };
 // -1 names `name`, which may be on the disk or not.
 struct Step {
     Kind kind = Kind::INJECT;
-    std::string name;  // INJECT's host file, or the file named
-    std::string to;    // REN's new name
+    std::string name; // INJECT's host file, or the file named
+    std::string to;   // REN's new name
     int pick = -1;
-    int size = 0;      // INJECT: the host file's length...
-    u8 fill = 0;       // ...and its bytes
+    int size = 0; // INJECT: the host file's length...
+    u8 fill = 0;  // ...and its bytes
 };
 
 // The pieces a name is made of: mostly ASCII letters and digits, then what
 // some system cannot store.
 const std::vector<std::string> plain = {"A", "b", "Z", "q", "0", "7", "$"};
-const std::vector<std::string> odd = {"\xC3\xA9" /* é in UTF-8 */, "\xE9" /* é in Latin-1 */,
-                                      "\xC3\x9F" /* ß */, "\xFC" /* ü in Latin-1 */,
-                                      "\x01", "\x1B", "\x7F", "\"", " ", "-", ";", "@"};
+const std::vector<std::string> odd = {"\xC3\xA9" /* é in UTF-8 */,
+                                      "\xE9" /* é in Latin-1 */,
+                                      "\xC3\x9F" /* ß */,
+                                      "\xFC" /* ü in Latin-1 */,
+                                      "\x01",
+                                      "\x1B",
+                                      "\x7F",
+                                      "\"",
+                                      " ",
+                                      "-",
+                                      ";",
+                                      "@"};
 
 rc::Gen<std::string> name_part(std::vector<int> lengths) {
     return rc::gen::mapcat(rc::gen::elementOf(lengths), [](int n) {
-        return rc::gen::map(
-            rc::gen::container<std::vector<std::string>>(
-                static_cast<std::size_t>(n),
-                rc::gen::weightedOneOf<std::string>(
-                    {{5, rc::gen::elementOf(plain)}, {1, rc::gen::elementOf(odd)}})),
-            [](const std::vector<std::string>& pieces) {
-                std::string s;
-                for (const std::string& p : pieces)
-                    s += p;
-                return s;
-            });
+        return rc::gen::map(rc::gen::container<std::vector<std::string>>(
+                                static_cast<std::size_t>(n), rc::gen::weightedOneOf<std::string>(
+                                                                 {{5, rc::gen::elementOf(plain)},
+                                                                  {1, rc::gen::elementOf(odd)}})),
+                            [](const std::vector<std::string>& pieces) {
+                                std::string s;
+                                for (const std::string& p : pieces)
+                                    s += p;
+                                return s;
+                            });
     });
 }
 
@@ -83,11 +91,10 @@ rc::Gen<std::string> name_part(std::vector<int> lengths) {
 // of 3 and 4), with and without an extension.
 rc::Gen<std::string> any_name() {
     return rc::gen::oneOf(name_part({0, 1, 2, 7, 8, 9, 10, 11}),
-                          rc::gen::apply(
-                              [](const std::string& base, const std::string& ext) {
-                                  return base + "." + ext;
-                              },
-                              name_part({0, 1, 7, 8, 9, 10, 11}), name_part({0, 1, 3, 4, 5})));
+                          rc::gen::apply([](const std::string& base,
+                                            const std::string& ext) { return base + "." + ext; },
+                                         name_part({0, 1, 7, 8, 9, 10, 11}),
+                                         name_part({0, 1, 3, 4, 5})));
 }
 
 // A file name operand as the user types it: in double quotes when it holds
@@ -129,7 +136,8 @@ namespace rc {
 template <> struct Arbitrary<Step> {
     static Gen<Step> arbitrary() {
         return gen::apply(
-            [](Kind kind, const std::string& name, const std::string& to, int pick, int size, u8 fill) {
+            [](Kind kind, const std::string& name, const std::string& to, int pick, int size,
+               u8 fill) {
                 Step s;
                 s.kind = kind;
                 s.name = name;
@@ -141,12 +149,12 @@ template <> struct Arbitrary<Step> {
             },
             gen::element(Kind::INJECT, Kind::INJECT, Kind::REN, Kind::DEL, Kind::EXTRACT),
             any_name(), any_name(), gen::inRange(-1, 4),
-            gen::oneOf(gen::inRange(0, 600), gen::element(253, 254, 255, 256, 257, 1024, 1025, 3000)),
+            gen::oneOf(gen::inRange(0, 600),
+                       gen::element(253, 254, 255, 256, 257, 1024, 1025, 3000)),
             gen::arbitrary<u8>());
     }
 };
 } // namespace rc
-
 
 namespace {
 
@@ -224,9 +232,15 @@ class Walk {
             line = "INJECT " + operand(host.string());
             break;
         }
-        case Kind::REN: line = "REN " + name + " " + s.to; break;
-        case Kind::DEL: line = "DEL " + operand(name); break;
-        case Kind::EXTRACT: line = "EXTRACT " + operand(name); break;
+        case Kind::REN:
+            line = "REN " + name + " " + s.to;
+            break;
+        case Kind::DEL:
+            line = "DEL " + operand(name);
+            break;
+        case Kind::EXTRACT:
+            line = "EXTRACT " + operand(name);
+            break;
         }
         captured.clear();
         std::snprintf(g_dbg_line, sizeof g_dbg_line, "%s", line.c_str());
@@ -343,7 +357,9 @@ class Walk {
             RC_ASSERT(f != nullptr);
             files_.erase(files_.begin() + (f - files_.data()));
             break;
-        case Kind::EXTRACT: RC_ASSERT(name.empty() || f != nullptr); break; // every file, or one
+        case Kind::EXTRACT:
+            RC_ASSERT(name.empty() || f != nullptr);
+            break; // every file, or one
         }
     }
 
@@ -364,7 +380,8 @@ class Walk {
             const std::size_t block = dos_ == Dos::BINBUG ? 254 : 256;
             RC_ASSERT(bytes.size() >= f.bytes.size());
             RC_ASSERT(bytes.size() % block == 0);
-            RC_ASSERT(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(f.bytes.size())) == f.bytes);
+            RC_ASSERT(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(f.bytes.size())) ==
+                      f.bytes);
             RC_ASSERT(std::all_of(bytes.begin() + static_cast<long>(f.bytes.size()), bytes.end(),
                                   [](u8 b) { return b == 0; }));
         }
@@ -420,8 +437,8 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
     const unsigned seed = static_cast<unsigned>(std::random_device{}());
     std::printf("DosWalkProgram seed: %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const rc::Gen<std::vector<Step>> walks = rc::gen::container<std::vector<Step>>(
-        10, rc::gen::arbitrary<Step>());
+    const rc::Gen<std::vector<Step>> walks =
+        rc::gen::container<std::vector<Step>>(10, rc::gen::arbitrary<Step>());
     const fs::path projects = home.path() / "Projects";
     fs::create_directories(projects);
     const struct {
@@ -438,7 +455,8 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
         std::string result;
         send(std::string("SETMACHINE ") + disk.machine, &result);
         ASSERT_EQ(fine("GETMACHINE"), disk.machine);
-        const fs::path file = home.path() / (std::string(disk.machine) + (disk.extensions ? ".raw" : ".img"));
+        const fs::path file =
+            home.path() / (std::string(disk.machine) + (disk.extensions ? ".raw" : ".img"));
         test_write_file(file, disk.image);
         fine("OPEN " + file.string());
         // The image went into the first empty drive: the one whose first bytes are the image's.
@@ -462,8 +480,8 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
                     name = names[static_cast<std::size_t>(s.pick) % names.size()];
                 // Names the port's own quoting would change are no part of this walk.
                 if (name.find_first_of("\" ") != std::string::npos ||
-                    s.to.find_first_of("\" ") != std::string::npos || name.empty() || s.to.empty() ||
-                    name.find_first_of("\x01\x1B\x7F") != std::string::npos)
+                    s.to.find_first_of("\" ") != std::string::npos || name.empty() ||
+                    s.to.empty() || name.find_first_of("\x01\x1B\x7F") != std::string::npos)
                     continue;
                 std::ostringstream shown_step;
                 showValue(s, shown_step);
@@ -477,9 +495,15 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
                     test_write_file(projects / name, std::string(put.begin(), put.end()));
                     line = "INJECT " + name;
                     break;
-                case Kind::REN: line = "REN " + name + " " + s.to; break;
-                case Kind::DEL: line = "DEL " + name; break;
-                case Kind::EXTRACT: line = "EXTRACT " + name; break;
+                case Kind::REN:
+                    line = "REN " + name + " " + s.to;
+                    break;
+                case Kind::DEL:
+                    line = "DEL " + name;
+                    break;
+                case Kind::EXTRACT:
+                    line = "EXTRACT " + name;
+                    break;
                 }
                 const std::string before = disk_state(disk.list_end);
                 const int rc = send("DEBUGGER " + line, &result);
@@ -491,10 +515,12 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
                 const std::string now = s.kind == Kind::REN ? s.to : name;
                 if (s.kind == Kind::INJECT) names.push_back(name);
                 if (s.kind == Kind::REN) std::replace(names.begin(), names.end(), name, s.to);
-                if (s.kind == Kind::DEL) names.erase(std::remove(names.begin(), names.end(), name), names.end());
+                if (s.kind == Kind::DEL)
+                    names.erase(std::remove(names.begin(), names.end(), name), names.end());
                 std::string found;
                 const int extracted = send("DEBUGGER EXTRACT " + now, &found);
-                EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0) << line << " then EXTRACT: " << found;
+                EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0)
+                    << line << " then EXTRACT: " << found;
                 if (s.kind == Kind::INJECT && extracted == 0) {
                     // Under the disk's name for it: the name in upper case.
                     std::string host = name;
@@ -502,7 +528,8 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
                         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                     if (disk.extensions && !host.empty() && host.back() == '.') host.pop_back();
                     const std::string got = test_read_file(projects / host);
-                    EXPECT_EQ(got.substr(0, put.size()), std::string(put.begin(), put.end())) << line;
+                    EXPECT_EQ(got.substr(0, put.size()), std::string(put.begin(), put.end()))
+                        << line;
                 }
             }
         }

@@ -299,7 +299,10 @@ TEST_F(TwinDisks, EntryPlacesAndTheCheckedListing) {
         {3, "", 0, "Number of files: 3 (!)\n"},
         {1, "ONE     ", 0, "Number of files: 1\n"},
         {200, "ONE     ", 0, "Number of files: 200 (!)\n"},
-        {255, "\x0F" "A      ", 0, "Number of files: 255 (!)\n", "      @A"},
+        {255,
+         "\x0F"
+         "A      ",
+         0, "Number of files: 255 (!)\n", "      @A"},
         {0xE5, "", 0, "Number of files: 229 (!)\n"},
         {0xE5, nullptr, 0xE5, ""},
         {200, nullptr, 0x80, ""},

@@ -77,32 +77,35 @@ class DiskRefusalsProgram : public ProgramTest {
     // folder), one larger than the disk, names the disk cannot store (too
     // long, 8-bit letters in UTF-8 or Latin-1, a blank), each refused with
     // the name and what the disk of `system` cannot store.
-    void expect_inject_refused(const std::string& missing, const std::string& system, int name_limit,
-                               int extension_limit) {
+    void expect_inject_refused(const std::string& missing, const std::string& system,
+                               int name_limit, int extension_limit) {
         const std::string unreadable = "Can't open file \"" + missing + "\" for input!\n\n";
         const std::string line = "INJECT " + missing;
         auto named = [&system](const char* name, const std::string& reason) {
-            return "Can't name a file \"" + std::string(name) + "\" on a " + system + " disk: " + reason +
-                   "!\n\n";
+            return "Can't name a file \"" + std::string(name) + "\" on a " + system +
+                   " disk: " + reason + "!\n\n";
         };
-        const std::string too_long =
-            named("LONGFILENAME.X", "a name has " + std::to_string(name_limit) + " characters at most");
-        const std::string e_acute = named("\xC3\xA9t\xC3\xA9.txt", "it stores no \"\xC3\xA9\" (its names hold "
-                                                                 "ASCII characters only)");
-        const std::string blank = named("a b", "it stores no blank in a name (its listing pads names "
-                                               "with blanks)");
+        const std::string too_long = named(
+            "LONGFILENAME.X", "a name has " + std::to_string(name_limit) + " characters at most");
+        const std::string e_acute =
+            named("\xC3\xA9t\xC3\xA9.txt", "it stores no \"\xC3\xA9\" (its names hold "
+                                           "ASCII characters only)");
+        const std::string blank =
+            named("a b", "it stores no blank in a name (its listing pads names "
+                         "with blanks)");
         expect_refused({{line.c_str(), unreadable.c_str()},
                         {"INJECT /nonexistent", "Can't open file \"/nonexistent\" for input!\n\n"},
                         {"INJECT BIG", "Disk is too full!\n\n"},
                         {"INJECT LONGFILENAME.X", too_long.c_str()},
                         {"INJECT \xC3\xA9t\xC3\xA9.txt", e_acute.c_str()},
                         {"INJECT \xE9t\xE9.txt", e_acute.c_str()}, // the message is UTF-8
-                        {"\"INJECT *\"a b*\"\"", blank.c_str()}, // the port's own quotes
+                        {"\"INJECT *\"a b*\"\"", blank.c_str()},   // the port's own quotes
                         {"INJECT fi", "Can't open file \"fi\" for input!\n\n"},
                         {"INJECT fo", "Can't open file \"fo\" for input!\n\n"}});
         if (extension_limit) {
-            const std::string long_ext = named(
-                "a.longext", "an extension has " + std::to_string(extension_limit) + " characters at most");
+            const std::string long_ext =
+                named("a.longext", "an extension has " + std::to_string(extension_limit) +
+                                       " characters at most");
             expect_refused({{"INJECT a.longext", long_ext.c_str()}});
         }
     }
@@ -316,9 +319,10 @@ TEST_F(DiskRefusalsProgram, RenameToANameTheDiskHoldsIsRefused) {
         }
         // A name the disk cannot store, and a file it does not hold, are refused
         // with their reason alone.
-        const std::string e_acute = std::string("Can't name a file \"\xC3\xA9t\xC3\xA9.bin\" on a ") +
-                                    machine + " disk: it stores no \"\xC3\xA9\" (its names hold ASCII "
-                                              "characters only)!\n\n";
+        const std::string e_acute =
+            std::string("Can't name a file \"\xC3\xA9t\xC3\xA9.bin\" on a ") + machine +
+            " disk: it stores no \"\xC3\xA9\" (its names hold ASCII "
+            "characters only)!\n\n";
         const std::string ren = "REN " + two + " \xC3\xA9t\xC3\xA9.bin";
         expect_refused({{ren.c_str(), e_acute.c_str()},
                         {"REN NOPE.BIN X.BIN", "File \"NOPE.BIN\" is not on the disk!\n\n"},
@@ -498,13 +502,19 @@ TEST_F(DiskRefusalsProgram, OneDamagedByteLosesNoFileAndGetsNoFalseAnswer) {
         const char* listed; // in DIR's answer after it
     } cases[] = {
         {"BINBUG", {"FPOKE 9 B"}, "EXTRACT KEEP.BIN", "OK.\n\n", "LOOP      .BIN"},
-        {"BINBUG", loop, "DEL LOOP.BIN", "Can't delete \"LOOP.BIN\": its chain of blocks is broken!\n\n",
-         "LOOP      .BIN"},
+        {"BINBUG", loop, "DEL LOOP.BIN",
+         "Can't delete \"LOOP.BIN\": its chain of blocks is broken!\n\n", "LOOP      .BIN"},
         {"BINBUG", loop, "EXTRACT KEEP.BIN", "OK.\n\n", "KEEP      .BIN"},
-        {"BINBUG", {"FPOKE 2 0"}, "INJECT NEW.BIN",
-         "The disk's chain of free blocks is broken: no file can be put on it!\n\n", "KEEP      .BIN"},
-        {"BINBUG", {"FPOKE 2 FF"}, "INJECT NEW.BIN",
-         "The disk's chain of free blocks is broken: no file can be put on it!\n\n", "KEEP      .BIN"},
+        {"BINBUG",
+         {"FPOKE 2 0"},
+         "INJECT NEW.BIN",
+         "The disk's chain of free blocks is broken: no file can be put on it!\n\n",
+         "KEEP      .BIN"},
+        {"BINBUG",
+         {"FPOKE 2 FF"},
+         "INJECT NEW.BIN",
+         "The disk's chain of free blocks is broken: no file can be put on it!\n\n",
+         "KEEP      .BIN"},
         {"TWIN", {"FPOKE 2 C8", "FPOKE 8F E9"}, "EXTRACT KEEP", "OK.\n\n", "LOOP   _"},
     };
     for (const auto& c : cases) {
