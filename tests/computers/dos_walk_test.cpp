@@ -8,7 +8,8 @@
 // disk still holds its DOS; EXTRACT gives back what INJECT put.
 //
 // RapidCheck prints its seed and the shortest failing sequence; RC_PARAMS
-// ("seed=N", "max_success=N") replays or widens a walk.
+// ("seed=N", "max_success=N") replays or widens a walk. The walks through the
+// program print their seed too; DOS_WALK_SEED replays one.
 #include "computers/cd2650_dos.h"
 #include "computers/binbug_dos.h"
 #include "computers/dos_files.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -434,7 +436,10 @@ class DosWalkProgram : public ProgramTest {
 TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
-    const unsigned seed = static_cast<unsigned>(std::random_device{}());
+    // DOS_WALK_SEED replays a walk.
+    const char* given = std::getenv("DOS_WALK_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                : static_cast<unsigned>(std::random_device{}());
     std::printf("DosWalkProgram seed: %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const rc::Gen<std::vector<Step>> walks =
