@@ -56,10 +56,16 @@ void link(u8* cell, int next_block) {
     cell[1] = static_cast<u8>(next_block % SECTORS + 1);
 }
 // Whether the disk holds this DOS: its header names the geometry a format
-// writes there. A disk that was never formatted (or is another system's)
-// has no file list, free chain or room to be judged by.
+// writes there, or, a byte of it being damaged, the file list's blocks 0-9
+// are linked as a format links them. A disk that was never formatted (or is
+// another system's) has neither, and no file list, free chain or room to be
+// judged by.
 bool holds_dos(const u8* img) {
-    return img[8] == TRACKS && img[9] == SECTORS;
+    if (img[8] == TRACKS && img[9] == SECTORS) return true;
+    for (int b = 0; b < 9; b++)
+        if (img[b * 256] != (b + 1) / SECTORS || img[b * 256 + 1] != (b + 1) % SECTORS + 1)
+            return false;
+    return img[9 * 256] == 0xFF;
 }
 constexpr const char* NO_DOS = DOS_NONE;
 
@@ -82,7 +88,9 @@ struct Walk {
 };
 
 // The lister's walk: marks each block in the block map; every fault ends it
-// with a message (those after the walk also in a quiet one).
+// with a message, which follows the listing's line of the chain's owner. A
+// quiet walk (the reading before a command) says nothing: its message would
+// lead that command's answer for another file without naming its own.
 Walk walk_chain(int drive, int start, int end, int size, u8 mark, bool load, bool quiet) {
     Walk w;
     auto say = [&](const char* text, int n) {
@@ -130,23 +138,24 @@ Walk walk_chain(int drive, int start, int end, int size, u8 mark, bool load, boo
         if (next < 0 || w.count > 390) break;
         b = next;
     }
-    if (w.count > 390) {
-        w.error = true;
-        con_printf("Too many blocks!\n");
-    }
+    if (w.count > 390) say("Too many blocks!\n", 0);
     if (w.count * DATA != size) {
         w.error = true;
-        con_printf("Incorrect size (stored %d vs. calculated %d bytes)!\n", size, w.count * DATA);
+        if (!quiet)
+            con_printf("Incorrect size (stored %d vs. calculated %d bytes)!\n", size,
+                       w.count * DATA);
     }
     if (w.last >= 0 && w.last / SECTORS != end / SECTORS) {
         w.error = true;
-        con_printf("Incorrect end track (stored %d vs. calculated %d)!\n", end / SECTORS,
-                   w.last / SECTORS);
+        if (!quiet)
+            con_printf("Incorrect end track (stored %d vs. calculated %d)!\n", end / SECTORS,
+                       w.last / SECTORS);
     }
     if (w.last >= 0 && w.last % SECTORS != end % SECTORS) {
         w.error = true;
-        con_printf("Incorrect end sector (stored %d vs. calculated %d!)!\n", end % SECTORS + 1,
-                   w.last % SECTORS + 1);
+        if (!quiet)
+            con_printf("Incorrect end sector (stored %d vs. calculated %d!)!\n", end % SECTORS + 1,
+                       w.last % SECTORS + 1);
     }
     return w;
 }
@@ -207,21 +216,50 @@ std::vector<int> file_blocks(int drive, int start, int end, bool quiet = false) 
     return {};
 }
 
+void entry_range(int drive, int e, int* start, int* end);
+
+// Marks in `owned` the blocks of the file list and of every file, as far as
+// each chain goes before it loops or leaves the disk.
+void mark_owned(int drive, bool* owned) {
+    for (int b = 0; b < 10; b++)
+        owned[b] = true;
+    for (int e = 0; e < ENTRIES; e++) {
+        const u8 first = entry_at(drive, e)[0];
+        if (first < 1 || first > 127) continue;
+        int b, end;
+        entry_range(drive, e, &b, &end);
+        bool seen[BLOCKS] = {};
+        while (b >= 0 && b < BLOCKS && !seen[b]) {
+            seen[b] = owned[b] = true;
+            if (b == end || block(drive, b)[0] == 0xFF) break;
+            b = block_of(block(drive, b)[0], block(drive, b)[1]);
+        }
+    }
+}
+
 void entry_range(int drive, int e, int* start, int* end) {
     const u8* d = entry_at(drive, e);
     *start = d[13] * SECTORS + d[14] - 1;
     *end = d[15] * SECTORS + d[16] - 1;
 }
 
-// A name "NAME.EXT" split and checked; false after the complaint.
+// The one check of a name the disk is to store, "NAME.EXT" split at its
+// first dot: up to 10 characters and up to 3 of extension, held in 13 bytes
+// padded with zeros, ASCII only (an entry whose first byte is 0 or from 128
+// up is free), no control character or blank (listed as "_" and as padding),
+// and a name of one character at least (an empty one would free the entry).
+// Letters are stored in upper case. False after the refusal.
 bool split_name(const char* name, std::string* base, std::string* ext, std::string* why) {
     const char* dot = std::strchr(name, '.');
     *base = dot ? std::string(name, dot) : std::string(name);
     *ext = dot ? std::string(dot + 1) : std::string();
-    if (base->size() > 10) return dos_refuse(why, "Filename is too long!");
-    if (ext->size() > 3) return dos_refuse(why, "Extension is too long!");
-    // An empty name would free the entry.
-    if (base->empty()) return dos_refuse(why, "Filename is too short!");
+    if (!dos_name_chars_ok("BINBUG", name, why)) return false;
+    if (base->empty())
+        return dos_refuse_name(why, "BINBUG", name, "a name has one character at least");
+    if (base->size() > 10)
+        return dos_refuse_name(why, "BINBUG", name, "a name has 10 characters at most");
+    if (ext->size() > 3)
+        return dos_refuse_name(why, "BINBUG", name, "an extension has 3 characters at most");
     for (std::string* s : {base, ext})
         for (char& c : *s)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -479,8 +517,18 @@ bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
         if (block(drive, b)[0] == 0xFF) break;
         b = block_of(block(drive, b)[0], block(drive, b)[1]);
     }
-    if (needed > free_blocks || static_cast<int>(run.size()) < needed)
-        return dos_refuse(why, "Disk is too full!");
+    if (needed > free_blocks) return dos_refuse(why, "Disk is too full!");
+    // The header counts the blocks, the chain from its first-free pointer
+    // must hold them: a chain that ends early, leaves the disk or leads into
+    // the file list or a file would lose the file put or another one.
+    bool owned[BLOCKS] = {};
+    mark_owned(drive, owned);
+    bool into_owned = false;
+    for (int b : run)
+        into_owned = into_owned || owned[b];
+    if (static_cast<int>(run.size()) < needed || into_owned)
+        return dos_refuse(why, "The disk's chain of free blocks is broken: no file can be put on "
+                               "it!");
     const u8 after[2] = {block(drive, run.back())[0], block(drive, run.back())[1]};
     for (int i = 0; i < needed; i++) {
         u8* data = block(drive, run[i]) + 2;
@@ -515,12 +563,13 @@ bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
     return true;
 }
 
-void binbug_dos_delete_file(int entry, int drive) {
-    if (entry < 0 || entry >= ENTRIES) return;
+bool binbug_dos_delete_file(int entry, int drive, std::string* why) {
+    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "its entry is free");
     int s, t;
     entry_range(drive, entry, &s, &t);
-    const std::vector<int> chain = file_blocks(drive, s, t);
-    if (chain.empty()) return;
+    // A chain that loops or leaves the disk gives no blocks back: the file stays.
+    const std::vector<int> chain = file_blocks(drive, s, t, true);
+    if (chain.empty()) return dos_refuse(why, "its chain of blocks is broken");
     for (int b : chain)
         std::memset(block(drive, b) + 2, 0xE5, DATA);
     u8* h = image(drive);
@@ -540,18 +589,20 @@ void binbug_dos_delete_file(int entry, int drive) {
     h[7] = static_cast<u8>(now_free);
     std::memset(entry_at(drive, entry), 0, 24);
     drives[drive].changed = 1;
+    return true;
 }
 
-int binbug_dos_check_filename(int entry, int drive, const char* name) {
+bool binbug_dos_check_filename(int entry, int drive, const char* name, std::string* why) {
     std::string base, ext;
-    if (entry < 0 || entry >= ENTRIES || !split_name(name, &base, &ext, nullptr)) return 0;
+    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "No such entry!");
+    if (!split_name(name, &base, &ext, why)) return false;
     // Two entries of one name could not be told apart (an extraction of one
     // would write over the other's file).
     if (entry_named(drive, base, ext, entry) >= 0)
-        return dos_refuse(nullptr, "File already exists on disk!");
+        return dos_refuse(why, "File already exists on disk!");
     store_name(entry_at(drive, entry), base, ext);
     drives[drive].changed = 1;
-    return 1;
+    return true;
 }
 
 // ---- CMD files ------------------------------------------------------------------------------------

@@ -31,8 +31,12 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* out, std::string* w
 // Host file `path` onto the disk; false when refused, the reason in `why`
 // (printed when nullptr).
 bool binbug_dos_put_file(const char* path, int drive, std::string* why = nullptr);
-void binbug_dos_delete_file(int entry, int drive);
-int binbug_dos_check_filename(int entry, int drive, const char* name);
+// Deletes entry `entry`; false, nothing changed and the reason in `why`
+// (printed when nullptr), when its blocks cannot be given back.
+bool binbug_dos_delete_file(int entry, int drive, std::string* why = nullptr);
+// Gives entry `entry` the name `name`; false, nothing changed and the reason
+// in `why` (printed when nullptr), when the disk cannot store that name.
+bool binbug_dos_check_filename(int entry, int drive, const char* name, std::string* why = nullptr);
 
 // The CMD files: parse (the loader's first step), commit, and the writer of
 // SAVECMD (1 written).

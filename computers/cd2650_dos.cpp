@@ -118,20 +118,35 @@ bool holds_dos(int drive) {
     return !used;
 }
 
-// The name rules of put and rename; false after the complaint.
+bool ascii_alnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The one check of a name the disk is to store, "NAME.EXT" split at its
+// first dot: 1-8 letters and digits, then up to 4 letters, digits and "$",
+// each part padded with zeros (an entry whose first byte is 0 is free).
+// Letters are stored in upper case. False after the refusal.
 bool split_name(const char* name, std::string* base, std::string* ext, std::string* why) {
     const char* dot = std::strchr(name, '.');
     *base = dot ? std::string(name, dot) : std::string(name);
     *ext = dot ? std::string(dot + 1) : std::string();
+    if (!dos_name_chars_ok("CD2650", name, why)) return false;
     for (char c : *base)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return dos_refuse(why, "Illegal character '%c' in filename!", c);
-    if (base->size() > 8) return dos_refuse(why, "Filename is too long!");
-    if (base->empty()) return dos_refuse(why, "Filename is too short!");
+        if (!ascii_alnum(c))
+            return dos_refuse_name(why, "CD2650", name,
+                                   std::string("a name holds letters and digits only, no \"") + c +
+                                       "\"");
+    if (base->empty())
+        return dos_refuse_name(why, "CD2650", name, "a name has one character at least");
+    if (base->size() > 8)
+        return dos_refuse_name(why, "CD2650", name, "a name has 8 characters at most");
     for (char c : *ext)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '$')
-            return dos_refuse(why, "Illegal character '%c' in extension!", c);
-    if (ext->size() > 4) return dos_refuse(why, "Extension is too long!");
+        if (!ascii_alnum(c) && c != '$')
+            return dos_refuse_name(
+                why, "CD2650", name,
+                std::string("an extension holds letters, digits and \"$\" only, no \"") + c + "\"");
+    if (ext->size() > 4)
+        return dos_refuse_name(why, "CD2650", name, "an extension has 4 characters at most");
     for (std::string* s : {base, ext})
         for (char& c : *s)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -308,25 +323,27 @@ bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out, std::string* w
     return true;
 }
 
-void cd2650_dos_delete_file(int entry, int drive) {
-    if (entry < 0 || entry >= ENTRIES) return;
+bool cd2650_dos_delete_file(int entry, int drive, std::string* why) {
+    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "its entry is free");
     u8* en = entry_at(drive, entry);
     const Range r = range_of(en);
     if (r.valid) std::memset(drives[drive].image + r.first * 256, 0, static_cast<size_t>(r.size()));
     std::memset(en, 0, 64);
     drives[drive].changed = 1;
+    return true;
 }
 
-int cd2650_dos_check_filename(int entry, int drive, const char* name) {
+bool cd2650_dos_check_filename(int entry, int drive, const char* name, std::string* why) {
     std::string base, ext;
-    if (entry < 0 || entry >= ENTRIES || !split_name(name, &base, &ext, nullptr)) return 0;
+    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "No such entry!");
+    if (!split_name(name, &base, &ext, why)) return false;
     // Two entries of one name could not be told apart (an extraction of one
     // would write over the other's file).
     if (entry_named(drive, base, ext, entry) >= 0)
-        return dos_refuse(nullptr, "File already exists on disk!");
+        return dos_refuse(why, "File already exists on disk!");
     store_name(entry_at(drive, entry), base, ext);
     drives[drive].changed = 1;
-    return 1;
+    return true;
 }
 
 bool cd2650_dos_put_file(const char* path, int drive, std::string* why) {

@@ -26,8 +26,12 @@ bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out, std::string* w
 // Host file `path` onto the disk; false when refused, the reason in `why`
 // (printed when nullptr).
 bool cd2650_dos_put_file(const char* path, int drive, std::string* why = nullptr);
-void cd2650_dos_delete_file(int entry, int drive);
-int cd2650_dos_check_filename(int entry, int drive, const char* name);
+// Deletes entry `entry`; false, nothing changed and the reason in `why`
+// (printed when nullptr), when its blocks cannot be given back.
+bool cd2650_dos_delete_file(int entry, int drive, std::string* why = nullptr);
+// Gives entry `entry` the name `name`; false, nothing changed and the reason
+// in `why` (printed when nullptr), when the disk cannot store that name.
+bool cd2650_dos_check_filename(int entry, int drive, const char* name, std::string* why = nullptr);
 
 int cd2650_parse_imag(u32 size);
 void cd2650_commit_imag();

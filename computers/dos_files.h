@@ -35,3 +35,15 @@ std::string dos_file_part(const char* path);
 // message) into `why` for the caller to give, or printed when `why` is
 // nullptr. Returns false.
 bool dos_refuse(std::string* why, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Refuses `name` for a disk of `system` ("BINBUG"), as dos_refuse does:
+// "Can't name a file "name" on a BINBUG disk: reason!", the name's control
+// characters shown as "\x01".
+bool dos_refuse_name(std::string* why, const char* system, const std::string& name,
+                     const std::string& reason);
+// What no disk system stores in a name, whatever its own rules: control
+// characters and Delete (shown and extracted as "_"), bytes from 128 up (no
+// ASCII: a BINBUG entry whose name starts with one is free, a TWIN's reads as
+// a damaged file list, and the listings show them as "_") and blanks (the
+// listings pad names with them, the TWIN's list too). False after the
+// refusal of `name` on a disk of `system`.
+bool dos_name_chars_ok(const char* system, const std::string& name, std::string* why);

@@ -1,7 +1,6 @@
 #include "computers/twin_sdos.h"
 #include "computers/dos_files.h"
 #include "computers/twin.h"
-#include "computers/dos_files.h"
 #include "computers/twin_mod.h"
 
 #include "core/emu.h"
@@ -74,6 +73,13 @@ u8* entry_of(u8* image, int entry) {
 u32 file_size(const u8* e) {
     const i32 size = ((e[ENTRY_SECTORS] << 8) | e[ENTRY_SECTORS + 1]) * 128 - 128 + e[ENTRY_LAST];
     return size < 0 ? 0 : static_cast<u32>(size);
+}
+
+// Whether a file of `size` bytes fills `clusters` clusters as a put leaves
+// it: the clusters its bytes need, one (or none) for an empty file.
+bool size_fits(u32 size, u32 clusters) {
+    return size == 0 ? clusters <= 1
+                     : clusters == (size + SDOS_CLUSTER_BYTES - 1) / SDOS_CLUSTER_BYTES;
 }
 
 u32 cluster_count(const u8* e) {
@@ -152,16 +158,37 @@ bool name_readable(const u8* image, int entry) {
 }
 
 // Whether the disk holds a file list: its count of files is one the list
-// has room for, or, the count being damaged, every name slot reads as a
-// name or is free. A disk that was never formatted ($E5 throughout) or is
-// another system's has none; a blank one (all zero) is an empty list. The
-// count is only shown (marked where it disagrees with the names), never
-// used to find an entry.
+// has room for, or, the count being damaged, most name slots read as a name
+// or are free (a byte or two damaged elsewhere in the list loses no file). A
+// disk that was never formatted ($E5 throughout) or is another system's has
+// none; a blank one (all zero) is an empty list. The count is only shown
+// (marked where it disagrees with the names), never used to find an entry.
 bool holds_dos(const u8* image) {
     if (image[LIST_COUNT] <= SDOS_ENTRIES) return true;
+    int readable = 0;
     for (int e = 0; e < SDOS_ENTRIES; e++)
-        if (!name_readable(image, e)) return false;
+        readable += name_readable(image, e);
+    return readable * 2 > SDOS_ENTRIES;
+}
+
+// The one check of a name the disk is to store: 1-8 characters in the eight
+// bytes of its slot, padded with blanks (a slot whose first byte is 0 is
+// free), printable ASCII only, as the no-DOS test reads a name. Letters are
+// stored in upper case. False after the refusal.
+bool check_name(const std::string& name, std::string* why) {
+    if (!dos_name_chars_ok("TWIN", name, why)) return false;
+    if (name.empty())
+        return dos_refuse_name(why, "TWIN", name, "a name has one character at least");
+    if (name.size() > 8)
+        return dos_refuse_name(why, "TWIN", name, "a name has 8 characters at most");
     return true;
+}
+
+void store_name(u8* image, int entry, const std::string& name) {
+    u8* slot = image + LIST_NAMES + 8 * entry;
+    std::memset(slot, ' ', 8);
+    for (size_t i = 0; i < name.size(); i++)
+        slot[i] = static_cast<u8>(std::toupper(static_cast<unsigned char>(name[i])));
 }
 
 bool drive_ok(int drive) {
@@ -354,7 +381,7 @@ void twin_sdos_list_directory(int quiet, int drive) {
                 std::snprintf(line, sizeof line, "%8s         %6u", shown.c_str(), d.file_size[e]);
             text += line;
             const u32 n = cluster_count(entry), size = d.file_size[e];
-            const bool odd = size + 1023 < n * 1024 || size > n * 1024 || entry[ENTRY_LAST] > 128;
+            const bool odd = !size_fits(size, n) || entry[ENTRY_LAST] > 128;
             text += odd ? "!" : " ";
             bool member[SDOS_CLUSTERS];
             for (u32 c = 0; c < SDOS_CLUSTERS; c++)
@@ -406,7 +433,7 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* wh
     }
     const u8* e = d.image + twin_sdos_entry_offset(entry);
     const u32 n = cluster_count(e), size = file_size(e);
-    const bool consistent = n * 1024 <= size + 1023 && size <= n * 1024;
+    const bool consistent = size_fits(size, n);
     std::vector<u8>& data = out->bytes;
     data.clear();
     u32 done = 0;
@@ -414,7 +441,7 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* wh
         if (!bit(e, c)) continue;
         const u32 at = 4096 + c * SDOS_CLUSTER_BYTES;
         u32 length = SDOS_CLUSTER_BYTES;
-        if (++done == n && consistent) length = size % 1024 ? size % 1024 : 1024;
+        if (++done == n && consistent) length = size - (n - 1) * SDOS_CLUSTER_BYTES;
         if (verbose_log) con_printf("Extracting $%X..$%X...\n", at, at + length - 1);
         data.insert(data.end(), d.image + at, d.image + at + length);
     }
@@ -426,7 +453,7 @@ bool twin_sdos_put_file(const char* path, int drive, std::string* why) {
     if (!drive_ok(drive) || !path) return dos_refuse(why, "Failed!");
     if (!holds_dos(drives[drive].image)) return dos_refuse(why, "%s", DOS_NONE);
     const std::string name = dos_file_part(path);
-    if (name.size() > 8) return dos_refuse(why, "Filename is too long!");
+    if (!check_name(name, why)) return false;
     std::string data;
     const bool readable = file_read_whole(path, &data, SDOS_IMAGE_BYTES + 1);
     twin_sdos_list_directory(1, drive);
@@ -463,11 +490,9 @@ bool twin_sdos_put_file(const char* path, int drive, std::string* why) {
         }
         taken++;
     }
-    d.image[LIST_COUNT]++;
-    u8* slot_name = d.image + LIST_NAMES + 8 * slot;
-    std::memset(slot_name, ' ', 8);
-    for (size_t i = 0; i < name.size(); i++)
-        slot_name[i] = static_cast<u8>(std::toupper(static_cast<unsigned char>(name[i])));
+    // A damaged count stays as it is, marked by the listing.
+    if (d.image[LIST_COUNT] < SDOS_ENTRIES) d.image[LIST_COUNT]++;
+    store_name(d.image, slot, name);
     const u32 size = static_cast<u32>(data.size());
     const u32 sectors = size == 0 ? 1 : (size + 127) / 128;
     e[ENTRY_SECTORS] = static_cast<u8>(sectors >> 8);
@@ -479,11 +504,12 @@ bool twin_sdos_put_file(const char* path, int drive, std::string* why) {
     return true;
 }
 
-void twin_sdos_delete_file(int entry, int drive) {
-    if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES) return;
+bool twin_sdos_delete_file(int entry, int drive, std::string* why) {
+    if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES)
+        return dos_refuse(why, "the drive holds no such entry");
     FloppyDrive& d = drives[drive];
     u8* e = entry_of(d.image, entry);
-    d.image[LIST_COUNT]--;
+    if (d.image[LIST_COUNT] > 0 && d.image[LIST_COUNT] <= SDOS_ENTRIES) d.image[LIST_COUNT]--;
     std::memset(d.image + LIST_NAMES + 8 * entry, 0, 8);
     for (u32 c = 0; c < SDOS_CLUSTERS; c++)
         if (bit(e, c)) {
@@ -493,26 +519,21 @@ void twin_sdos_delete_file(int entry, int drive) {
     std::memset(e, 0, ENTRY_BYTES);
     d.changed = 1;
     twin_sdos_list_directory(1, drive);
+    return true;
 }
 
-int twin_sdos_check_filename(int entry, int drive, const char* name) {
-    if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES || !name) return 0;
-    const size_t length = std::strlen(name);
-    if (length > 8) {
-        con_printf("Filename is too long!\n\n");
-        return 0;
-    }
+bool twin_sdos_check_filename(int entry, int drive, const char* name, std::string* why) {
+    if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES || !name)
+        return dos_refuse(why, "No such entry!");
+    if (!check_name(name, why)) return false;
     // Two entries of one name could not be told apart (an extraction of one
     // would write over the other's file).
     if (entry_named(drives[drive].image, name, entry) >= 0)
-        return dos_refuse(nullptr, "File already exists on disk!");
-    u8* slot = drives[drive].image + LIST_NAMES + 8 * entry;
-    std::memset(slot, ' ', 8);
-    for (size_t i = 0; i < length; i++)
-        slot[i] = static_cast<u8>(std::toupper(static_cast<unsigned char>(name[i])));
+        return dos_refuse(why, "File already exists on disk!");
+    store_name(drives[drive].image, entry, name);
     drives[drive].changed = 1;
     twin_sdos_list_directory(1, drive);
-    return 1;
+    return true;
 }
 
 const DiskSystem twin_disk_system{

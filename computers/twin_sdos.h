@@ -54,8 +54,11 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* wh
 // Host file `path` onto the disk in `drive`; refuses, before writing anything,
 // what does not fit: false, the reason in `why` (printed when nullptr).
 bool twin_sdos_put_file(const char* path, int drive, std::string* why = nullptr);
-void twin_sdos_delete_file(int entry, int drive);
-// Renames entry `entry`; 1 taken, 0 refused ("Filename is too long!").
-int twin_sdos_check_filename(int entry, int drive, const char* name);
+// Deletes entry `entry`; false, nothing changed and the reason in `why`
+// (printed when nullptr), when its blocks cannot be given back.
+bool twin_sdos_delete_file(int entry, int drive, std::string* why = nullptr);
+// Gives entry `entry` the name `name`; false, nothing changed and the reason
+// in `why` (printed when nullptr), when the disk cannot store that name.
+bool twin_sdos_check_filename(int entry, int drive, const char* name, std::string* why = nullptr);
 
 extern const DiskSystem twin_disk_system;

@@ -273,11 +273,14 @@ struct DiskSystem {
     // listing); false, with nothing changed and the reason in `why`, when the
     // disk cannot take it.
     bool (*put)(const char* path, int drive, std::string* why) = nullptr;
-    // Deletes directory entry `entry`.
-    void (*remove)(int entry, int drive) = nullptr;
-    // Checks `name` and gives it to entry `entry`; 1 taken, 0 refused (after
-    // its own complaint).
-    int (*rename)(int entry, int drive, const char* name) = nullptr;
+    // Deletes directory entry `entry`; false, with nothing changed and what
+    // is wrong with the file in `why` ("its chain of blocks is broken"), when
+    // its blocks cannot be given back.
+    bool (*remove)(int entry, int drive, std::string* why) = nullptr;
+    // Gives entry `entry` the name `name`; false, with nothing changed and
+    // the reason in `why`, when the disk cannot store the name (the system's
+    // one check of a name, which put makes too) or holds it already.
+    bool (*rename)(int entry, int drive, const char* name, std::string* why) = nullptr;
     // Appends what the floppy window tells after the name of entry `entry`
     // that owns a block (the TWIN's overlay commands). nullptr: nothing.
     void (*owner_note)(int drive, int entry, std::string* text) = nullptr;

@@ -86,10 +86,14 @@ int entry_count(const DiskSystem& s) {
 }
 
 // The first used entry named `name` (letter case ignored), -1 when none is.
+// On a disk of names with extensions a name typed without one names the
+// file whose extension is empty ("DATA" is "DATA."), as INJECT and REN store it.
 int find_entry(const DiskSystem& s, const char* name) {
+    std::string wanted = name;
+    if (s.extensions && !std::strchr(name, '.')) wanted += ".";
     for (int e = 0; e < entry_count(s); e++) {
         const std::string n = entry_name(s, e);
-        if (!n.empty() && strcasecmp(n.c_str(), name) == 0) return e;
+        if (!n.empty() && strcasecmp(n.c_str(), wanted.c_str()) == 0) return e;
     }
     return -1;
 }
@@ -98,8 +102,21 @@ void relist(const DiskSystem& s) {
     if (s.list) s.list(1, drive());
 }
 
-void failed() {
-    dbg_refuse("Failed!\n\n");
+// Reads the debugger drive's directory afresh; false after "Disk holds no
+// DOS!" when the disk holds no file list of the system's.
+bool disk_has_files(const DiskSystem& s) {
+    relist(s);
+    if (!s.holds_dos || s.holds_dos(drive())) return true;
+    dbg_refuse("%s\n\n", DOS_NONE);
+    return false;
+}
+
+// The entry of the file that operand `name` names on a disk with files; -1
+// after saying that no file of that name is there.
+int named_entry(const DiskSystem& s, const char* name) {
+    const int e = find_entry(s, name);
+    if (e < 0) dbg_refuse("File \"%s\" is not on the disk!\n\n", name);
+    return e;
 }
 
 // The host files one EXTRACT has written, with the disk's name of each.
@@ -233,14 +250,15 @@ void dbg_cmd_delete() {
     }
     // No drives, or none in the debugger's drive: its Debug menu row refused the line.
     const DiskSystem* s = system_with(&DiskSystem::remove);
-    if (!s) return;
-    relist(*s);
-    const int e = find_entry(*s, dbg_arg1);
-    if (e < 0) {
-        failed();
+    if (!s || !disk_has_files(*s)) return;
+    const int e = named_entry(*s, dbg_arg1);
+    if (e < 0) return;
+    std::string why;
+    if (!s->remove(e, drive(), &why)) {
+        dbg_refuse("Can't delete \"%s\": %s!\n\n", dos_shown_name(entry_name(*s, e)).c_str(),
+                   why.c_str());
         return;
     }
-    s->remove(e, drive());
     relist(*s);
     dbg_ok();
 }
@@ -252,11 +270,12 @@ void dbg_cmd_rename() {
     }
     // No drives, or none in the debugger's drive: its Debug menu row refused the line.
     const DiskSystem* s = system_with(&DiskSystem::rename);
-    if (!s) return;
-    relist(*s);
-    const int e = find_entry(*s, dbg_arg1);
-    if (e < 0 || !s->rename(e, drive(), dbg_arg2)) {
-        failed();
+    if (!s || !disk_has_files(*s)) return;
+    const int e = named_entry(*s, dbg_arg1);
+    if (e < 0) return;
+    std::string why;
+    if (!s->rename(e, drive(), dbg_arg2, &why)) {
+        dbg_refuse("%s\n\n", why.c_str());
         return;
     }
     relist(*s);
@@ -270,17 +289,9 @@ void dbg_cmd_extract() {
     }
     // No drives, or none in the debugger's drive: its Debug menu row refused the line.
     const DiskSystem* s = system_with(&DiskSystem::extract);
-    if (!s) return;
-    relist(*s);
-    if (s->holds_dos && !s->holds_dos(drive())) {
-        dbg_refuse("%s\n\n", DOS_NONE);
-        return;
-    }
-    const int named = dbg_arg1[0] ? find_entry(*s, dbg_arg1) : -1;
-    if (dbg_arg1[0] && named < 0) {
-        dbg_refuse("File \"%s\" is not on the disk!\n\n", dbg_arg1);
-        return;
-    }
+    if (!s || !disk_has_files(*s)) return;
+    const int named = dbg_arg1[0] ? named_entry(*s, dbg_arg1) : -1;
+    if (dbg_arg1[0] && named < 0) return;
     if (!dbg_enter_projects(nullptr)) return; // the disk's names, in the drawer
     bool all_written = true;
     ExtractedFiles written;

@@ -350,13 +350,46 @@ TEST_F(BinbugDisk, TextFilesStopAtTheirEnd) {
     EXPECT_EQ(extracted(0, "NOTE.TXT"), Bytes(253, 'A'));
 }
 
+// The one check of a name, made alike by INJECT (put) and REN (rename): a
+// name the disk cannot store as the lister reads it is refused with what it
+// cannot store, and the disk is left as it was.
 TEST_F(BinbugDisk, NameRules) {
     binbug_dos_put_file(host("x.bin", {1}).c_str(), 0);
-    capture_output();
-    EXPECT_EQ(binbug_dos_check_filename(0, 0, "ELEVENCHARS"), 0);
-    EXPECT_EQ(binbug_dos_check_filename(0, 0, "A.LONG"), 0);
-    EXPECT_EQ(captured_output(), "Filename is too long!\n\nExtension is too long!\n\n");
-    EXPECT_EQ(binbug_dos_check_filename(0, 0, "prog.c"), 1);
+    const struct {
+        const char* name;
+        const char* reason;          // nullptr: taken
+        const char* shown = nullptr; // the name in the refusal, when not as typed
+    } cases[] = {
+        {"ELEVENCHARS", "a name has 10 characters at most"},
+        {"A.LONG", "an extension has 3 characters at most"},
+        {".BIN", "a name has one character at least"},
+        // a first byte from 128 up marks a free entry: the file would be lost
+        {"\xC3\xA9t\xC3\xA9.bin",
+         "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
+        {"\xE9t\xE9.bin", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
+        {"AB\xE9", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
+        {"A\x01.BIN", "it stores no control character ($01) in a name", "A\\x01.BIN"},
+        {"A\x7F", "it stores no control character ($7F) in a name", "A\\x7F"},
+        {"A B.BIN", "it stores no blank in a name (its listing pads names with blanks)"},
+        {"A.BI ", "it stores no blank in a name (its listing pads names with blanks)"},
+        {"TENCHARS10.ABC", nullptr},
+        {"Q\"T.\"", nullptr},
+        {"prog.c", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before(drives[0].image, drives[0].image + BINBUG_DISK_BYTES);
+        std::string renamed, put;
+        const bool taken = binbug_dos_check_filename(0, 0, c.name, &renamed);
+        EXPECT_EQ(taken, c.reason == nullptr) << renamed;
+        if (taken) continue;
+        EXPECT_EQ(renamed, std::string("Can't name a file \"") + (c.shown ? c.shown : c.name) +
+                               "\" on a BINBUG disk: " + c.reason + "!");
+        EXPECT_FALSE(binbug_dos_put_file(host(c.name, {2}).c_str(), 0, &put));
+        EXPECT_EQ(put, renamed) << "INJECT refuses as REN does";
+        EXPECT_EQ(Bytes(drives[0].image, drives[0].image + BINBUG_DISK_BYTES), before);
+        std::filesystem::remove(c.name);
+    }
     EXPECT_EQ(std::string(reinterpret_cast<char*>(entry(0)), 4), std::string("PROG", 4));
     EXPECT_EQ(entry(0)[10], 'C');
     EXPECT_EQ(entry(0)[11], 0);
@@ -378,14 +411,63 @@ TEST_F(BinbugDisk, LoopingAndBrokenChainsEnd) {
     capture_output();
     DiskFile file;
     EXPECT_FALSE(binbug_dos_extract_file(0, 0, &file));
-    binbug_dos_delete_file(0, 0);
-    EXPECT_EQ(captured_output(), "The file's chain of blocks is broken!\n\n"
-                                 "The file's chain of blocks is broken!\n\n");
+    // A delete gives no block back and says so, once: the file stays.
+    std::string why;
+    EXPECT_FALSE(binbug_dos_delete_file(0, 0, &why));
+    EXPECT_EQ(why, "its chain of blocks is broken");
+    EXPECT_EQ(captured_output(), "The file's chain of blocks is broken!\n\n");
     EXPECT_EQ(Bytes(drives[0].image, drives[0].image + BINBUG_DISK_BYTES), before);
     // A next sector of 0 is no sector.
     drives[0].image[last * 256] = 0xFF;
     drives[0].image[last * 256 + 1] = 0;
     EXPECT_NE(listing().find("has an invalid next sector field!"), std::string::npos);
+}
+
+// One damaged byte of the header or of the free chain: a disk with files
+// still holds its DOS and lists and gives back its files, and an INJECT that
+// would write over the file list or a file, or needs blocks the chain does
+// not reach, is refused with the chain named, the disk left as it was. A
+// quiet reading (before a command) says nothing of a file's faults.
+TEST_F(BinbugDisk, DamagedHeaderAndFreeChain) {
+    const struct {
+        const char* what;
+        u32 at;
+        u8 value;
+        bool injects; // INJECT of a file of one block goes on
+    } cases[] = {
+        {"sectors per track", 9, 11, true},
+        {"tracks on disk", 8, 0, true},
+        {"first free track past the disk", 2, 0xFF, false},
+        {"first free block in the file list", 2, 0, false},
+        {"first free block the file's own", 3, 1, false},
+        {"a file's size", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        binbug_dos_format(0);
+        binbug_dos_put_file(host("keep.bin", Bytes(300, 0x5A)).c_str(), 0);
+        if (c.at == 0)
+            entry(0)[18] = 9; // nine blocks said, two in the chain
+        else
+            drives[0].image[c.at] = c.value;
+        if (c.at == 3) drives[0].image[2] = 1; // track 1, sector 1: the file's first block
+        capture_output();
+        binbug_dos_list_directory(1, 0);
+        EXPECT_EQ(captured_output(), "") << "a quiet reading";
+        EXPECT_TRUE(binbug_disk_system.holds_dos(0));
+        EXPECT_NE(listing().find("KEEP      .BIN"), std::string::npos);
+        EXPECT_EQ(extracted(0, "KEEP.BIN"), [] {
+            Bytes b(300, 0x5A);
+            b.resize(508, 0);
+            return b;
+        }());
+        const Bytes before(drives[0].image, drives[0].image + BINBUG_DISK_BYTES);
+        std::string why;
+        EXPECT_EQ(binbug_dos_put_file(host("new.bin", {7}).c_str(), 0, &why), c.injects) << why;
+        if (c.injects) continue;
+        EXPECT_EQ(why, "The disk's chain of free blocks is broken: no file can be put on it!");
+        EXPECT_EQ(Bytes(drives[0].image, drives[0].image + BINBUG_DISK_BYTES), before);
+    }
 }
 
 TEST_F(BinbugDisk, CmdFilesRoundTripAndWarn) {

@@ -371,18 +371,38 @@ TEST_F(Cd2650Disk, PutRenameDeleteAndNameRules) {
     EXPECT_EQ(drives[0].image[last * 256], 0x44);
     EXPECT_EQ(Bytes(drives[0].image + last * 256 + 1, drives[0].image + last * 256 + 256),
               Bytes(255, 0));
-    capture_output();
-    EXPECT_EQ(cd2650_dos_check_filename(2, 0, "bad-name"), 0);
-    EXPECT_EQ(cd2650_dos_check_filename(2, 0, "NINECHARS"), 0);
-    EXPECT_EQ(cd2650_dos_check_filename(2, 0, "A.B%"), 0);
-    EXPECT_EQ(cd2650_dos_check_filename(2, 0, "A.LONGX"), 0);
-    EXPECT_EQ(captured_output(), "Illegal character '-' in filename!\n\nFilename is too long!\n\n"
-                                 "Illegal character '%' in extension!\n\nExtension is too long!\n\n");
-    EXPECT_EQ(cd2650_dos_check_filename(2, 0, "data.$1"), 1);
+    // The one check of a name, made alike by INJECT and REN: refused with
+    // what the disk cannot store, the disk as it was.
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {
+        {"bad-name", "a name holds letters and digits only, no \"-\""},
+        {"NINECHARS", "a name has 8 characters at most"},
+        {".TXT", "a name has one character at least"},
+        {"A.B%", "an extension holds letters, digits and \"$\" only, no \"%\""},
+        {"A.LONGX", "an extension has 4 characters at most"},
+        {"\xC3\xA9t\xC3\xA9.txt",
+         "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
+        {"\xE9t\xE9.txt", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
+        {"A B", "it stores no blank in a name (its listing pads names with blanks)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Bytes before(drives[0].image, drives[0].image + CD2650_DISK_BYTES);
+        std::string renamed, put;
+        EXPECT_FALSE(cd2650_dos_check_filename(2, 0, c.name, &renamed));
+        EXPECT_EQ(renamed, std::string("Can't name a file \"") + c.name +
+                               "\" on a CD2650 disk: " + c.reason + "!");
+        EXPECT_FALSE(cd2650_dos_put_file(write(c.name, {1}).c_str(), 0, &put));
+        EXPECT_EQ(put, renamed) << "INJECT refuses as REN does";
+        EXPECT_EQ(Bytes(drives[0].image, drives[0].image + CD2650_DISK_BYTES), before);
+    }
+    EXPECT_TRUE(cd2650_dos_check_filename(2, 0, "data.$1"));
     cd2650_dos_list_directory(1, 0);
     EXPECT_STREQ(drives[0].name_cache[2], "DATA");
     EXPECT_STREQ(drives[0].ext_cache[2], "$1");
-    cd2650_dos_delete_file(2, 0);
+    EXPECT_TRUE(cd2650_dos_delete_file(2, 0));
     EXPECT_EQ(drives[0].image[first * 256], 0);
     EXPECT_EQ(entry(2)[0], 0);
 }

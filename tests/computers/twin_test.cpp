@@ -284,24 +284,31 @@ TEST_F(TwinDisks, EntryPlacesAndTheCheckedListing) {
     EXPECT_EQ(twin_sdos_entry_offset(76), 4014u);
     EXPECT_EQ(twin_sdos_entry_offset(77), 4055u);
     // The count of files against the names: a count out of range is a damaged
-    // field of a file list, shown marked, while names no DOS writes (a disk
-    // never formatted, all $E5, or a name with a control character) are no
-    // file list at all.
+    // field of a file list, shown marked, and so is a name with a byte no DOS
+    // writes there (a control character, a byte from 128 up) beside it; a
+    // list whose name slots mostly read as no name (a disk never formatted,
+    // all $E5) is no file list at all.
     struct Case {
         u8 count;
         const char* name0; // name slot 0, "" free
         u8 fill;           // the whole disk before, 0 blank
         const char* listed; // "" the disk holds no DOS
+        const char* shown = "     ONE";
     };
     const Case cases[] = {
         {3, "", 0, "Number of files: 3 (!)\n"},
         {1, "ONE     ", 0, "Number of files: 1\n"},
         {200, "ONE     ", 0, "Number of files: 200 (!)\n"},
-        {255, "\x0F" "A      ", 0, "Number of files: 255 (!)\n"},
+        {255,
+         "\x0F"
+         "A      ",
+         0, "Number of files: 255 (!)\n", "      @A"},
         {0xE5, "", 0, "Number of files: 229 (!)\n"},
         {0xE5, nullptr, 0xE5, ""},
-        {200, "ON\x01    ", 0, ""},
-        {200, "ONE\xE5    ", 0, ""},
+        {200, nullptr, 0x80, ""},
+        {200, "ON\x01     ", 0, "Number of files: 200 (!)\n", "     ON_"},
+        {200, "ONE\xE5    ", 0, "Number of files: 200 (!)\n", "    ONE_"},
+        {1, "ONE\xE5    ", 0, "Number of files: 1\n", "    ONE_"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.count));
@@ -331,8 +338,7 @@ TEST_F(TwinDisks, EntryPlacesAndTheCheckedListing) {
         EXPECT_NE(out.find(c.listed), std::string::npos) << out;
         EXPECT_TRUE(twin_disk_system.holds_dos(0));
         if (!c.name0[0]) continue;
-        const std::string shown = c.name0[0] == 0x0F ? "      @A" : "     ONE";
-        EXPECT_NE(out.find(shown + "              4 0\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(c.shown) + "              4 0\n"), std::string::npos) << out;
         ASSERT_TRUE(twin_sdos_extract_file(0, 0, &file, &why));
         EXPECT_EQ(file.bytes, (std::vector<u8>{'a', 'b', 'c', 'd'}));
     }
@@ -358,6 +364,19 @@ TEST_F(TwinDisks, AFileOfOneClusterGoesOnAndComesBack) {
     EXPECT_EQ(drives[0].name_cache[0][0], 0);
     EXPECT_EQ(drives[0].image[4096], 0);
     EXPECT_EQ(drives[0].image[90], 0);
+    // Every length comes back as it went on, an empty file (in a cluster of its own) too.
+    for (size_t size : {0u, 1u, 1023u, 1025u}) {
+        SCOPED_TRACE(size);
+        const std::string name = "LEN" + std::to_string(size);
+        capture_output();
+        ASSERT_TRUE(twin_sdos_put_file(host(name, size, 7).c_str(), 0));
+        EXPECT_EQ(captured_output().find("!"), std::string::npos) << "no odd size";
+        int e = 0;
+        while (e < SDOS_ENTRIES && name != drives[0].name_cache[e])
+            e++;
+        ASSERT_TRUE(twin_sdos_extract_file(e, 0, &file));
+        EXPECT_EQ(file.bytes, std::vector<u8>(size, 7));
+    }
 }
 
 TEST_F(TwinDisks, APutChangesOnlyItsDriveAndAFullDriveRefusesBeforeWriting) {
@@ -372,9 +391,41 @@ TEST_F(TwinDisks, APutChangesOnlyItsDriveAndAFullDriveRefusesBeforeWriting) {
     twin_sdos_put_file(host("BIG", 304 * 1024, 2).c_str(), 1);
     EXPECT_NE(captured_output().find("Disk is too full!"), std::string::npos);
     EXPECT_TRUE(std::equal(drive1.begin(), drive1.end(), drives[1].image));
-    EXPECT_EQ(twin_sdos_check_filename(0, 1, "TOOLONGNAME"), 0);
-    EXPECT_EQ(twin_sdos_check_filename(0, 1, "new"), 1);
+    EXPECT_TRUE(twin_sdos_check_filename(0, 1, "new"));
     EXPECT_STREQ(drives[1].name_cache[0], "NEW");
+}
+
+// The one check of a name, made alike by INJECT and REN: a name of 1-8
+// printable ASCII characters without blanks, as the no-DOS test reads one;
+// any other is refused with what the disk cannot store, the disk as it was.
+TEST_F(TwinDisks, NamesTheListCannotHoldAreRefused) {
+    const std::string path = host("ONE", 10, 1);
+    twin_sdos_put_file(path.c_str(), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+        const char* shown = nullptr; // the name in the refusal, when not as typed
+    } refused[] = {
+        {"TOOLONGNA", "a name has 8 characters at most"},
+        {"\xC3\xA9.txt", "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
+        {"\xE9.txt", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
+        {"A\x1B", "it stores no control character ($1B) in a name", "A\\x1B"},
+        {"A B", "it stores no blank in a name (its listing pads names with blanks)"},
+        {"AB ", "it stores no blank in a name (its listing pads names with blanks)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::vector<u8> before(drives[0].image, drives[0].image + SDOS_IMAGE_BYTES);
+        std::string renamed, put;
+        EXPECT_FALSE(twin_sdos_check_filename(0, 0, c.name, &renamed));
+        EXPECT_EQ(renamed, std::string("Can't name a file \"") + (c.shown ? c.shown : c.name) +
+                               "\" on a TWIN disk: " + c.reason + "!");
+        EXPECT_FALSE(twin_sdos_put_file(host(c.name, 5, 2).c_str(), 0, &put));
+        EXPECT_EQ(put, renamed) << "INJECT refuses as REN does";
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), drives[0].image));
+    }
+    EXPECT_TRUE(twin_sdos_check_filename(0, 0, "\"Q;2@"));
+    EXPECT_STREQ(drives[0].name_cache[0], "\"Q;2@");
 }
 
 TEST_F(TwinDisks, TwinImagesWarnOncePerBadRecord) {

@@ -23,7 +23,10 @@ void name_entry(int e, const char* name, const char* ext) {
 
 // A disk system with three entries that notes what it is asked.
 const DiskSystem NOTING{
-    .list = [](int quiet, int d) { calls.push_back("list " + std::to_string(quiet) + " " + std::to_string(d)); },
+    .list =
+        [](int quiet, int d) {
+            calls.push_back("list " + std::to_string(quiet) + " " + std::to_string(d));
+        },
     .extract =
         [](int e, int, DiskFile* out, std::string* why) {
             calls.push_back("extract " + std::to_string(e));
@@ -39,11 +42,19 @@ const DiskSystem NOTING{
             *why = "Disk is too full!";
             return false;
         },
-    .remove = [](int e, int) { calls.push_back("remove " + std::to_string(e)); },
+    .remove =
+        [](int e, int, std::string* why) {
+            calls.push_back("remove " + std::to_string(e));
+            if (e == 2) *why = "its chain of blocks is broken";
+            return e != 2;
+        },
     .rename =
-        [](int e, int, const char* name) {
+        [](int e, int, const char* name, std::string* why) {
             calls.push_back("rename " + std::to_string(e) + " " + name);
-            return std::strlen(name) <= 8 ? 1 : 0;
+            if (std::strlen(name) <= 8) return true;
+            *why = "Can't name a file \"" + std::string(name) +
+                   "\" on a NOTING disk: a name has 8 characters at most!";
+            return false;
         },
     .entries = 3,
     .extensions = true,
@@ -171,19 +182,30 @@ TEST_F(DiskCommands, FileCommandsFindEntriesAndReachTheDiskSystem) {
     disk_system_override = &NOTING;
     name_entry(0, "HELLO", "CMD");
     name_entry(2, "DATA", "TXT");
-    expect_answers({{"DEL hello.cmd", "OK.\n\n"},
-                    {"DEL NOPE.CMD", "Failed!\n\n"},
-                    {"REN DATA.TXT SHORT", "OK.\n\n"},
-                    {"REN DATA.TXT MUCHTOOLONG", "Failed!\n\n"},
-                    {"EXTRACT HELLO.CMD", "OK.\n\n"},
-                    {"EXTRACT NOPE.CMD", "File \"NOPE.CMD\" is not on the disk!\n\n"},
-                    // entry 2 cannot be read: named with its reason, entry 0 written all the same
-                    {"EXTRACT", "Can't extract \"DATA.TXT\": its blocks are unreadable!\n\n"},
-                    {"DEL", "Delete file from floppy disk\nUsage: DEL|DELETE <filename>\n\n"}});
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "list 1 0", "remove 0", "list 1 0", "list 1 0", "list 1 0",
-                         "rename 2 SHORT", "list 1 0", "list 1 0", "rename 2 MUCHTOOLONG",
-                         "list 1 0", "extract 0", "list 1 0", "list 1 0", "extract 0", "extract 2"}));
+    expect_answers(
+        {{"DEL hello.cmd", "OK.\n\n"},
+         {"DEL NOPE.CMD", "File \"NOPE.CMD\" is not on the disk!\n\n"},
+         {"REN NOPE.CMD SHORT", "File \"NOPE.CMD\" is not on the disk!\n\n"},
+         {"REN DATA.TXT SHORT", "OK.\n\n"},
+         // the disk system's one reason, and no "Failed!" after it
+         {"REN DATA.TXT MUCHTOOLONG", "Can't name a file \"MUCHTOOLONG\" on a NOTING disk: a "
+                                      "name has 8 characters at most!\n\n"},
+         {"EXTRACT HELLO.CMD", "OK.\n\n"},
+         {"EXTRACT NOPE.CMD", "File \"NOPE.CMD\" is not on the disk!\n\n"},
+         // entry 2 cannot be read: named with its reason, entry 0 written all the same
+         {"EXTRACT", "Can't extract \"DATA.TXT\": its blocks are unreadable!\n\n"},
+         {"DEL DATA.TXT", "Can't delete \"DATA.TXT\": its chain of blocks is broken!\n\n"},
+         {"DEL", "Delete file from floppy disk\nUsage: DEL|DELETE <filename>\n\n"}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"list 1 0", "remove 0", "list 1 0", "list 1 0",
+                                               "list 1 0", "list 1 0", "rename 2 SHORT", "list 1 0",
+                                               "list 1 0", "rename 2 MUCHTOOLONG", "list 1 0",
+                                               "extract 0", "list 1 0", "list 1 0", "extract 0",
+                                               "extract 2", "list 1 0", "remove 2"}));
+    // A name typed without its dot names the file whose extension is empty.
+    name_entry(1, "PLAIN", "");
+    calls.clear();
+    expect_answers({{"DEL plain", "OK.\n\n"}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"list 1 0", "remove 1", "list 1 0"}));
     calls.clear();
     // The host files exist: a file that cannot be read is refused before the disk system is asked.
     TempHome files{"inject"};

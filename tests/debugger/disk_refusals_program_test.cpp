@@ -52,6 +52,9 @@ class DiskRefusalsProgram : public ProgramTest {
         test_write_file(projects / "BIG", std::string(400000, 'b'));
         test_write_file(projects / "a.longext", "x");
         test_write_file(projects / "LONGFILENAME.X", "x");
+        test_write_file(projects / "\xC3\xA9t\xC3\xA9.txt", "x"); // UTF-8
+        test_write_file(projects / "\xE9t\xE9.txt", "x");         // Latin-1
+        test_write_file(projects / "a b", "x");
         fs::remove(projects / "fi");
         ASSERT_EQ(mkfifo((projects / "fi").c_str(), 0600), 0);
         fs::create_directories(projects / "fo");
@@ -71,17 +74,40 @@ class DiskRefusalsProgram : public ProgramTest {
     }
     // What no disk system takes: a file that cannot be read (`missing`, a name
     // the system accepts; a FIFO, refused without waiting for a writer; a
-    // folder), one larger than the disk, names too long.
-    void expect_inject_refused(const std::string& missing, bool extensions) {
+    // folder), one larger than the disk, names the disk cannot store (too
+    // long, 8-bit letters in UTF-8 or Latin-1, a blank), each refused with
+    // the name and what the disk of `system` cannot store.
+    void expect_inject_refused(const std::string& missing, const std::string& system,
+                               int name_limit, int extension_limit) {
         const std::string unreadable = "Can't open file \"" + missing + "\" for input!\n\n";
         const std::string line = "INJECT " + missing;
+        auto named = [&system](const char* name, const std::string& reason) {
+            return "Can't name a file \"" + std::string(name) + "\" on a " + system +
+                   " disk: " + reason + "!\n\n";
+        };
+        const std::string too_long = named(
+            "LONGFILENAME.X", "a name has " + std::to_string(name_limit) + " characters at most");
+        const std::string e_acute =
+            named("\xC3\xA9t\xC3\xA9.txt", "it stores no \"\xC3\xA9\" (its names hold "
+                                           "ASCII characters only)");
+        const std::string blank =
+            named("a b", "it stores no blank in a name (its listing pads names "
+                         "with blanks)");
         expect_refused({{line.c_str(), unreadable.c_str()},
                         {"INJECT /nonexistent", "Can't open file \"/nonexistent\" for input!\n\n"},
                         {"INJECT BIG", "Disk is too full!\n\n"},
-                        {"INJECT LONGFILENAME.X", "Filename is too long!\n\n"},
+                        {"INJECT LONGFILENAME.X", too_long.c_str()},
+                        {"INJECT \xC3\xA9t\xC3\xA9.txt", e_acute.c_str()},
+                        {"INJECT \xE9t\xE9.txt", e_acute.c_str()}, // the message is UTF-8
+                        {"\"INJECT *\"a b*\"\"", blank.c_str()},   // the port's own quotes
                         {"INJECT fi", "Can't open file \"fi\" for input!\n\n"},
                         {"INJECT fo", "Can't open file \"fo\" for input!\n\n"}});
-        if (extensions) expect_refused({{"INJECT a.longext", "Extension is too long!\n\n"}});
+        if (extension_limit) {
+            const std::string long_ext =
+                named("a.longext", "an extension has " + std::to_string(extension_limit) +
+                                       " characters at most");
+            expect_refused({{"INJECT a.longext", long_ext.c_str()}});
+        }
     }
     // Disk bytes out of the image's range, byte values that are no byte, and
     // offsets read only in part.
@@ -146,7 +172,7 @@ class DiskRefusalsProgram : public ProgramTest {
 
 TEST_F(DiskRefusalsProgram, BinbugInjectAndDiskBytesAndSaveOperands) {
     start_with_disk("BINBUG", "blank.raw", test_blank_binbug_disk());
-    expect_inject_refused("missing.txt", true);
+    expect_inject_refused("missing.txt", "BINBUG", 10, 3);
     expect_disk_bytes_refused("Valid range is $0..$18FFF!\n\n");
     std::string result;
     EXPECT_EQ(ask("DEBUGGER SAVECMD t1.cmd 1F q5", &result), 10) << result;
@@ -174,7 +200,9 @@ TEST_F(DiskRefusalsProgram, BinbugInjectOntoADiskWithNoDosSaysSo) {
         const std::string first = fine("DEBUGGER FPEEK 0 $FF");
         expect_refused({{"INJECT PROG.CMD", "Disk holds no DOS!\n\n"},
                         {"EXTRACT PROG.CMD", "Disk holds no DOS!\n\n"},
-                        {"EXTRACT", "Disk holds no DOS!\n\n"}});
+                        {"EXTRACT", "Disk holds no DOS!\n\n"},
+                        {"DEL PROG.CMD", "Disk holds no DOS!\n\n"},
+                        {"REN PROG.CMD X.CMD", "Disk holds no DOS!\n\n"}});
         EXPECT_EQ(fine("DEBUGGER FPEEK 0 $FF"), first);
     }
     EXPECT_EQ(send("QUIT", &result), 0) << result; // no changed disk to keep
@@ -217,7 +245,9 @@ TEST_F(DiskRefusalsProgram, TwinAndCd2650DirAndInjectOnADiskWithNoDosSaySo) {
             const std::string first = fine("DEBUGGER FPEEK 0 $FF");
             expect_refused({{"INJECT PROG", "Disk holds no DOS!\n\n"},
                             {"EXTRACT PROG", "Disk holds no DOS!\n\n"},
-                            {"EXTRACT", "Disk holds no DOS!\n\n"}});
+                            {"EXTRACT", "Disk holds no DOS!\n\n"},
+                            {"DEL PROG", "Disk holds no DOS!\n\n"},
+                            {"REN PROG X", "Disk holds no DOS!\n\n"}});
             EXPECT_EQ(fine("DEBUGGER FPEEK 0 $FF"), first);
         }
         EXPECT_EQ(none, 1) << "the disk opened is in one drive";
@@ -241,7 +271,7 @@ TEST_F(DiskRefusalsProgram, BinbugDiskBytesPastTheOldFailureValue) {
 
 TEST_F(DiskRefusalsProgram, Cd2650InjectAndDiskBytesAndSaveOperands) {
     start_with_disk("CD2650", "blank.raw", std::string(80640, '\0'));
-    expect_inject_refused("missing.txt", true);
+    expect_inject_refused("missing.txt", "CD2650", 8, 4);
     expect_disk_bytes_refused("Valid range is $0..$13AFF!\n\n");
     std::string result;
     EXPECT_EQ(ask("DEBUGGER SAVEIMAG t.imag 1000 10ff 1000", &result), 10) << result;
@@ -255,8 +285,15 @@ TEST_F(DiskRefusalsProgram, Cd2650InjectAndDiskBytesAndSaveOperands) {
 
 TEST_F(DiskRefusalsProgram, TwinInjectAndDiskBytes) {
     start_with_disk("TWIN", "blank.img", std::string(315392, '\0'));
-    expect_inject_refused("MISSING", false);
+    expect_inject_refused("MISSING", "TWIN", 8, 0);
     expect_disk_bytes_refused("Valid range is $0..$4CFFF!\n\n");
+    // An empty file takes a cluster, and comes back empty.
+    const fs::path empty = home.path() / "Projects" / "EMPTY";
+    test_write_file(empty, "");
+    fine("DEBUGGER QUIET INJECT EMPTY");
+    fs::remove(empty);
+    EXPECT_EQ(fine("DEBUGGER EXTRACT EMPTY"), "OK.\n\n");
+    EXPECT_EQ(fs::file_size(empty), 0u);
 }
 
 // A rename to a name the disk holds already, in either letter case, is
@@ -278,8 +315,18 @@ TEST_F(DiskRefusalsProgram, RenameToANameTheDiskHoldsIsRefused) {
         for (const std::string& to : {one, std::string(twin ? "ONE" : "ONE.TXT")}) {
             std::string result;
             EXPECT_EQ(ask("DEBUGGER RENAME " + two + " " + to, &result), 10) << to;
-            EXPECT_EQ(result, "File already exists on disk!\n\nFailed!\n\n") << to;
+            EXPECT_EQ(result, "File already exists on disk!\n\n") << to;
         }
+        // A name the disk cannot store, and a file it does not hold, are refused
+        // with their reason alone.
+        const std::string e_acute =
+            std::string("Can't name a file \"\xC3\xA9t\xC3\xA9.bin\" on a ") + machine +
+            " disk: it stores no \"\xC3\xA9\" (its names hold ASCII "
+            "characters only)!\n\n";
+        const std::string ren = "REN " + two + " \xC3\xA9t\xC3\xA9.bin";
+        expect_refused({{ren.c_str(), e_acute.c_str()},
+                        {"REN NOPE.BIN X.BIN", "File \"NOPE.BIN\" is not on the disk!\n\n"},
+                        {"DEL NOPE.BIN", "File \"NOPE.BIN\" is not on the disk!\n\n"}});
         EXPECT_EQ(fine("DEBUGGER DIR"), listed);
         EXPECT_EQ(fine("DEBUGGER RENAME " + two + " " + two), "OK.\n\n");
         EXPECT_EQ(fine("DEBUGGER EXTRACT"), "OK.\n\n") << machine;
@@ -432,6 +479,74 @@ TEST_F(DiskRefusalsProgram, ADamagedFileListIsListedAndExtractSaysWhatItCannotRe
         fs::remove(projects / c.other);
         const std::string missing = std::string("File \"NOPE\" is not on the disk!\n\n");
         expect_refused({{"EXTRACT NOPE", missing.c_str()}});
+        quit_dropping_disk();
+    }
+}
+
+// One damaged byte of a disk loses no file and gets no false answer: a BINBUG
+// header byte (sectors per track) or a TWIN count beside a name byte from 128
+// up leave the disk's files listed and extracted; DEL of a file whose chain
+// of blocks is broken says so and keeps it, with no "OK."; the fault of one
+// file does not lead the answer for another; an INJECT whose free chain
+// would lead into the file list, or leaves the disk, is refused naming the
+// chain. A refusal leaves the listing and the file list's bytes as they were.
+TEST_F(DiskRefusalsProgram, OneDamagedByteLosesNoFileAndGetsNoFalseAnswer) {
+    // LOOP.BIN's last block (14) leads back to its first (12), its end block
+    // one the chain never reaches.
+    const std::vector<std::string> loop = {"FPOKE E00 1", "FPOKE E01 3", "FPOKE 37 27"};
+    const struct {
+        const char* machine;
+        std::vector<std::string> damage;
+        const char* line;
+        const char* answer; // rc 10 unless "OK."
+        const char* listed; // in DIR's answer after it
+    } cases[] = {
+        {"BINBUG", {"FPOKE 9 B"}, "EXTRACT KEEP.BIN", "OK.\n\n", "LOOP      .BIN"},
+        {"BINBUG", loop, "DEL LOOP.BIN",
+         "Can't delete \"LOOP.BIN\": its chain of blocks is broken!\n\n", "LOOP      .BIN"},
+        {"BINBUG", loop, "EXTRACT KEEP.BIN", "OK.\n\n", "KEEP      .BIN"},
+        {"BINBUG",
+         {"FPOKE 2 0"},
+         "INJECT NEW.BIN",
+         "The disk's chain of free blocks is broken: no file can be put on it!\n\n",
+         "KEEP      .BIN"},
+        {"BINBUG",
+         {"FPOKE 2 FF"},
+         "INJECT NEW.BIN",
+         "The disk's chain of free blocks is broken: no file can be put on it!\n\n",
+         "KEEP      .BIN"},
+        {"TWIN", {"FPOKE 2 C8", "FPOKE 8F E9"}, "EXTRACT KEEP", "OK.\n\n", "LOOP   _"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + c.damage[0] + ": " + c.line);
+        const bool twin = c.machine[0] == 'T';
+        start_with_disk(c.machine, twin ? "blank.img" : "blank.raw",
+                        twin ? std::string(315392, '\0') : test_blank_binbug_disk());
+        const fs::path projects = home.path() / "Projects";
+        for (const char* name : {"KEEP", "LOOP", "NEW"}) {
+            const std::string file = std::string(name) + (twin ? "" : ".BIN");
+            test_write_file(projects / file, std::string(name[0] == 'L' ? 600 : 300, name[0]));
+            if (name[0] != 'N') fine("DEBUGGER QUIET INJECT " + file);
+        }
+        for (const std::string& poke : c.damage)
+            fine("DEBUGGER " + poke);
+        fs::remove(projects / (twin ? "KEEP" : "KEEP.BIN"));
+        const std::string dir = fine("DEBUGGER DIR"), list = fine("DEBUGGER FPEEK 0 FFF");
+        EXPECT_EQ(dir.find("no DOS"), std::string::npos) << dir;
+        const bool ok = std::string(c.answer) == "OK.\n\n";
+        std::string result;
+        EXPECT_EQ(ask(std::string("DEBUGGER ") + c.line, &result), ok ? 0 : 10);
+        EXPECT_EQ(result, c.answer);
+        const std::string after = fine("DEBUGGER DIR");
+        EXPECT_NE(after.find(c.listed), std::string::npos) << after;
+        if (!ok) {
+            EXPECT_EQ(after, dir);
+            EXPECT_EQ(fine("DEBUGGER FPEEK 0 FFF"), list);
+        }
+        if (std::string(c.line).rfind("EXTRACT", 0) == 0) {
+            EXPECT_EQ(test_read_file(projects / (twin ? "KEEP" : "KEEP.BIN")).substr(0, 300),
+                      std::string(300, 'K'));
+        }
         quit_dropping_disk();
     }
 }

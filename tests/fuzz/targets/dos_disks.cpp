@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DiskFile file;
         std::string why;
         s->extract(e, 0, &file, e % 2 ? &why : nullptr);
-        if (e % 3 == 1) s->rename(e, 0, "NEW.TXT");
-        if (e % 3 == 2) s->remove(e, 0);
+        if (e % 3 == 1) s->rename(e, 0, "NEW.TXT", e % 2 ? &why : nullptr);
+        if (e % 3 == 2) s->remove(e, 0, e % 2 ? &why : nullptr);
         s->list(1, 0);
     }
     s->put(host.c_str(), 0, nullptr);

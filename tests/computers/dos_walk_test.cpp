@@ -1,0 +1,544 @@
+// Random walks over the three guest disk systems (BINBUG, CD2650, TWIN):
+// sequences of the debugger's INJECT, REN, DEL and EXTRACT, typed as the user
+// types them, with names of ASCII, 8-bit letters in UTF-8 and in Latin-1,
+// control bytes, quotes and blanks, of every length around each system's
+// limits. After every step: an "OK." leaves the files the listing reads as
+// the ones the answers said, under those names; a refusal leaves the image
+// byte for byte as it was; no block is lost that was not lost before; the
+// disk still holds its DOS; EXTRACT gives back what INJECT put.
+//
+// RapidCheck prints its seed and the shortest failing sequence; RC_PARAMS
+// ("seed=N", "max_success=N") replays or widens a walk. The walks through the
+// program print their seed too; DOS_WALK_SEED replays one.
+#include "computers/cd2650_dos.h"
+#include "computers/binbug_dos.h"
+#include "computers/dos_files.h"
+#include "computers/twin_sdos.h"
+#include "core/emu.h"
+#include "core/machine_ops.h"
+#include "core/message.h"
+#include "core/settings_vars.h"
+#include "core/machine.h"
+#include "debugger/commands.h"
+#include "peripherals/floppy.h"
+#include "tests/support/blank_disks.h"
+#include "tests/support/fresh_state.h"
+#include "tests/support/program_test.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<u8>;
+
+enum class Kind { INJECT, REN, DEL, EXTRACT };
+
+// One command of a walk. `pick` chooses a file the walk put on the disk (its
+// index modulo their number) in place of `name` for REN, DEL and EXTRACT;
+// -1 names `name`, which may be on the disk or not.
+struct Step {
+    Kind kind = Kind::INJECT;
+    std::string name; // INJECT's host file, or the file named
+    std::string to;   // REN's new name
+    int pick = -1;
+    int size = 0; // INJECT: the host file's length...
+    u8 fill = 0;  // ...and its bytes
+};
+
+// The pieces a name is made of: mostly ASCII letters and digits, then what
+// some system cannot store.
+const std::vector<std::string> plain = {"A", "b", "Z", "q", "0", "7", "$"};
+const std::vector<std::string> odd = {"\xC3\xA9" /* é in UTF-8 */,
+                                      "\xE9" /* é in Latin-1 */,
+                                      "\xC3\x9F" /* ß */,
+                                      "\xFC" /* ü in Latin-1 */,
+                                      "\x01",
+                                      "\x1B",
+                                      "\x7F",
+                                      "\"",
+                                      " ",
+                                      "-",
+                                      ";",
+                                      "@"};
+
+rc::Gen<std::string> name_part(std::vector<int> lengths) {
+    return rc::gen::mapcat(rc::gen::elementOf(lengths), [](int n) {
+        return rc::gen::map(rc::gen::container<std::vector<std::string>>(
+                                static_cast<std::size_t>(n), rc::gen::weightedOneOf<std::string>(
+                                                                 {{5, rc::gen::elementOf(plain)},
+                                                                  {1, rc::gen::elementOf(odd)}})),
+                            [](const std::vector<std::string>& pieces) {
+                                std::string s;
+                                for (const std::string& p : pieces)
+                                    s += p;
+                                return s;
+                            });
+    });
+}
+
+// Names of every length around the limits (8 and 10 characters, extensions
+// of 3 and 4), with and without an extension.
+rc::Gen<std::string> any_name() {
+    return rc::gen::oneOf(name_part({0, 1, 2, 7, 8, 9, 10, 11}),
+                          rc::gen::apply([](const std::string& base,
+                                            const std::string& ext) { return base + "." + ext; },
+                                         name_part({0, 1, 7, 8, 9, 10, 11}),
+                                         name_part({0, 1, 3, 4, 5})));
+}
+
+// A file name operand as the user types it: in double quotes when it holds
+// a blank, or would lose its own quotes.
+std::string operand(const std::string& name) {
+    const bool quoted = name.size() >= 2 && name.front() == '"' && name.back() == '"';
+    return name.find(' ') != std::string::npos || quoted ? "\"" + name + "\"" : name;
+}
+
+std::string shown(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const u8 u = static_cast<u8>(c);
+        if (u < 32 || u >= 127 || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void showValue(const Step& s, std::ostream& os) {
+    static const char* const kinds[] = {"INJECT", "REN", "DEL", "EXTRACT"};
+    os << kinds[static_cast<int>(s.kind)];
+    if (s.pick >= 0 && s.kind != Kind::INJECT)
+        os << " <file " << s.pick << ">";
+    else
+        os << " \"" << shown(s.name) << "\"";
+    if (s.kind == Kind::REN) os << " \"" << shown(s.to) << "\"";
+    if (s.kind == Kind::INJECT) os << " (" << s.size << " bytes of " << int(s.fill) << ")";
+}
+
+} // namespace
+
+namespace rc {
+template <> struct Arbitrary<Step> {
+    static Gen<Step> arbitrary() {
+        return gen::apply(
+            [](Kind kind, const std::string& name, const std::string& to, int pick, int size,
+               u8 fill) {
+                Step s;
+                s.kind = kind;
+                s.name = name;
+                s.to = to;
+                s.pick = pick;
+                s.size = size;
+                s.fill = fill;
+                return s;
+            },
+            gen::element(Kind::INJECT, Kind::INJECT, Kind::REN, Kind::DEL, Kind::EXTRACT),
+            any_name(), any_name(), gen::inRange(-1, 4),
+            gen::oneOf(gen::inRange(0, 600),
+                       gen::element(253, 254, 255, 256, 257, 1024, 1025, 3000)),
+            gen::arbitrary<u8>());
+    }
+};
+} // namespace rc
+
+namespace {
+
+enum class Dos { BINBUG, CD2650, TWIN };
+
+std::string captured;
+void capture(const char* text) {
+    captured += text;
+}
+
+// A file as the walk put it on the disk: its name as the listing reads it
+// (letters in upper case, "NAME.EXT" with the dot on the systems with
+// extensions) and the bytes it came from.
+struct File {
+    std::string key;
+    Bytes bytes;
+    bool text = false; // put as a BINBUG text file (between STX and ETX)
+    bool known = true; // put by the walk (else on the new disk already)
+};
+
+bool binbug_text_ext(const std::string& key) {
+    const std::string ext = key.substr(key.find('.') + 1);
+    return ext == "TXT" || ext == "SRC";
+}
+
+class Walk {
+  public:
+    explicit Walk(Dos dos) : dos_(dos) {
+        fresh_state();
+        con_push_sink(capture);
+        const int machines[] = {BINBUG, CD2650, TWIN};
+        const int maps[] = {MAP_BINBUG, MAP_CD2650, MAP_TWIN};
+        cd2650_dosversion = 0;
+        twin_dosversion = 6; // no system: a blank file list
+        if (!machine_switch(machines[static_cast<int>(dos)], maps[static_cast<int>(dos)], true,
+                            true, false))
+            RC_FAIL("the machine did not start");
+        dbg_commands_reset();
+        debugger_drive = 0;
+        std::snprintf(projects_path, sizeof projects_path, "%s", home_.path().c_str());
+        fs::create_directories(src());
+        if (dos == Dos::BINBUG) binbug_dos_format(0);
+        if (dos == Dos::CD2650) cd2650_dos_open(0); // no DOS image in reach: an empty list
+        if (dos == Dos::TWIN) twin_sdos_format(0);
+        system_ = floppy_disk_system();
+        system_->list(1, 0);
+        // A new system disk holds the system's own files (where its image is in reach).
+        for (const std::string& name : listed())
+            files_.push_back(File{name, {}, false, false});
+    }
+    ~Walk() {
+        drives[0].changed = 0; // nobody to ask about it
+        con_pop_sink();
+        fresh_state();
+    }
+
+    void step(const Step& s) {
+        before_.assign(drives[0].image, drives[0].image + floppy_geometry().image_bytes);
+        const int lost_before = lost();
+        std::string name = s.name;
+        if (s.kind != Kind::INJECT && s.pick >= 0 && !files_.empty()) {
+            // as the user types it: no dot where the extension is empty
+            name = files_[static_cast<std::size_t>(s.pick) % files_.size()].key;
+            if (!name.empty() && name.back() == '.') name.pop_back();
+        }
+        std::string line;
+        Bytes put;
+        switch (s.kind) {
+        case Kind::INJECT: {
+            for (int i = 0; i < s.size; i++)
+                put.push_back(static_cast<u8>(s.fill + i * 37));
+            const fs::path host = src() / name;
+            const bool file = !name.empty() && name != "." && name != "..";
+            if (file) test_write_file(host, std::string(put.begin(), put.end()));
+            line = "INJECT " + operand(host.string());
+            break;
+        }
+        case Kind::REN:
+            line = "REN " + name + " " + s.to;
+            break;
+        case Kind::DEL:
+            line = "DEL " + operand(name);
+            break;
+        case Kind::EXTRACT:
+            line = "EXTRACT " + operand(name);
+            break;
+        }
+        captured.clear();
+        std::snprintf(g_dbg_line, sizeof g_dbg_line, "%s", line.c_str());
+        const int rc = dbg_execute();
+        const std::string answer = captured;
+        const bool ok = rc == 0 && answer.rfind("OK.", 0) == 0;
+        RC_LOG() << shown(line) << "\n  -> " << rc << " " << shown(answer.substr(0, 200)) << "\n";
+        system_->list(1, 0);
+
+        if (!ok || s.kind == Kind::EXTRACT)
+            RC_ASSERT(unchanged()); // a refusal, or a command that only reads
+        // The names as the debugger read them from the line (a blank ends a
+        // word, quotes around a file name go).
+        if (ok) follow(s.kind, dbg_arg1, dbg_arg2, put);
+        RC_ASSERT(system_->holds_dos(0));
+        RC_ASSERT(listed() == expected());
+        RC_ASSERT(lost() <= lost_before);
+        const std::string named = dbg_arg1;
+        if (ok && s.kind == Kind::EXTRACT && !named.empty()) extracted_as_put(*find(named));
+        if (ok && s.kind == Kind::EXTRACT && named.empty()) // every file
+            for (const File& f : files_)
+                extracted_as_put(f);
+    }
+
+  private:
+    Dos dos_;
+    TempHome home_{"doswalk"};
+    const DiskSystem* system_ = nullptr;
+    std::vector<File> files_;
+
+    fs::path src() const { return home_.path() / "host"; }
+    Bytes before_; // the image before the step
+    bool unchanged() const {
+        return std::memcmp(before_.data(), drives[0].image, before_.size()) == 0;
+    }
+    bool extensions() const { return dos_ != Dos::TWIN; }
+
+    // The name as the listing reads it after the system stored `typed`.
+    std::string key(const std::string& typed) const {
+        std::string k = typed;
+        for (char& c : k)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (extensions() && k.find('.') == std::string::npos) k += ".";
+        return k;
+    }
+
+    // The names the lister read, as the debugger's commands compare them.
+    std::vector<std::string> listed() const {
+        std::vector<std::string> out;
+        const FloppyDrive& d = drives[0];
+        auto trimmed = [](std::string s) {
+            while (!s.empty() && s.back() == ' ')
+                s.pop_back();
+            return s;
+        };
+        for (int e = 0; e < system_->entries && e < FLOPPY_ENTRIES; e++) {
+            if (!d.name_cache[e][0]) continue;
+            std::string n = trimmed(d.name_cache[e]);
+            if (extensions()) n += "." + trimmed(d.ext_cache[e]);
+            out.push_back(key(n));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> expected() const {
+        std::vector<std::string> out;
+        for (const File& f : files_)
+            out.push_back(f.key);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Blocks neither free nor in a file the listing reads.
+    int lost() const {
+        const FloppyDrive& d = drives[0];
+        if (dos_ == Dos::BINBUG)
+            return static_cast<int>(std::count(d.block_map, d.block_map + 400, BLOCK_LOST));
+        if (dos_ == Dos::CD2650) return 0; // a file is its entry's run: nothing is ever lost
+        int n = 0;
+        for (u32 c = 0; c < SDOS_CLUSTERS; c++) {
+            if (d.block_map[c] != BLOCK_FILE) continue;
+            bool owned = false;
+            for (int e = 0; e < SDOS_ENTRIES && !owned; e++) {
+                const u8* entry = d.image + twin_sdos_entry_offset(e);
+                owned = d.name_cache[e][0] && ((entry[c / 8] >> (7 - c % 8)) & 1);
+            }
+            n += !owned;
+        }
+        return n;
+    }
+
+    File* find(const std::string& name) {
+        const std::string k = key(name);
+        for (File& f : files_)
+            if (f.key == k) return &f;
+        return nullptr;
+    }
+
+    // The model after an "OK.".
+    void follow(Kind kind, const std::string& name, const std::string& to, const Bytes& put) {
+        File* f = find(name);
+        switch (kind) {
+        case Kind::INJECT: {
+            File added{key(fs::path(name).filename().string()), put, false, true};
+            added.text = dos_ == Dos::BINBUG && binbug_text_ext(added.key);
+            files_.push_back(added);
+            break;
+        }
+        case Kind::REN:
+            RC_ASSERT(f != nullptr);
+            f->key = key(to);
+            break;
+        case Kind::DEL:
+            RC_ASSERT(f != nullptr);
+            files_.erase(files_.begin() + (f - files_.data()));
+            break;
+        case Kind::EXTRACT:
+            RC_ASSERT(name.empty() || f != nullptr);
+            break; // every file, or one
+        }
+    }
+
+    // EXTRACT wrote the file's bytes, under the disk's name for it, padded to
+    // whole blocks with zeros where the system keeps no length.
+    void extracted_as_put(const File& f) {
+        if (!f.known) return;
+        std::string host = f.key;
+        if (extensions() && host.back() == '.') host.pop_back();
+        if (dos_ == Dos::TWIN) std::replace(host.begin(), host.end(), ';', '.');
+        host = dos_host_name(host.c_str(), nullptr);
+        const std::string got = test_read_file(home_.path() / host);
+        const Bytes bytes(got.begin(), got.end());
+        const bool text_now = dos_ == Dos::BINBUG && binbug_text_ext(f.key);
+        if (dos_ == Dos::TWIN || (f.text && text_now)) {
+            RC_ASSERT(bytes == f.bytes);
+        } else if (f.text == text_now) {
+            const std::size_t block = dos_ == Dos::BINBUG ? 254 : 256;
+            RC_ASSERT(bytes.size() >= f.bytes.size());
+            RC_ASSERT(bytes.size() % block == 0);
+            RC_ASSERT(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(f.bytes.size())) ==
+                      f.bytes);
+            RC_ASSERT(std::all_of(bytes.begin() + static_cast<long>(f.bytes.size()), bytes.end(),
+                                  [](u8 b) { return b == 0; }));
+        }
+    }
+};
+
+void walk(Dos dos, const std::vector<Step>& steps) {
+    Walk w(dos);
+    for (const Step& s : steps)
+        w.step(s);
+}
+
+} // namespace
+
+RC_GTEST_PROP(DosWalk, BinbugDiskKeepsWhatItsAnswersSay, (const std::vector<Step>& steps)) {
+    walk(Dos::BINBUG, steps);
+}
+
+RC_GTEST_PROP(DosWalk, Cd2650DiskKeepsWhatItsAnswersSay, (const std::vector<Step>& steps)) {
+    walk(Dos::CD2650, steps);
+}
+
+RC_GTEST_PROP(DosWalk, TwinDiskKeepsWhatItsAnswersSay, (const std::vector<Step>& steps)) {
+    walk(Dos::TWIN, steps);
+}
+
+// ---- the same walk through the program's port ----------------------------------------------
+
+namespace {
+
+class DosWalkProgram : public ProgramTest {
+  protected:
+    std::string fine(const std::string& line) {
+        std::string result;
+        EXPECT_EQ(send(line, &result), 0) << line << ": " << result;
+        return result;
+    }
+    // What a refusal must leave as it was: the listing and the file list's bytes.
+    std::string disk_state(const char* list_end) {
+        return fine("DEBUGGER DIR") + fine(std::string("DEBUGGER FPEEK 0 ") + list_end);
+    }
+};
+
+} // namespace
+
+// Short generated walks typed through the port on a disk image each system
+// makes: an "OK." leaves a file EXTRACT finds under the name said (with the
+// bytes INJECT put, or gone after DEL), a refusal leaves the listing and the
+// file list as they were. The seed of the sequences is printed.
+TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    // DOS_WALK_SEED replays a walk.
+    const char* given = std::getenv("DOS_WALK_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                : static_cast<unsigned>(std::random_device{}());
+    std::printf("DosWalkProgram seed: %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const rc::Gen<std::vector<Step>> walks =
+        rc::gen::container<std::vector<Step>>(10, rc::gen::arbitrary<Step>());
+    const fs::path projects = home.path() / "Projects";
+    fs::create_directories(projects);
+    const struct {
+        const char* machine;
+        std::string image;
+        const char* list_end;
+        bool extensions;
+    } disks[] = {{"BINBUG", test_blank_binbug_disk(), "9FF", true},
+                 {"CD2650", std::string(80640, '\0'), "11FF", true},
+                 {"TWIN", std::string(315392, '\0'), "FFF", false}};
+    int run = 0;
+    for (const auto& disk : disks) {
+        SCOPED_TRACE(disk.machine);
+        std::string result;
+        send(std::string("SETMACHINE ") + disk.machine, &result);
+        ASSERT_EQ(fine("GETMACHINE"), disk.machine);
+        const fs::path file =
+            home.path() / (std::string(disk.machine) + (disk.extensions ? ".raw" : ".img"));
+        test_write_file(file, disk.image);
+        fine("OPEN " + file.string());
+        // The image went into the first empty drive: the one whose first bytes are the image's.
+        std::string first = "$00000: ";
+        for (int i = 0; i < 8; i++) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X ", static_cast<u8>(disk.image[i]));
+            first += hex;
+        }
+        for (int d = 1; d >= 0; d--) {
+            fine("DEBUGGER DRIVE " + std::to_string(d));
+            if (send("DEBUGGER FPEEK 0 F", &result) == 0 && result.rfind(first, 0) == 0) break;
+        }
+        std::vector<std::string> names; // the files put, as the answers named them
+        for (int w = 0; w < 1; w++, run++) {
+            const std::vector<Step> steps =
+                walks(rc::Random(seed + static_cast<unsigned>(run)), 30).value();
+            for (const Step& s : steps) {
+                std::string name = s.name;
+                if (s.kind != Kind::INJECT && s.pick >= 0 && !names.empty())
+                    name = names[static_cast<std::size_t>(s.pick) % names.size()];
+                // Names the port's own quoting would change are no part of this walk.
+                if (name.find_first_of("\" ") != std::string::npos ||
+                    s.to.find_first_of("\" ") != std::string::npos || name.empty() ||
+                    s.to.empty() || name.find_first_of("\x01\x1B\x7F") != std::string::npos)
+                    continue;
+                std::ostringstream shown_step;
+                showValue(s, shown_step);
+                SCOPED_TRACE(shown_step.str());
+                Bytes put;
+                for (int i = 0; i < s.size; i++)
+                    put.push_back(static_cast<u8>(s.fill + i * 37));
+                std::string line;
+                switch (s.kind) {
+                case Kind::INJECT:
+                    test_write_file(projects / name, std::string(put.begin(), put.end()));
+                    line = "INJECT " + name;
+                    break;
+                case Kind::REN:
+                    line = "REN " + name + " " + s.to;
+                    break;
+                case Kind::DEL:
+                    line = "DEL " + name;
+                    break;
+                case Kind::EXTRACT:
+                    line = "EXTRACT " + name;
+                    break;
+                }
+                const std::string before = disk_state(disk.list_end);
+                const int rc = send("DEBUGGER " + line, &result);
+                const bool ok = rc == 0 && result.rfind("OK.", 0) == 0;
+                if (!ok) {
+                    EXPECT_EQ(disk_state(disk.list_end), before) << line << ": " << result;
+                    continue;
+                }
+                const std::string now = s.kind == Kind::REN ? s.to : name;
+                if (s.kind == Kind::INJECT) names.push_back(name);
+                if (s.kind == Kind::REN) std::replace(names.begin(), names.end(), name, s.to);
+                if (s.kind == Kind::DEL)
+                    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+                std::string found;
+                const int extracted = send("DEBUGGER EXTRACT " + now, &found);
+                EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0)
+                    << line << " then EXTRACT: " << found;
+                if (s.kind == Kind::INJECT && extracted == 0) {
+                    // Under the disk's name for it: the name in upper case.
+                    std::string host = name;
+                    for (char& c : host)
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    if (disk.extensions && !host.empty() && host.back() == '.') host.pop_back();
+                    const std::string got = test_read_file(projects / host);
+                    EXPECT_EQ(got.substr(0, put.size()), std::string(put.begin(), put.end()))
+                        << line;
+                }
+            }
+        }
+        for (const char* eject : {"EJECTDISK 0", "EJECTDISK 1"}) // changed: dropped, said with 5
+            send(eject, &result);
+    }
+}
