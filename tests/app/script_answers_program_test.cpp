@@ -280,22 +280,23 @@ class PortClients : public ProgramTest {
     }
     // A client's next answer: plain (rc 0, the machine alone), or with `failure`
     // leading it once (rc 5).
-    static void expect_next(int* c, const std::string& failure, const char* who) {
+    void expect_next(int* c, const std::string& failure, const char* who) {
         std::string said;
         const int rc = send_within("GETMACHINE", &said, c);
         while (!said.empty() && said.back() == '\n')
             said.pop_back();
         if (failure.empty()) {
             EXPECT_EQ(rc, 0) << who << ": " << said;
-            EXPECT_EQ(said, "ELEKTOR") << who;
+            EXPECT_EQ(said, machine) << who;
         } else {
             EXPECT_EQ(rc, 5) << who << ": " << said;
             EXPECT_EQ(said.rfind(failure, 0), 0u) << who << ": " << said;
             EXPECT_EQ(count_of(said, failure), 1) << who << ": " << said;
-            EXPECT_TRUE(said.ends_with("\nELEKTOR")) << who << ": " << said;
+            EXPECT_TRUE(said.ends_with("\n" + machine)) << who << ": " << said;
         }
     }
     const fs::path games = home.path() / "Games";
+    std::string machine = "ELEKTOR"; // what GETMACHINE answers
 };
 
 } // namespace
@@ -362,26 +363,73 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
 }
 
 // A client that connects anew for each command (as `socat` does) begins a
-// playback and goes; another client, connected meanwhile, ends it: what the
-// end reports is owed to the next connection made after, never to the one
-// that ended it, nor to another connected meanwhile.
+// thing and goes; what the thing reports then (its end, which another client
+// brings about; its saving, which fails again and again while the guest runs)
+// is owed to the next connection made after, once, never to the client that
+// ended it, nor to another connected meanwhile.
 TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
     ASSERT_NO_FATAL_FAILURE(set_up());
-    const std::string failed = take("a");
-    int b = -1, meanwhile = -1, once = -1, next = -1, after = -1;
+    struct Began {
+        const char* name;
+        const char* machine;
+        std::function<std::string(int* once)> begin; // the failure it reports
+        std::function<void(int* b)> after;           // B's part once the client went
+    };
+    const std::vector<Began> rows = {
+        {"a playback, ended by another client's OPEN", "ELEKTOR",
+         [&](int* once) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(once, play("a"), &said), 0) << said;
+             return failed;
+         },
+         [&](int* b) {
+             std::string said;
+             const std::string failed = "Can't write to " + (games / "a.wav").string();
+             EXPECT_EQ(on(b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;
+             EXPECT_EQ(said.find(failed), std::string::npos) << said;
+         }},
+        // The PIPBUG's guest feeds lines for ever: every 64 pages their saving
+        // fails alike (the pictures' folder is a file), which is said once.
+        {"a printout whose saving fails again and again", "PIPBUG",
+         [&](int* once) {
+             std::string said;
+             EXPECT_LE(on(once, "SETMACHINE PIPBUG", &said), 5) << said;
+             const fs::path pictures = home.path() / "Screenshots";
+             fs::remove_all(pictures);
+             test_write_file(pictures, "not a folder\n");
+             // $500: LODI,R0 $0A; WRTE,R0 $19; BCTA,UN $502.
+             const char* loop[] = {"04", "0A", "D4", "19", "1F", "05", "02"};
+             for (int i = 0; i < 7; i++)
+                 EXPECT_EQ(on(once, "DEBUGGER \"E " + std::to_string(500 + i) + " " + loop[i] + "\"", &said), 0);
+             EXPECT_EQ(on(once, "DEBUGGER \"E IAR 500\"", &said), 0) << said;
+             return "Can't write to " + (pictures / "Printer-1.ilbm").string() + ": Not a directory!";
+         },
+         [&](int* b) {
+             EXPECT_TRUE(printed("Printed pages not saved", 3)) << log();
+             std::string said;
+             EXPECT_EQ(on(b, "PAUSE", &said), 0) << said;
+             EXPECT_EQ(said, "") << said;
+         }},
+    };
+    for (const Began& row : rows) {
+        SCOPED_TRACE(row.name);
+        machine = row.machine;
+        int b = -1, meanwhile = -1, once = -1, next = -1, after = -1;
+        std::string said;
+        ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
+        const std::string failed = row.begin(&once);
+        ::close(once);
+        ASSERT_EQ(on(&meanwhile, "GETMACHINE", &said), 0) << said;
+        row.after(&b);
+        expect_next(&b, "", "the client that ended it");
+        expect_next(&meanwhile, "", "a client connected meanwhile");
+        expect_next(&next, failed, "the next new connection");
+        expect_next(&after, "", "the one after");
+        for (int x : {b, meanwhile, next, after})
+            ::close(x);
+    }
     std::string said;
-    ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
-    ASSERT_EQ(on(&once, play("a"), &said), 0) << said;
-    ::close(once);
-    ASSERT_EQ(on(&meanwhile, "GETMACHINE", &said), 0) << said;
-    EXPECT_EQ(on(&b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;
-    EXPECT_EQ(said.find(failed), std::string::npos) << said;
-    expect_next(&b, "", "the client that ended it");
-    expect_next(&meanwhile, "", "a client connected meanwhile");
-    expect_next(&next, failed, "the next new connection");
-    expect_next(&after, "", "the one after");
-    for (int x : {b, meanwhile, next, after})
-        ::close(x);
-    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_LE(send("QUIT", &said), 5) << said;
     EXPECT_EQ(wait_exit(), 0) << log();
 }
