@@ -212,9 +212,19 @@ static bool owned_elsewhere() {
     return port_command && ui_actor().port_client != port_command;
 }
 
-// What is owed now to the next connection made.
+// What is owed now to the next connection made. Where none is made for long
+// (the scripts connected stay), the oldest is let go: the console said it.
 static HeldForClient& owed_now() {
     if (owed.empty() || owed.back().made_by != clients_made) owed.push_back({clients_made, {}});
+    std::size_t size = 0;
+    for (const Owed& o : owed)
+        size += o.held.reported.size();
+    while (size > 65536 && owed.size() > 1) {
+        size -= owed.front().held.reported.size();
+        owed.erase(owed.begin());
+    }
+    std::string& last = owed.back().held.reported;
+    if (last.size() > 65536) last.erase(0, last.find('\n', last.size() - 65536) + 1);
     return owed.back().held;
 }
 
@@ -265,7 +275,7 @@ void ui_port_client_gone(u64 client) {
 // What is owed to `client` (connections that closed before it was made left
 // it): what was reported into `said`, or else the notes into `noted`; taken.
 static void take_owed(u64 client, std::string* said, std::vector<std::string>* noted) {
-    if (held_for[client].ours) return;
+    if (const auto it = held_for.find(client); it != held_for.end() && it->second.ours) return;
     for (Owed& o : owed) {
         if (o.made_by >= client) break;
         if (said) {

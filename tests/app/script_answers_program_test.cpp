@@ -254,8 +254,8 @@ class PortClients : public ProgramTest {
   protected:
     // An ELEKTOR state in the games drawer, playbacks on, writing their
     // sound: the recordings made by take() fail to write it (a folder).
-    void set_up() {
-        ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    void set_up(std::vector<std::string> args = {"PORTNAME", "E2E"}) {
+        ASSERT_TRUE(start(std::move(args)));
         ASSERT_TRUE(port_up()) << log();
         std::string said;
         ASSERT_LE(send("SETMACHINE ELEKTOR", &said), 5) << said;
@@ -431,5 +431,34 @@ TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
     }
     std::string said;
     EXPECT_LE(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+// A script the program runs (here its start-up script) connects when it
+// sends its first command: made after what a closed connection left was
+// owed, it is still owed none of it, as its own commands began nothing that
+// failed; the next connection from outside is.
+TEST_F(PortClients, AScriptTheProgramRunsIsOwedNothing) {
+    const fs::path go = home.path() / "go", out = home.path() / "answers.txt";
+    test_write_file(home.path() / "ask.rexx",
+                    "/* waits for the go, then asks */\n"
+                    "do until stream('" + go.string() + "', 'c', 'query exists') \\= ''; end\n"
+                    "'GETMACHINE'; call lineout '" + out.string() + "', rc result\n"
+                    "call lineout '" + out.string() + "'\n");
+    ASSERT_NO_FATAL_FAILURE(set_up({"PORTNAME", "E2E", "STARTUP", "ask.rexx"}));
+    const std::string failed = take("a");
+    int b = -1, once = -1, next = -1;
+    std::string said;
+    ASSERT_EQ(on(&once, play("a"), &said), 0) << said;
+    ::close(once);
+    EXPECT_EQ(on(&b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;
+    ASSERT_TRUE(printed(failed)) << log();
+    test_write_file(go, "");
+    EXPECT_TRUE(wait_until([&] { return test_read_file(out).ends_with("\n"); })) << log();
+    EXPECT_EQ(test_read_file(out), "0 ELEKTOR\n");
+    expect_next(&next, failed, "the next connection from outside");
+    for (int x : {b, next})
+        ::close(x);
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
     EXPECT_EQ(wait_exit(), 0) << log();
 }
