@@ -6,7 +6,9 @@
 // user's listing, SETMACHINE and OPEN with a kept tape waiting) is in their
 // answers, and what fails later in a take the script began leads its next
 // answer. The real program on a virtual X display, driven by keys as a user
-// types them; skipped where Xvfb, xwininfo or xdotool is missing.
+// types them; skipped where Xvfb, xwininfo or xdotool is missing. And the
+// port's clients beside one another (PortClients, offscreen): what a thing
+// one began reports is that one's, whoever ended it.
 #include "core/emu.h"
 #include "tests/record/tools.h"
 #include "tests/support/changed_media.h"
