@@ -36,6 +36,7 @@ static void port_notice(const char* line) {
 
 void rexx_open_port() {
     rexx_port_notice = port_notice;
+    rexx_port_client_opened = ui_port_client_came;
     rexx_port_client_closed = ui_port_client_gone;
     const bool exact = rexx_port_name[0] != '\0';
     std::string chosen;

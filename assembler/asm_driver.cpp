@@ -538,9 +538,11 @@ void finish(bool completed_pass2) {
                                static_cast<u32>(asm_high_address), static_cast<u32>(start), 30)
             : object_data(ext, start);
     list_place = object_place = {};
+    const bool list_free = make_way(list_name, &list_place);
     const bool places_free =
-        make_way(list_name, &list_place) &&
-        (!object_due || object.empty() || make_way(asm_object_name, &object_place));
+        list_free && (!object_due || object.empty() || make_way(asm_object_name, &object_place));
+    // A failure names the file it met, and the other one, not written either.
+    if (list_free && !places_free) unwritten += "\n" + list_name + " was not written either.";
     // A break up to here leaves the listing and object file as they were
     // (whoever wrote them); once the first is written, both are, and the
     // break is taken after the run.
@@ -564,6 +566,8 @@ void finish(bool completed_pass2) {
     } else if (!unwritten.empty()) {
         // A run whose listing failed has failed: its object would stand for it.
         own_output_put_back(object_place);
+        if (places_free || !list_free)
+            unwritten += "\n" + asm_object_name + " was not written either.";
         asm_object_name.clear();
     } else if (object.empty()) {
         unwritten = "Can't write " + asm_object_name + " (the program does not fit that file).";

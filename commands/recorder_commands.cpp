@@ -1,6 +1,8 @@
 #include "commands/recorder_commands.h"
 
 #include "core/filekinds.h"
+#include "core/recording.h"
+#include "core/ui_host.h"
 #include "debugger/screen_asm.h"
 #include "gui/clipboard.h"
 #include "peripherals/printer_export.h"
@@ -9,10 +11,13 @@
 namespace {
 // Runs a recorder's action: what it could not write (not a cancelled
 // requester) is the action's failure.
-template <typename Run> void failing_as(const char* what, Run run) {
+// With `own` false what it could not write is another's, told to them
+// (a take another began, which this action ends).
+template <typename Run> void failing_as(const char* what, Run run, bool own = true) {
     rec_take_refusal(); // only this action's
     run();
-    if (const std::string why = rec_take_refusal(); !why.empty()) cmd_action_failed(what, why);
+    if (const std::string why = rec_take_refusal(); !why.empty() && own)
+        cmd_action_failed(what, why);
 }
 } // namespace
 
@@ -57,5 +62,8 @@ void act_start_recording(const CmdRow&, const CmdCall&) {
 }
 
 void act_stop_recorders(const CmdRow&, const CmdCall&) {
-    failing_as("the recording was not written whole", [] { rec_stop_all(); });
+    // What the take's end could not write is a failure of whoever began it
+    // (said to them); of this stop only where that is who stops it.
+    const bool own = rec_take_owner().port_client == ui_actor().port_client;
+    failing_as("the recording was not written whole", [] { rec_stop_all(); }, own);
 }

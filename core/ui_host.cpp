@@ -68,16 +68,24 @@ void ui_host_defaults() {
 
 static UiWarningsTo* warnings_to = nullptr; // the last made of those alive
 // What is held for each client of the port, by its connection: made when
-// one of its commands runs, gone with the connection.
+// it connects (or one of its commands runs), gone with the connection.
 struct HeldForClient {
     std::string reported;           // what its things reported since its last answer
     std::vector<std::string> noted; // notes for its answer (ui_report_note)
+    bool ours = false;              // a script this program runs
 };
 static std::map<u64, HeldForClient> held_for;
 // What was held for clients whose connection closed, and what their things
 // report since: nobody is left to hear it on its own connection (a client
-// that connects anew for each command), so the next answer of any takes it.
-static HeldForClient left_behind;
+// that connects anew for each command), so it is owed to the next connection
+// made after it was owed; never to one open then (another script, whose own
+// commands began none of it), nor to a script this program runs.
+struct Owed {
+    u64 made_by; // the number of the last connection made when it was owed
+    HeldForClient held;
+};
+static std::vector<Owed> owed;
+static u64 clients_made = 0; // the number of the last connection made
 
 void ui_warning(const char* text) {
     if (warnings_to) {
@@ -150,6 +158,10 @@ bool ui_nobody_to_ask() {
     return ui_unattended || app_exiting;
 }
 
+static bool owned_elsewhere();
+static HeldForClient* held_for_actor();
+static void hold_report(std::string& held, const std::string& said);
+
 bool ui_unattended_report(const char* text, const char* answer) {
     if (!ui_nobody_to_ask()) return false;
     std::string said = text ? text : "";
@@ -158,8 +170,15 @@ bool ui_unattended_report(const char* text, const char* answer) {
         said += "Answered \"" + std::string(answer) + "\" without asking: " +
                 (app_exiting ? "the program is quitting" : "a script command is running") + ".\n";
     con_printf("%s", said.c_str());
-    reported += said;
     if (app_exiting) exit_reported += said;
+    if (owned_elsewhere()) {
+        // Its beginner's to hear (where the user is, when the window began
+        // it), never the answer of the command that ended it.
+        if (HeldForClient* held = held_for_actor()) hold_report(held->reported, said);
+        ui_status_note(said.substr(0, said.find('\n')).c_str());
+    } else {
+        reported += said;
+    }
     return true;
 }
 
@@ -169,7 +188,8 @@ void ui_report_failure(const std::string& text) {
 
 static void forget_held() {
     held_for.clear();
-    left_behind = {};
+    owed.clear();
+    clients_made = 0;
     reported.clear();
 }
 
@@ -178,19 +198,44 @@ static int guest_runs = 0;   // UiRunReports alive
 static UiRunOwner* run_owner = nullptr;
 
 UiActor ui_actor() {
+    // What a thing does and what its end reports are its beginner's,
+    // whoever ended it.
+    if (run_owner && (guest_runs > 0 || port_command)) return run_owner->owner_;
     if (port_command) return UiActor{port_command};
-    if (guest_runs > 0 && run_owner) return run_owner->owner_;
     return UiActor{};
 }
 
+// Within a command of the port, what is said now belongs to another than the
+// client whose command runs: the work or the end of a thing another began
+// (a playback the command's load stops).
+static bool owned_elsewhere() {
+    return port_command && ui_actor().port_client != port_command;
+}
+
+// What is owed now to the next connection made. Where none is made for long
+// (the scripts connected stay), the oldest is let go: the console said it.
+static HeldForClient& owed_now() {
+    if (owed.empty() || owed.back().made_by != clients_made) owed.push_back({clients_made, {}});
+    std::size_t size = 0;
+    for (const Owed& o : owed)
+        size += o.held.reported.size();
+    while (size > 65536 && owed.size() > 1) {
+        size -= owed.front().held.reported.size();
+        owed.erase(owed.begin());
+    }
+    std::string& last = owed.back().held.reported;
+    if (last.size() > 65536) last.erase(0, last.find('\n', last.size() - 65536) + 1);
+    return owed.back().held;
+}
+
 // What is held for the client of the port that owns what is said now
-// (ui_actor): nullptr when the window owns it; left_behind once that
-// client's connection closed.
+// (ui_actor): nullptr when the window owns it; what is owed to the next
+// connection once that client's connection closed.
 static HeldForClient* held_for_actor() {
     const UiActor actor = ui_actor();
     if (!actor.is_port()) return nullptr;
     const auto it = held_for.find(actor.port_client);
-    return it == held_for.end() ? &left_behind : &it->second;
+    return it == held_for.end() ? &owed_now() : &it->second;
 }
 
 // The report `said` held in `held` for an answer: once, however often it is
@@ -212,13 +257,36 @@ static void hold_note(std::vector<std::string>& noted, const std::string& said) 
         }
 }
 
+void ui_port_client_came(u64 client, bool ours) {
+    if (client > clients_made) clients_made = client;
+    held_for[client].ours = ours;
+}
+
 void ui_port_client_gone(u64 client) {
     const auto it = held_for.find(client);
     if (it == held_for.end()) return;
-    hold_report(left_behind.reported, it->second.reported);
+    HeldForClient& to = owed_now();
+    hold_report(to.reported, it->second.reported);
     for (const std::string& note : it->second.noted)
-        hold_note(left_behind.noted, note);
+        hold_note(to.noted, note);
     held_for.erase(it);
+}
+
+// What is owed to `client` (connections that closed before it was made left
+// it): what was reported into `said`, or else the notes into `noted`; taken.
+static void take_owed(u64 client, std::string* said, std::vector<std::string>* noted) {
+    if (const auto it = held_for.find(client); it != held_for.end() && it->second.ours) return;
+    for (Owed& o : owed) {
+        if (o.made_by >= client) break;
+        if (said) {
+            hold_report(*said, o.held.reported);
+            o.held.reported.clear();
+        } else {
+            noted->insert(noted->end(), o.held.noted.begin(), o.held.noted.end());
+            o.held.noted.clear();
+        }
+    }
+    std::erase_if(owed, [](const Owed& o) { return o.held.reported.empty() && o.held.noted.empty(); });
 }
 
 UiRunOwner::UiRunOwner(UiActor owner) : outer_(run_owner), owner_(owner) {
@@ -276,9 +344,11 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
     if (client == 0) client = 1;
     // What the client's things reported since its last answer leads this
     // one, and what those of clients gone did.
+    if (client > clients_made) clients_made = client; // it holds a connection
+    reported.clear();
+    take_owed(client, &reported, nullptr);
     HeldForClient& own = held_for[client];
-    reported = left_behind.reported + own.reported;
-    left_behind.reported.clear();
+    hold_report(reported, own.reported);
     own.reported.clear();
     const bool was = ui_unattended;
     const u64 was_port = port_command;
@@ -291,7 +361,7 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
     // further on (what it printed as it went, the note among it). (The
     // command may have closed the port, and the client's notes gone with it.)
     std::vector<std::string> noted;
-    noted.swap(left_behind.noted);
+    take_owed(client, nullptr, &noted);
     if (const auto held = held_for.find(client); held != held_for.end()) {
         noted.insert(noted.end(), held->second.noted.begin(), held->second.noted.end());
         held->second.noted.clear();

@@ -135,7 +135,8 @@ bool ui_nobody_to_ask();
 // Called by the requester road before it shows anything: false while someone
 // may be asked (no port command runs and the program is not on its way out);
 // else reports `text` (and `answer`, the default answer of a question, or
-// nullptr) and returns true.
+// nullptr) and returns true: into the running command's answer, or, where
+// what is said is another's (UiRunOwner), held for that one.
 bool ui_unattended_report(const char* text, const char* answer);
 // A failure nobody is asked about (a file the exit path could not write):
 // said on the console, and on the way out kept for the notice that a Quit
@@ -149,24 +150,27 @@ std::string ui_take_exit_reports();
 // told where the user is, and never reaches a script; what a command of the
 // scripting port does is told in its own answer. What fails later in a thing
 // a command of the port started (a take or a playback it began, a page it
-// printed) leads the next answer on the connection that command came on
-// (once that connection closed, the port's next answer: a client may connect
-// anew for each command); what fails in a thing the window started, or the
-// guest began on its own, is told where the user is alone.
+// printed) leads the next answer on the connection that command came on,
+// also where another client's command ended it (once that connection closed,
+// the next answer on a connection made after: a client may connect anew for
+// each command; never a connection open meanwhile, nor a script this program
+// runs); what fails in a thing the window started, or the guest began on its
+// own, is told where the user is alone.
 struct UiActor {
     // The port's connection whose command acts (a number the port gives each
     // connection once in a run), 0 for the window.
     u64 port_client = 0;
     bool is_port() const { return port_client != 0; }
 };
-// Who acts now: the port's client while one of its commands runs; while the
-// guest runs (UiRunReports), whoever started the thing the innermost
-// UiRunOwner names; else the window.
+// Who acts now: while the guest runs (UiRunReports) or a command of the port
+// runs, whoever started the thing the innermost UiRunOwner names; else the
+// port's client whose command runs; else the window.
 UiActor ui_actor();
-// While one lives, what is reported while the guest runs belongs to `owner`,
-// the one that started the thing now doing its work (a recorder's take, a
-// printed page). Outside the guest's run it changes nothing: then whoever
-// acts owns what is said.
+// While one lives, what is reported while the guest runs, or within a command
+// of the port, belongs to `owner`, the one that started the thing now doing
+// its work or ending (a recorder's take, a printed page): a playback that
+// another client's OPEN stops reports to whoever began it. Outside both it
+// changes nothing: then the user in the window owns what is said.
 class UiRunOwner {
   public:
     explicit UiRunOwner(UiActor owner);
@@ -199,9 +203,12 @@ void ui_report_note(const std::string& text);
 // as a note does, before what the command printed (the assembler's report,
 // DISGAME's disassembly).
 void ui_report_own_failure(const std::string& text);
+// The port's connection `client` was made (`ours`: by a script this program
+// runs): what is owed from now on by connections that closed may be its.
+void ui_port_client_came(u64 client, bool ours);
 // The port's connection `client` closed: what was held for its next answer,
-// and what its things report from now on, goes to the next answer of any
-// client of the port.
+// and what its things report from now on, goes to the next answer on a
+// connection made after it is owed (not one of this program's scripts).
 void ui_port_client_gone(u64 client);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.
@@ -246,8 +253,8 @@ class UiWarningsGathered : public UiWarningsTo {
 };
 // Runs one command of the port unattended, sent on the port's connection
 // `client` (not 0). What was reported meanwhile, and what the things that
-// client's commands began reported since its last command (and those of
-// clients whose connection closed), leads its result
+// client's commands began reported since its last command (and what
+// clients whose connection closed before it connected owe), leads its result
 // (unless the result already holds it) and raises its return code to at
 // least 5; the notes that client owns lead it too, moved to its head where
 // the result holds them further on, the writers' own failures among them

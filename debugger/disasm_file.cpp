@@ -435,9 +435,9 @@ bool dis_to_file(u32 first, u32 last, const char* filename, DisName name) {
             asm_output_file = open_source_file(out, final_name, &why);
         }
         if (!asm_output_file && why.empty())
-            dbg_refuse("Can't open %s for output!\n", final_name.c_str());
+            dbg_refuse_leading("Can't open " + final_name + " for output!\n");
         else if (!asm_output_file && why != "kept")
-            dbg_refuse("%s\n", file_failure_text("Can't open", final_name, why).c_str());
+            dbg_refuse_leading(file_failure_text("Can't open", final_name, why) + "\n");
         written = asm_output_file != nullptr;
     }
 

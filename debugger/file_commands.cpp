@@ -69,7 +69,8 @@ bool dbg_name_free(const std::string& name, const OwnWriter& writer, bool made,
     if (made) {
         *place = own_output_make_way(name, writer);
         if (place->clear) return true;
-        dbg_refuse("%s\n\n", place->why.c_str());
+        dbg_refuse_leading(place->why + "\n");
+        con_printf("\n");
         return false;
     }
     const std::string whose = "is not an earlier output of " + writer.who;
@@ -127,8 +128,11 @@ void dbg_save_in_projects(const char* given, const char* suffix,
 }
 
 void dbg_save_failed() {
-    const std::string why = objfile_take_write_failure();
-    dbg_refuse("%s%sFailed!\n\n", why.c_str(), why.empty() ? "" : "\n");
+    // The writer's own failure leads, before what the line said of its
+    // operands (a label read where a number was meant).
+    if (const std::string why = objfile_take_write_failure(); !why.empty())
+        dbg_refuse_leading(why + "\n");
+    dbg_refuse("Failed!\n\n");
 }
 
 void dbg_cmd_savebin() {

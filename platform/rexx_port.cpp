@@ -323,6 +323,7 @@ void accept_waiting(Clock::time_point now) {
         c->own = own;
         c->heard = now;
         clients.push_back(std::move(c));
+        if (rexx_port_client_opened) rexx_port_client_opened(last_id, own);
     }
 }
 
@@ -397,6 +398,7 @@ void serve_pass(RexxPortHandler handler, bool in_wait) {
 } // namespace
 
 void (*rexx_port_notice)(const char* line) = nullptr;
+void (*rexx_port_client_opened)(std::uint64_t id, bool own) = nullptr;
 void (*rexx_port_client_closed)(std::uint64_t id) = nullptr;
 
 std::string rexx_port_folder() {

@@ -68,6 +68,9 @@ void rexx_port_close_answering(RexxPortHandler last, int ms);
 // Called with a line for the message channel (a connection refused or
 // dropped); nullptr says nothing.
 extern void (*rexx_port_notice)(const char* line);
+// Called with a connection's number once it is made, and whether a script
+// of this program made it; nullptr says nothing.
+extern void (*rexx_port_client_opened)(std::uint64_t id, bool own);
 // Called with a connection's number (rexx_port_asker_id) once it is closed,
 // by either side or by the port's close; nullptr says nothing.
 extern void (*rexx_port_client_closed)(std::uint64_t id);

@@ -6,13 +6,16 @@
 // user's listing, SETMACHINE and OPEN with a kept tape waiting) is in their
 // answers, and what fails later in a take the script began leads its next
 // answer. The real program on a virtual X display, driven by keys as a user
-// types them; skipped where Xvfb, xwininfo or xdotool is missing.
+// types them; skipped where Xvfb, xwininfo or xdotool is missing. And the
+// port's clients beside one another (PortClients, offscreen): what a thing
+// one began reports is that one's, whoever ended it.
 #include "core/emu.h"
 #include "tests/record/tools.h"
 #include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_display.h"
+#include "platform/rexx_port.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,226 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
             EXPECT_TRUE(next.ends_with(std::string("\n") + s.machine)) << next;
         }
     }
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+namespace {
+
+// The port's clients, each on a connection of its own, beside one another:
+// what a thing reports (a playback's end, a printout's saving) goes to the
+// client whose command began it, whoever ended it; what one whose connection
+// closed began goes to the next connection made after, never to one open
+// meanwhile.
+class PortClients : public ProgramTest {
+  protected:
+    // An ELEKTOR state in the games drawer, playbacks on, writing their
+    // sound: the recordings made by take() fail to write it (a folder).
+    void set_up(std::vector<std::string> args = {"PORTNAME", "E2E"}) {
+        ASSERT_TRUE(start(std::move(args)));
+        ASSERT_TRUE(port_up()) << log();
+        std::string said;
+        ASSERT_LE(send("SETMACHINE ELEKTOR", &said), 5) << said;
+        ASSERT_EQ(send("SAVEAS " + (games / "s.cos").string(), &said), 0) << said;
+        for (const char* item : {"MENU MACRO.GENERATE", "MENU MACRO.SOUNDS.WAV"})
+            ASSERT_EQ(send(item, &said), 0) << item << ": " << said;
+        ::close(fd);
+        fd = -1;
+    }
+    // The recording `name`.cor, long enough to play on through the test;
+    // its sound's name a folder. The failure its end says.
+    std::string take(const std::string& name) {
+        EXPECT_TRUE(write_recording(games / "s.cos", games / (name + ".cor"), 100000,
+                                    std::vector<u8>(6, 0)));
+        fs::create_directories(games / (name + ".wav"));
+        return "Can't write to " + (games / (name + ".wav")).string() + ": Is a directory!";
+    }
+    std::string play(const std::string& name) { return "OPEN " + (games / (name + ".cor")).string(); }
+    // One request on connection `*c` (made when -1): its code, its text in *said.
+    static int on(int* c, const std::string& line, std::string* said) {
+        return send_within(line, said, c);
+    }
+    // A client's next answer: plain (rc 0, the machine alone), or with `failure`
+    // leading it once (rc 5).
+    void expect_next(int* c, const std::string& failure, const char* who) {
+        std::string said;
+        const int rc = send_within("GETMACHINE", &said, c);
+        while (!said.empty() && said.back() == '\n')
+            said.pop_back();
+        if (failure.empty()) {
+            EXPECT_EQ(rc, 0) << who << ": " << said;
+            EXPECT_EQ(said, machine) << who;
+        } else {
+            EXPECT_EQ(rc, 5) << who << ": " << said;
+            EXPECT_EQ(said.rfind(failure, 0), 0u) << who << ": " << said;
+            EXPECT_EQ(count_of(said, failure), 1) << who << ": " << said;
+            EXPECT_TRUE(said.ends_with("\n" + machine)) << who << ": " << said;
+        }
+    }
+    const fs::path games = home.path() / "Games";
+    std::string machine = "ELEKTOR"; // what GETMACHINE answers
+};
+
+} // namespace
+
+TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
+    ASSERT_NO_FATAL_FAILURE(set_up());
+    // How client B ends the playback client A began.
+    struct Ends {
+        const char* name;
+        std::string line;
+        bool b_plays; // B began a playback of its own: its end is B's to hear
+    };
+    const std::vector<Ends> ends = {
+        {"B's OPEN of a state", "OPEN " + (games / "s.cos").string(), false},
+        {"B's MENU MACRO.STOP", "MENU MACRO.STOP", false},
+        {"B's OPEN of its own playback", play("b"), true},
+    };
+    const std::string b_failed = take("b");
+    for (const Ends& e : ends) {
+        SCOPED_TRACE(e.name);
+        const std::string failed = take("a");
+        int a = -1, b = -1;
+        std::string said;
+        ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
+        ASSERT_EQ(on(&a, play("a"), &said), 0) << said;
+        EXPECT_EQ(on(&b, e.line, &said), 0) << said;
+        EXPECT_EQ(said.find(failed), std::string::npos) << said;
+        expect_next(&b, "", "B");
+        expect_next(&a, failed, "A");
+        expect_next(&a, "", "A again");
+        if (e.b_plays) {
+            // Its own stop says what its own playback could not write.
+            EXPECT_EQ(on(&b, "MENU MACRO.STOP", &said), 10) << said;
+            EXPECT_NE(said.find(b_failed), std::string::npos) << said;
+            expect_next(&b, "", "B after its stop");
+            expect_next(&a, "", "A after B's stop");
+        }
+        ::close(a);
+        ::close(b);
+    }
+    // Sixteen clients (all the port serves at once), each beginning its
+    // playback, which ends the one before: each failure goes to its beginner.
+    std::vector<int> c(REXX_CLIENTS_MAX, -1);
+    std::vector<std::string> failed(c.size());
+    for (std::size_t i = 0; i < c.size(); i++) {
+        failed[i] = take("c" + std::to_string(i + 1));
+        std::string said;
+        EXPECT_EQ(on(&c[i], play("c" + std::to_string(i + 1)), &said), 0) << i << ": " << said;
+        for (const std::string& other : failed)
+            EXPECT_TRUE(other.empty() || said.find(other) == std::string::npos) << i << ": " << said;
+    }
+    for (std::size_t i = 0; i + 1 < c.size(); i++)
+        expect_next(&c[i], failed[i], ("client " + std::to_string(i + 1)).c_str());
+    // The first stops the last one's.
+    std::string said;
+    EXPECT_EQ(on(&c[0], "MENU MACRO.STOP", &said), 0) << said;
+    EXPECT_EQ(said.find(failed.back()), std::string::npos) << said;
+    expect_next(&c.back(), failed.back(), "the last client");
+    expect_next(&c[0], "", "the first client");
+    for (int& x : c)
+        ::close(x);
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+// A client that connects anew for each command (as `socat` does) begins a
+// thing and goes; what the thing reports then (its end, which another client
+// brings about; its saving, which fails again and again while the guest runs)
+// is owed to the next connection made after, once, never to the client that
+// ended it, nor to another connected meanwhile.
+TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
+    ASSERT_NO_FATAL_FAILURE(set_up());
+    struct Began {
+        const char* name;
+        const char* machine;
+        std::function<std::string(int* once)> begin; // the failure it reports
+        std::function<void(int* b)> after;           // B's part once the client went
+    };
+    const std::vector<Began> rows = {
+        {"a playback, ended by another client's OPEN", "ELEKTOR",
+         [&](int* once) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(once, play("a"), &said), 0) << said;
+             return failed;
+         },
+         [&](int* b) {
+             std::string said;
+             const std::string failed = "Can't write to " + (games / "a.wav").string();
+             EXPECT_EQ(on(b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;
+             EXPECT_EQ(said.find(failed), std::string::npos) << said;
+         }},
+        // The PIPBUG's guest feeds lines for ever: every 64 pages their saving
+        // fails alike (the pictures' folder is a file), which is said once.
+        {"a printout whose saving fails again and again", "PIPBUG",
+         [&](int* once) {
+             std::string said;
+             EXPECT_LE(on(once, "SETMACHINE PIPBUG", &said), 5) << said;
+             const fs::path pictures = home.path() / "Screenshots";
+             fs::remove_all(pictures);
+             test_write_file(pictures, "not a folder\n");
+             // $500: LODI,R0 $0A; WRTE,R0 $19; BCTA,UN $502.
+             const char* loop[] = {"04", "0A", "D4", "19", "1F", "05", "02"};
+             for (int i = 0; i < 7; i++)
+                 EXPECT_EQ(on(once, "DEBUGGER \"E " + std::to_string(500 + i) + " " + loop[i] + "\"", &said), 0);
+             EXPECT_EQ(on(once, "DEBUGGER \"E IAR 500\"", &said), 0) << said;
+             return "Can't write to " + (pictures / "Printer-1.ilbm").string() + ": Not a directory!";
+         },
+         [&](int* b) {
+             EXPECT_TRUE(printed("Printed pages not saved", 3)) << log();
+             std::string said;
+             EXPECT_EQ(on(b, "PAUSE", &said), 0) << said;
+             EXPECT_EQ(said, "") << said;
+         }},
+    };
+    for (const Began& row : rows) {
+        SCOPED_TRACE(row.name);
+        machine = row.machine;
+        int b = -1, meanwhile = -1, once = -1, next = -1, after = -1;
+        std::string said;
+        ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
+        const std::string failed = row.begin(&once);
+        ::close(once);
+        ASSERT_EQ(on(&meanwhile, "GETMACHINE", &said), 0) << said;
+        row.after(&b);
+        expect_next(&b, "", "the client that ended it");
+        expect_next(&meanwhile, "", "a client connected meanwhile");
+        expect_next(&next, failed, "the next new connection");
+        expect_next(&after, "", "the one after");
+        for (int x : {b, meanwhile, next, after})
+            ::close(x);
+    }
+    std::string said;
+    EXPECT_LE(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+// A script the program runs (here its start-up script) connects when it
+// sends its first command: made after what a closed connection left was
+// owed, it is still owed none of it, as its own commands began nothing that
+// failed; the next connection from outside is.
+TEST_F(PortClients, AScriptTheProgramRunsIsOwedNothing) {
+    const fs::path go = home.path() / "go", out = home.path() / "answers.txt";
+    test_write_file(home.path() / "ask.rexx",
+                    "/* waits for the go, then asks */\n"
+                    "do until stream('" + go.string() + "', 'c', 'query exists') \\= ''; end\n"
+                    "'GETMACHINE'; call lineout '" + out.string() + "', rc result\n"
+                    "call lineout '" + out.string() + "'\n");
+    ASSERT_NO_FATAL_FAILURE(set_up({"PORTNAME", "E2E", "STARTUP", "ask.rexx"}));
+    const std::string failed = take("a");
+    int b = -1, once = -1, next = -1;
+    std::string said;
+    ASSERT_EQ(on(&once, play("a"), &said), 0) << said;
+    ::close(once);
+    EXPECT_EQ(on(&b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;
+    ASSERT_TRUE(printed(failed)) << log();
+    test_write_file(go, "");
+    EXPECT_TRUE(wait_until([&] { return test_read_file(out).ends_with("\n"); })) << log();
+    EXPECT_EQ(test_read_file(out), "0 ELEKTOR\n");
+    expect_next(&next, failed, "the next connection from outside");
+    for (int x : {b, next})
+        ::close(x);
     EXPECT_EQ(send("QUIT", &said), 0) << said;
     EXPECT_EQ(wait_exit(), 0) << log();
 }

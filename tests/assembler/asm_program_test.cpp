@@ -450,6 +450,11 @@ TEST_F(AsmProgram, AnOutputThatCannotBeWrittenFailsTheBatchJob) {
         EXPECT_FALSE(has(run.err, "OK.")) << run.err;
         EXPECT_TRUE(has(run.err, "Can't write " + (src / failed).string())) << run.err;
         EXPECT_EQ(test_read_file(src / "p.bin"), good); // a failed run writes no object
+        // The listing's failure names the object file too, not written either.
+        if (std::string(failed).starts_with("p.lst")) {
+            EXPECT_TRUE(has(run.err, (src / "p.bin").string() + " was not written either."))
+                << run.err;
+        }
         fs::permissions(src / "p.bin", fs::perms::owner_read | fs::perms::owner_write);
         fs::remove(src / "p.lst");
         fs::create_directory(src / "p.lst");

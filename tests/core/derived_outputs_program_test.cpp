@@ -213,6 +213,14 @@ void DerivedOutputsProgram::try_failing_row(const Writer& w, const Before before
     if (before == Before::read_only) {
         EXPECT_EQ(test_read_file(first), users_own);
     }
+    // Each of its outputs, none written, is named (ASM's object file beside
+    // its listing).
+    for (const fs::path& out : w.outputs(dir)) {
+        EXPECT_NE(said.find(out.filename().string()), std::string::npos) << said;
+        if (out != first) {
+            EXPECT_FALSE(fs::exists(out)) << out;
+        }
+    }
 }
 
 void DerivedOutputsProgram::try_row(const Writer& w, const Before before, int row) {

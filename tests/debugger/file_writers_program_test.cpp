@@ -336,3 +336,41 @@ TEST_F(FileWritersProgram, AnotherWritersOutputAtTheNameStays) {
     EXPECT_EQ(met, pairs) << "a pair of writers that met on no machine";
     EXPECT_GE(met.size(), 6u);
 }
+
+// A writer of a range whose end is typed "F", the label of the flag F on
+// every machine here (the line says it read the label, and how to write the
+// number), at a name where a folder stands: its own failure leads the
+// answer, naming the file, and what the line said of its operands follows.
+TEST_F(FileWritersProgram, AWritersFailureLeadsWhatTheLineSaidOfALabel) {
+    const fs::path projects = home.path() / "Projects";
+    int tried = 0;
+    each_writer([&](const DbgFileWriter& w, int index) {
+        if (std::string(w.arguments).find("<end-address>") == std::string::npos) return true;
+        const std::string stem = "f" + std::to_string(index);
+        std::string line = test_writer_line(w, stem);
+        const std::size_t range = line.find(" $900 $90F ");
+        if (range != std::string::npos) line.replace(range, 11, " 0 F ");
+        else line.replace(line.find(" $90F "), 6, " F ");
+        std::string result;
+        const int rc = send("DEBUGGER \"" + line + "\"", &result);
+        if (rc == 10 && result == "Wrong guest machine!\n\n") return false;
+        tried++;
+        // What it wrote, as a folder.
+        const std::set<std::string> made = files_of(stem);
+        EXPECT_EQ(made.size(), 1u) << line << ": " << result;
+        if (made.size() != 1) return true;
+        const fs::path at = projects / (stem + *made.begin());
+        fs::remove(at);
+        fs::create_directory(at);
+        EXPECT_EQ(send("DEBUGGER \"" + line + "\"", &result), 10) << line << ": " << result;
+        EXPECT_EQ(result.rfind("Can't ", 0), 0u) << line << ": " << result;
+        const std::string head = result.substr(0, result.find('\n'));
+        EXPECT_NE(head.find(at.filename().string()), std::string::npos) << result;
+        const std::size_t label = result.find("F is the label F = $40; write $F for the number.");
+        EXPECT_NE(label, std::string::npos) << result;
+        EXPECT_GT(label, head.size()) << result;
+        EXPECT_TRUE(fs::is_directory(at));
+        return true;
+    });
+    EXPECT_GE(tried, 4);
+}
