@@ -172,15 +172,19 @@ const char* media_kinds_name(int kinds) {
 }
 
 // The disks the older autosave brings back (held_older_autosave): each
-// changed disk whose drive it holds changed, of the same file; none while
-// there is no such autosave.
+// changed disk whose drive it holds changed, of the same file and holding
+// what the drive holds now. One changed since that autosave was written is
+// newer than its copy there: not kept by it. None while there is no such
+// autosave.
 static u32 disks_kept_older() {
     const std::string older = held_older_autosave();
-    std::optional<std::string> in_state[FLOPPY_DRIVES];
+    std::optional<StateDisk> in_state[FLOPPY_DRIVES];
     if (older.empty() || !media_changed_in_state(older, &in_state)) return 0;
     u32 drives_kept = 0;
     for (int d = 0; d < FLOPPY_DRIVES; d++)
-        if (changed(d) && in_state[d] && *in_state[d] == drives[d].file_name) drives_kept |= 1u << d;
+        if (changed(d) && in_state[d] && in_state[d]->file == drives[d].file_name &&
+            floppy_holds_image(d, in_state[d]->image))
+            drives_kept |= 1u << d;
     return drives_kept;
 }
 
@@ -912,7 +916,7 @@ MediaKeptUnasked::~MediaKeptUnasked() {
 }
 
 bool media_changed_in_state(const std::string& path,
-                            std::optional<std::string> (*disks)[FLOPPY_DRIVES]) {
+                            std::optional<StateDisk> (*disks)[FLOPPY_DRIVES]) {
     std::string data;
     if (!file_read_whole(path_to_host(path), &data, load_kind_max_size(KIND_COS))) return false;
     const StateReadFrom written(path_to_host(path));

@@ -180,10 +180,10 @@ void media_leave_machine(u32 new_machine);
 
 // Whether the state file `path` (the autosave) brings back a changed disk
 // when it is loaded (floppy_state_brings_changes); false when it is missing
-// or would be refused. With `disks`, each drive's such disk by its file
-// (floppy_state_brings_changes).
+// or would be refused. With `disks`, each drive's such disk: its file and
+// what it holds (floppy_state_brings_changes).
 bool media_changed_in_state(const std::string& path,
-                            std::optional<std::string> (*disks)[FLOPPY_DRIVES] = nullptr);
+                            std::optional<StateDisk> (*disks)[FLOPPY_DRIVES] = nullptr);
 // While one lives, a changed medium is kept without asking: whatever would
 // let it go (a load, a switch) is refused, for the reason media_refusal gives.
 class MediaKeptUnasked {

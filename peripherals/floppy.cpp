@@ -366,13 +366,16 @@ bool holds_nothing_new(const u8* image, DiskLayout layout) {
 // Whether a state that a dry read went through brings a disk that is, or may
 // come back, changed (floppy_state_brings_changes).
 bool changes_seen = false;
-// Per drive, the file each such disk came from ("" none), as the dry read
-// found them (floppy_state_changed_disks).
-std::optional<std::string> changes_seen_in[FLOPPY_DRIVES];
+// Per drive, each such disk (the file it came from, "" none, and its image),
+// as the dry read found them.
+std::optional<StateDisk> changes_seen_in[FLOPPY_DRIVES];
+// The image the dry read just went over, per drive (the field before the
+// disk's file field).
+std::vector<u8> image_seen[FLOPPY_DRIVES];
 
 void seen_changed(int drive, const char* file) {
     changes_seen = true;
-    changes_seen_in[drive] = file;
+    changes_seen_in[drive] = StateDisk{file, std::move(image_seen[drive])};
 }
 
 // A 64-bit value as two full words, high first.
@@ -388,6 +391,11 @@ u64 field_u64(u64 value) {
 void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout) {
     if (!drive_ok(drive)) return;
     FloppyDrive& d = drives[drive];
+    image_seen[drive].clear();
+    if (present && serial_dry()) {
+        const u32 bytes = disk_geometry(layout).image_bytes;
+        if (const u8* image = serial_behind(bytes)) image_seen[drive].assign(image, image + bytes);
+    }
     if (!recorded || !present) {
         // A disk of an earlier state holds what no file is known to hold:
         // the user's work, unless it holds nothing a new disk lacks. A dry
@@ -450,17 +458,25 @@ void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout
 }
 
 bool floppy_state_brings_changes(const std::function<bool()>& check,
-                                 std::optional<std::string> (*disks)[FLOPPY_DRIVES]) {
+                                 std::optional<StateDisk> (*disks)[FLOPPY_DRIVES]) {
     changes_seen = false;
     for (auto& d : changes_seen_in)
         d.reset();
     const bool read = check();
     const bool seen = changes_seen;
     changes_seen = false;
-    if (disks)
-        for (int d = 0; d < FLOPPY_DRIVES; d++)
-            (*disks)[d] = read ? changes_seen_in[d] : std::nullopt;
+    for (int d = 0; d < FLOPPY_DRIVES; d++) {
+        if (disks) (*disks)[d] = read ? std::move(changes_seen_in[d]) : std::nullopt;
+        changes_seen_in[d].reset();
+        image_seen[d] = std::vector<u8>();
+    }
     return read && seen;
+}
+
+bool floppy_holds_image(int drive, const std::vector<u8>& image) {
+    if (!drive_has_disk(drive) || drive >= floppy_drive_count()) return false;
+    const u32 bytes = floppy_geometry().image_bytes;
+    return image.size() == bytes && std::equal(image.begin(), image.end(), drives[drive].image);
 }
 
 // A kept disk's record: its layout, whether it has a file (then its name and
