@@ -500,23 +500,54 @@ DiskLayout floppy_kept_layout(const u8* data, std::size_t size) {
     return static_cast<DiskLayout>(data[0]);
 }
 
+namespace {
+// The parts of a kept disk's record: its file's name and identity, and where
+// its image begins; false when it is not whole.
+bool kept_parts(const u8* data, std::size_t size, std::string* name, FileIdentity* kept,
+                std::size_t* at) {
+    const DiskLayout layout = floppy_kept_layout(data, size);
+    *at = 2;
+    u64 bytes = 0;
+    return layout != DiskLayout::NONE && size >= 2 && data[1] <= 1 &&
+           (!data[1] || kept_file_take(data, size, at, FLOPPY_NAME_SIZE, name, kept)) &&
+           le_take(data, size, at, 4, &bytes) && bytes == disk_geometry(layout).image_bytes &&
+           size - *at == bytes;
+}
+} // namespace
+
+bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
+                       std::vector<u8>* image) {
+    FileIdentity kept;
+    std::size_t at = 0;
+    if (!kept_parts(data, size, name, &kept, &at)) return false;
+    image->assign(data + at, data + size);
+    return true;
+}
+
 bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
                          std::string* why) {
     const DiskLayout layout = floppy_kept_layout(data, size);
     std::size_t at = 2;
     std::string name;
     FileIdentity kept;
-    u64 bytes = 0;
-    if (layout == DiskLayout::NONE || size < 2 || data[1] > 1 ||
-        (data[1] && !kept_file_take(data, size, &at, FLOPPY_NAME_SIZE, &name, &kept)) ||
-        !le_take(data, size, &at, 4, &bytes) || bytes != disk_geometry(layout).image_bytes ||
-        size - at != bytes) {
+    if (!kept_parts(data, size, &name, &kept, &at)) {
         *why = "it is not whole";
         return false;
     }
+    const std::string here = std::string("the ") + machine_desc().keyword;
+    if (machine_traits().disk_layout != layout && floppy_drive_count() > 0) {
+        // Its drives take disks of another layout: the disk's is the reason.
+        std::string kind = "a disk of another layout";
+        for (u32 m = 0; m < MACHINES; m++)
+            if (machine_table[m].traits.disk_layout == layout) {
+                kind = std::string("a ") + machine_table[m].keyword + " disk";
+                break;
+            }
+        *why = "it is " + kind + ", which " + here + "'s drives do not take";
+        return false;
+    }
     if (machine_traits().disk_layout != layout || drive < 0 || drive >= floppy_drive_count()) {
-        *why = std::string("the ") + machine_desc().keyword + " has no drive " +
-               std::to_string(drive) + " for it";
+        *why = here + " has no drive " + std::to_string(drive) + " for it";
         return false;
     }
     FloppyDrive& d = drives[drive];

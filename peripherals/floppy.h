@@ -186,6 +186,10 @@ DiskLayout floppy_kept_layout(const u8* data, std::size_t size);
 // another disk, or the record is not whole ("it is not whole").
 bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
                          std::string* why);
+// The file name ("" a new disk) and the image of such a record; false when it
+// is not whole.
+bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
+                       std::vector<u8>* image);
 // Whether a set-up may put its own new disk into the drive: it is empty, or
 // holds only what a set-up or a format put there (a disk with no file that
 // nobody changed), which a new one replaces losing nothing.
