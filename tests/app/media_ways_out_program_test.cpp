@@ -33,10 +33,13 @@ struct HeldMedium {
     const char* file;    // its file in the home
     const char* clause;  // how a way out names it
     const char* eject;   // the port's command that drops it
+    const char* kept_in; // the file a way out that cannot write the autosave keeps it in
 };
 const HeldMedium MEDIA[] = {
-    {"disk", false, "a.raw", "Changed disks not saved: drive 0 (\"a.raw\")", "EJECTDISK 0"},
-    {"MDCR tape", true, "t.mdcr", "Changed tapes not saved: MDCR tape (\"t.mdcr\")", "EJECTMDCR"},
+    {"disk", false, "a.raw", "Changed disks not saved: drive 0 (\"a.raw\")", "EJECTDISK 0",
+     "AUTOSAVE.DISKS"},
+    {"MDCR tape", true, "t.mdcr", "Changed tapes not saved: MDCR tape (\"t.mdcr\")", "EJECTMDCR",
+     "AUTOSAVE.MEDIA"},
 };
 
 struct WayOut {
@@ -96,7 +99,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
         platform = "xcb";
     }
-    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
+    const fs::path apart = home.path() / "Configs" / m.kept_in;
     for (const char* games : {"writable", "read-only", "mid-frame", "off"}) {
         const bool autosave = games != std::string("off"),
                    read_only = games == std::string("read-only"),
@@ -122,7 +125,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         }
         const std::string original = test_read_file(home.path() / m.file);
         const std::string said = leave();
-        const fs::path kept = read_only ? apart : home.path() / "Games" / "AUTOSAVE.MEDIA";
+        const fs::path kept = read_only ? apart : home.path() / "Games" / m.kept_in;
         const std::string fate = !autosave ? "; they are dropped."
                                  : read_only || mid_frame
                                      ? "; kept in \"" + kept.string() + "\" for the next start."
@@ -147,7 +150,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         std::string quit;
         EXPECT_EQ(send("QUIT", &quit), read_only ? 5 : 0) << quit; // the autosave not written
         EXPECT_EQ(wait_exit(), 0);
-        EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.MEDIA"));
+        EXPECT_FALSE(fs::exists(home.path() / "Games" / m.kept_in));
         EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
     }
 }
@@ -428,6 +431,7 @@ TEST_F(KeptMediaGamesReadOnly, ATapeSavedOrDroppedAfterItCameBackDoesNotComeBack
 // back into its drive, changed; the next way out keeps it anew, and once it
 // is dropped nothing comes back. Its file is never written.
 TEST_F(KeptMediaGamesReadOnly, ADiskTheGamesDrawerCannotKeepWaitsForAMachineOfItsKind) {
+    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.DISKS";
     SmallDisk games;
     if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
     ASSERT_NO_FATAL_FAILURE(restart());

@@ -165,8 +165,8 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
             fs::remove_all(autosave, ec);
             fs::remove(games / "filler", ec);
             // What the row before kept goes: each row begins with a disk of its own.
-            for (const fs::path& kept : {games / "AUTOSAVE.MEDIA",
-                                         home.path() / "Configs" / "AUTOSAVE.MEDIA"})
+            for (const fs::path& kept : {games / "AUTOSAVE.DISKS",
+                                         home.path() / "Configs" / "AUTOSAVE.DISKS"})
                 fs::remove(kept, ec);
             test_write_file(disk, test_blank_binbug_disk());
             ASSERT_NO_FATAL_FAILURE(start_with_changed_disk(disk));
@@ -174,8 +174,8 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
             const std::string said = leave(way);
             EXPECT_NE(said.find("Autosave not written ("), std::string::npos) << said;
             const bool full = std::string(fault.name) == "a full disk";
-            EXPECT_EQ(count_of(said, kept_in(full ? home.path() / "Configs" / "AUTOSAVE.MEDIA"
-                                                  : games / "AUTOSAVE.MEDIA")),
+            EXPECT_EQ(count_of(said, kept_in(full ? home.path() / "Configs" / "AUTOSAVE.DISKS"
+                                                  : games / "AUTOSAVE.DISKS")),
                       1)
                 << said;
             EXPECT_EQ(said.find("keeps them"), std::string::npos) << said;
@@ -204,7 +204,7 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
         {"the older autosave holds the disk", true,
          "; the older autosave \"", "the next start resumes the older \""},
         {"the older autosave is no state", false,
-         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.MEDIA").string() +
+         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.DISKS").string() +
              "\" for the next start.",
          "the next start resumes no state."},
     };
