@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
@@ -595,5 +596,67 @@ TEST_F(ChangedMediaTest, AKeptMediaFileOfANewerVersionKeepsNoTapeOut) {
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(aside));
     ASSERT_NO_FATAL_FAILURE(session());
+    kept_tape_dropped(kept);
+}
+
+// The version before this one kept a disk in the file of the tapes, which
+// the builds before it cannot read: one of them run in between keeps its own
+// session's tape aside (AUTOSAVE.MEDIA-2). The next start brings back the
+// newer tape of the two, saves the older one under a name of its own and
+// says so; the disk goes into its own file, so that the file of the tapes is
+// one those builds read again, and the one aside goes only then.
+TEST_F(ChangedMediaTest, AnEarlierBuildInBetweenLosesNoNewerTape) {
+    const fs::path games = home.path() / "Games", kept = games / "AUTOSAVE.MEDIA",
+                   aside = games / "AUTOSAVE.MEDIA-2", disks = games / "AUTOSAVE.DISKS";
+    std::string said;
+    const auto quit = [&](int rc) {
+        EXPECT_EQ(send("QUIT", &said), rc) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    // The three records as each build writes them: the tape of t.mdcr, the
+    // newer one of u.mdcr, and a disk kept at a breakpoint.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_tape();
+    quit(5);
+    const std::string older = test_read_file(kept);
+    fs::remove(kept);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("OPEN " + at("u.mdcr"));
+    fine("DEBUGGER \"WRITEPORT DATA $60\"");
+    EXPECT_TRUE(guest_ran(1500000)) << log();
+    fine("DEBUGGER \"WRITEPORT DATA 0\"");
+    quit(5);
+    const std::string newer = test_read_file(kept);
+    fs::remove(kept);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    fine("DEBUGGER \"BP 0\"");
+    ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+    quit(5);
+    const std::string disk = test_read_file(disks);
+    fs::remove(disks);
+    // The file of both as the version before writes it (its disks before the
+    // MDCR tape, which runs to its end), and the earlier build's file aside.
+    constexpr std::size_t head = 23; // "Brindlemox kept media\n", version
+    test_write_file(kept, disk + older.substr(head));
+    test_write_file(aside, newer);
+    fs::last_write_time(aside, fs::last_write_time(kept) + std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PHUNSY");
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck (" + at("u.mdcr") +
+                        ")."))
+        << log();
+    const fs::path set_aside = games / "t-older.mdcr";
+    EXPECT_TRUE(printed("is saved as \"" + set_aside.string() + "\"")) << log();
+    EXPECT_TRUE(fs::exists(set_aside));
+    quit(5);
+    EXPECT_EQ(said.find("gives way"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(fs::exists(disks)) << "the disk is kept in its own file";
+    EXPECT_LT(test_read_file(kept).size(), disk.size()) << "it holds the tape alone";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck (" + at("u.mdcr") +
+                        ")."))
+        << log();
     kept_tape_dropped(kept);
 }
