@@ -633,8 +633,10 @@ TEST_F(ChangedMediaTest, AnEarlierBuildInBetweenLosesNoNewerTape) {
     fine("DEBUGGER \"BP 0\"");
     ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
     quit(5);
-    const std::string disk = test_read_file(disks);
+    // (The version before kept it in the file of the tapes.)
+    const std::string disk = test_read_file(fs::exists(disks) ? disks : kept);
     fs::remove(disks);
+    fs::remove(kept);
     // The file of both as the version before writes it (its disks before the
     // MDCR tape, which runs to its end), and the earlier build's file aside.
     constexpr std::size_t head = 23; // "Brindlemox kept media\n", version
