@@ -938,6 +938,14 @@ static bool meets_newer(const KeptRecord& r, const std::vector<KeptRecord>& wait
            name == drives[r.unit].file_name;
 }
 
+std::string media_kept_files(const std::string& host) {
+    std::vector<std::string> files;
+    for (const std::string& file : {host, aside_of(host), configs_of(host)})
+        for (int part = 0; part < PARTS; part++)
+            if (exists_at(part_of(file, part))) files.push_back("\"" + part_of(file, part) + "\"");
+    return text_listed(files);
+}
+
 std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start) {
     read_beside(host);
     std::vector<std::string> said;

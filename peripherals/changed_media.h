@@ -118,6 +118,10 @@ std::string papertapes_kept_apart_at_end();
 void media_kept_reset();
 // Whether a file of media kept beside the autosave is at `host`.
 bool media_kept_beside(const std::string& host);
+// The files of kept media there are for `host` (the file of the tapes, the
+// disks' own, those aside and those in Configs), as a message names them:
+// "\"…/Configs/AUTOSAVE.DISKS\"" ("" none).
+std::string media_kept_files(const std::string& host);
 
 // The kinds of the current machine's changed media (MEDIA_DISKS and
 // MEDIA_TAPES, 0 none), and their name for a message: "disks", "tapes",
