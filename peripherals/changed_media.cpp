@@ -911,11 +911,12 @@ static std::string file_differs(int drive) {
     const FileFate fate = file_identity_fate(host, d.file_identity, true, &error);
     if (fate == FileFate::same) return "";
     const std::string n = std::to_string(drive);
-    if (fate == FileFate::removed)
-        return " Its file is gone since: Update disk... (UPDATEDISK " + n + ") writes it anew.";
+    const std::string ways = "Update disk... asks for a name to save the disk under (choosing "
+                             "that file's own name replaces what it holds); the port's "
+                             "UPDATEDISK " + n + " <file> saves it under another name.";
+    if (fate == FileFate::removed) return " Its file was removed since the disk was kept: " + ways;
     return " Its file differs from what it was when the disk was kept (another program changed "
-           "it, or a copy was put in its place): Update disk... (UPDATEDISK " + n +
-           ") would replace what that file holds now with the disk as the quit kept it.";
+           "it, or a copy was put in its place), and is not written over unasked: " + ways;
 }
 
 // Whether the record `r` that did not come back is an older copy of a

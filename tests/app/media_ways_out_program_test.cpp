@@ -662,3 +662,112 @@ TEST_F(ChangedMediaTest, AnEarlierBuildInBetweenLosesNoNewerTape) {
         << log();
     kept_tape_dropped(kept);
 }
+
+// A kept disk that comes back says what it meets: a machine whose drives
+// take disks of another layout is named with the disk's layout as the reason
+// it waits; once back, a disk whose file another program wrote since the quit
+// says that the file differs and what saving it would replace, and the port's
+// UPDATEDISK leaves that file as it is.
+TEST_F(ChangedMediaTest, AKeptDiskSaysWhatItMeetsWhenItComesBack) {
+    const fs::path disks = home.path() / "Games" / "AUTOSAVE.DISKS";
+    std::string said;
+    const auto quit_at_breakpoint = [&] {
+        fine("DEBUGGER \"BP 0\"");
+        ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE TWIN");
+    fine("SAVEAS " + at("twin.cos"));
+    changed_disk("a.raw");
+    ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("twin.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    EXPECT_TRUE(printed("(it is a BINBUG disk, which the TWIN's drives do not take)")) << log();
+    EXPECT_EQ(log().find("the TWIN has no drive 0"), std::string::npos) << log();
+    EXPECT_LE(send("SETMACHINE BINBUG", &said), 5);
+    EXPECT_NE(said.find("The disk the last quit kept is back in drive 0 (" + at("a.raw") + ")."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("differs"), std::string::npos) << said;
+    // Written again and kept again, then its file written by another program.
+    test_write_file(home.path() / "Projects" / "more.txt", "more\n");
+    fine("DEBUGGER \"DRIVE 0\"");
+    fine("DEBUGGER \"INJECT more.txt\"");
+    ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    ASSERT_TRUE(fs::exists(disks)) << said;
+    const std::string other = std::string(102400, '\x42');
+    test_write_file(home.path() / "a.raw", other);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The disk the last quit kept is back in drive 0 (" + at("a.raw") +
+                        "). Its file differs from what it was when the disk was kept"))
+        << log();
+    EXPECT_TRUE(printed("UPDATEDISK 0 <file> saves it under another name.")) << log();
+    EXPECT_EQ(send("UPDATEDISK 0", &said), 10) << said;
+    EXPECT_TRUE(test_read_file(home.path() / "a.raw") == other) << "written over unasked";
+    EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(disks));
+}
+
+// A disk kept apart at a breakpoint (today's change, newer than the older
+// autosave's copy), then a build that knows no kept disks runs in between
+// (it resumes that older autosave, writes on the disk and writes the
+// autosave): the next start runs the autosave's disk, the newest, and saves
+// the kept copy, now the older, under a name of its own, said; once the disk
+// in the drive is ejected nothing comes into the drive unasked.
+TEST_F(ChangedMediaTest, AnOlderKeptDiskDoesNotComeInUnaskedOnceTheNewerIsEjected) {
+    const fs::path games = home.path() / "Games", disks = games / "AUTOSAVE.DISKS",
+                   tapes = games / "AUTOSAVE.MEDIA", away = home.path() / "kept-away";
+    std::string said;
+    const auto quit = [&](int rc) {
+        EXPECT_EQ(send("QUIT", &said), rc) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    const auto inject = [&](const char* name) {
+        test_write_file(home.path() / "Projects" / name, std::string(name) + "\n");
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine(std::string("DEBUGGER \"INJECT ") + name + "\"");
+    };
+    const auto dir = [&] {
+        std::string shown;
+        fine("DEBUGGER \"DRIVE 0\"");
+        EXPECT_EQ(send("DEBUGGER DIR", &shown), 0) << shown;
+        return shown;
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    quit(5); // the autosave keeps it
+    ASSERT_NO_FATAL_FAILURE(restart());
+    inject("today.txt");
+    fine("DEBUGGER \"BP 0\"");
+    ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+    quit(5);
+    // The build in between sees no file of kept disks (the version before
+    // this one kept it with the tapes).
+    const fs::path kept = fs::exists(disks) ? disks : tapes;
+    ASSERT_TRUE(fs::exists(kept)) << said;
+    fs::rename(kept, away);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("UNPAUSE");
+    inject("later.txt");
+    quit(5);
+    fs::rename(away, kept);
+    fs::last_write_time(games / "AUTOSAVE.COS",
+                        fs::last_write_time(kept) + std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("is saved as \"" + (games / "a-older.raw").string() + "\"")) << log();
+    EXPECT_NE(test_read_file(games / "a-older.raw").find("TODAY"), std::string::npos);
+    const std::string shown = dir();
+    EXPECT_NE(shown.find("LATER"), std::string::npos) << shown;
+    EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    EXPECT_EQ(send("UNPAUSE", &said), 0) << said;
+    EXPECT_TRUE(guest_ran(100000)) << log();
+    EXPECT_EQ(send("EJECTDISK 0", &said), 10) << "a disk came into the drive unasked: " << said;
+    quit(0);
+    EXPECT_FALSE(fs::exists(disks));
+}
