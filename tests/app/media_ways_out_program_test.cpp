@@ -156,6 +156,64 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
     }
 }
 
+// Yesterday's change of a disk is in the older autosave; today's way out
+// cannot write the autosave (the games drawer read-only, or the guest stopped
+// in the middle of a frame): today's disk, newer than the copy that autosave
+// holds, is kept apart from it and named so, never as kept by the older
+// autosave, and the next start brings it back with today's file on it.
+TEST_P(MediaWaysOut, TodaysChangeOfADiskIsKeptOverTheOlderAutosavesCopy) {
+    if (medium().tape) GTEST_SKIP() << "a state holds no MDCR tape";
+    SCOPED_TRACE(way().name);
+    if (way().display_gone) {
+        if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
+        platform = "xcb";
+    }
+    test_write_file(home.path() / "Projects" / "today.txt", "today's note\n");
+    for (const char* games : {"read-only", "mid-frame"}) {
+        const bool read_only = games == std::string("read-only");
+        SCOPED_TRACE(games);
+        SmallDisk drawer;
+        if (read_only && !drawer.mount(home.path() / "Games", "4m")) continue; // none here
+        if (way().display_gone) {
+            ASSERT_TRUE(x.start());
+        }
+        ASSERT_NO_FATAL_FAILURE(restart());
+        changed_disk("a.raw");
+        std::string said;
+        EXPECT_EQ(send("QUIT", &said), 5) << said; // yesterday: the autosave keeps it
+        EXPECT_EQ(wait_exit(), 0) << log();
+        ASSERT_NO_FATAL_FAILURE(restart()); // on the same display
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine("DEBUGGER \"INJECT today.txt\"");
+        if (read_only) {
+            ASSERT_TRUE(drawer.make_read_only());
+        } else {
+            fine("DEBUGGER \"BP 0\"");
+            ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        }
+        said = leave();
+        const fs::path kept = home.path() / (read_only ? "Configs" : "Games") / "AUTOSAVE.DISKS";
+        EXPECT_EQ(count_of(said, std::string(medium().clause) + "; kept in \"" + kept.string() +
+                                     "\" for the next start."),
+                  1)
+            << said;
+        EXPECT_EQ(said.find("the older autosave \""), std::string::npos) << said;
+        platform = "offscreen";
+        ASSERT_NO_FATAL_FAILURE(restart());
+        fine("UNPAUSE");
+        fine("DEBUGGER \"DRIVE 0\"");
+        std::string dir;
+        EXPECT_EQ(send("DEBUGGER DIR", &dir), 0);
+        EXPECT_NE(dir.find("TODAY"), std::string::npos) << "today's change is gone: " << dir;
+        EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+        if (way().display_gone) platform = "xcb";
+        EXPECT_EQ(send("QUIT", &said), read_only ? 5 : 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        EXPECT_FALSE(fs::exists(kept)) << "dropped knowingly, it is kept no longer";
+        if (!read_only) fs::remove(home.path() / "Games" / "AUTOSAVE.COS"); // (else on the drawer's disk)
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMediumAndWayOut, MediaWaysOut,
                          ::testing::Range(std::size_t{0}, std::size(MEDIA) * WAY_COUNT),
                          row_name);
