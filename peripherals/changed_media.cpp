@@ -1010,8 +1010,18 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         taken.push_back(std::move(r));
     }
     left = std::move(waiting);
+    // A file of the tapes that holds disks too (as the version before wrote
+    // it), read now, is written again without them (they go into their own
+    // file first), so that the builds before kept disks read it again.
+    const auto in_tapes_file = [&host](const KeptRecord& r) {
+        return r.kind == KEPT_DISK && (r.in == part_of(host, 0) || r.in == aside_of(host) ||
+                                       r.in == configs_of(host));
+    };
+    const bool combined = at_start && !beside_blocked &&
+                          (std::any_of(taken.begin(), taken.end(), in_tapes_file) ||
+                           std::any_of(left.begin(), left.end(), in_tapes_file));
     // What was set aside leaves the files that kept it (now kept in its own).
-    if (set_aside_any)
+    if (set_aside_any || combined)
         if (const std::string why = write_read_file(); !why.empty())
             said.push_back(why + " It still keeps the older copies as the last quit kept them.");
     for (const KeptRecord& r : left) {

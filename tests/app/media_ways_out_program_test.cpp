@@ -709,6 +709,10 @@ TEST_F(ChangedMediaTest, AnEarlierBuildInBetweenLosesNoNewerTape) {
     const fs::path set_aside = games / "t-older.mdcr";
     EXPECT_TRUE(printed("is saved as \"" + set_aside.string() + "\"")) << log();
     EXPECT_TRUE(fs::exists(set_aside));
+    // Taken up once, the file of both is split at once: the disk into its own.
+    EXPECT_TRUE(fs::exists(disks));
+    EXPECT_LT(test_read_file(kept).size(), disk.size()) << "it holds the tape alone";
+    EXPECT_FALSE(fs::exists(aside));
     quit(5);
     EXPECT_EQ(said.find("gives way"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(aside));
