@@ -618,10 +618,12 @@ std::string set_aside(const KeptRecord& r) {
         std::string error;
         if (!file_write_replace(host, image.data(), image.size(), &error)) return "";
         const std::string it = record_named(r);
-        return "An older copy of " + it + (name.empty() ? "" : " (\"" + path_to_host(name) + "\")") +
-               " that the file \"" + r.in + "\" kept met a newer one, which is " +
+        return "An older copy of " + it +
+               (name.empty() ? "" : " (\"" + path_to_host(name) + "\")") + " that the file \"" +
+               r.in + "\" kept met a newer one, which is " +
                (r.kind == KEPT_MDCR ? "the one on the deck" : "the one in the drive") +
-               ": it is saved as \"" + host + "\" (open it to use it; delete that file to drop it).";
+               ": it is saved as \"" + host +
+               "\" (open it to use it; delete that file to drop it).";
     }
     return "";
 }

@@ -161,8 +161,10 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
 // in the middle of a frame): today's disk, newer than the copy that autosave
 // holds, is kept apart from it and named so, never as kept by the older
 // autosave, and the next start brings it back with today's file on it.
-TEST_P(MediaWaysOut, TodaysChangeOfADiskIsKeptOverTheOlderAutosavesCopy) {
-    if (medium().tape) GTEST_SKIP() << "a state holds no MDCR tape";
+// (A state holds no MDCR tape: the disk's rows, over every way out.)
+class TodaysDiskWaysOut : public MediaWaysOut {};
+
+TEST_P(TodaysDiskWaysOut, TodaysChangeOfADiskIsKeptOverTheOlderAutosavesCopy) {
     SCOPED_TRACE(way().name);
     if (way().display_gone) {
         if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
@@ -210,12 +212,15 @@ TEST_P(MediaWaysOut, TodaysChangeOfADiskIsKeptOverTheOlderAutosavesCopy) {
         EXPECT_EQ(send("QUIT", &said), read_only ? 5 : 0) << said;
         EXPECT_EQ(wait_exit(), 0);
         EXPECT_FALSE(fs::exists(kept)) << "dropped knowingly, it is kept no longer";
-        if (!read_only) fs::remove(home.path() / "Games" / "AUTOSAVE.COS"); // (else on the drawer's disk)
+        // Each pass begins afresh (the read-only drawer's went with its disk).
+        if (!read_only) fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMediumAndWayOut, MediaWaysOut,
                          ::testing::Range(std::size_t{0}, std::size(MEDIA) * WAY_COUNT),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, TodaysDiskWaysOut, ::testing::Range(std::size_t{0}, WAY_COUNT),
                          row_name);
 
 // A run on a home another run holds writes nothing on its way out, so it
