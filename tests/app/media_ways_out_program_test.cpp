@@ -539,6 +539,31 @@ TEST_F(KeptMediaGamesReadOnly, ADiskTheGamesDrawerCannotKeepWaitsForAMachineOfIt
     EXPECT_TRUE(test_read_file(home.path() / "a.raw") == file) << "written unasked";
 }
 
+// A run on a home another run holds takes up nothing: it says once where the
+// kept disk stays, naming the file in Configs that keeps it.
+TEST_F(KeptMediaGamesReadOnly, ARunOnAHeldHomeNamesTheFileTheKeptDiskStaysIn) {
+    SmallDisk games;
+    if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    ASSERT_TRUE(games.make_read_only());
+    quit(5);
+    const fs::path disks = home.path() / "Configs" / "AUTOSAVE.DISKS";
+    ASSERT_TRUE(fs::exists(disks)) << quit_said;
+    const int other = ::open((home.path() / "Configs" / "Brindlemox.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PIPBUG");
+    quit(5);
+    ::close(other);
+    const std::string stay = "The media kept in \"" + disks.string() +
+                             "\" stay there for the next start that holds this home.";
+    EXPECT_EQ(count_of(log(), stay), 1) << log();
+    EXPECT_EQ(count_of(log(), " stay there "), 1) << log();
+    EXPECT_TRUE(fs::exists(disks));
+}
+
 // A tape that waits for a machine with a deck is said once where it is met:
 // at the start that finds it (the autosave resumed a PIPBUG), once at a
 // state of such a machine opened, and once at a start given that state. A

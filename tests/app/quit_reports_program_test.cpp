@@ -248,6 +248,11 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
         if (row.mid_frame) {
             fine("DEBUGGER \"BP 0\"");
             ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+            // The quit window's question names the disk the older autosave
+            // does not keep as it is now.
+            std::string asked;
+            EXPECT_EQ(send("MENU PROJECT.QUIT", &asked), 5) << asked;
+            EXPECT_EQ(asked.rfind("Really quit?\n" + named + ".\n", 0), 0u) << asked;
         } else {
             fs::permissions(autosave, fs::perms::owner_read | fs::perms::group_read |
                                           fs::perms::others_read);
