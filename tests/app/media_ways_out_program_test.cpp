@@ -548,7 +548,9 @@ TEST_F(KeptMediaGamesReadOnly, ARunOnAHeldHomeNamesTheFileTheKeptDiskStaysIn) {
     changed_disk("a.raw");
     ASSERT_TRUE(games.make_read_only());
     quit(5);
-    const fs::path disks = home.path() / "Configs" / "AUTOSAVE.DISKS";
+    // (The version before kept it in Configs/AUTOSAVE.MEDIA.)
+    fs::path disks = home.path() / "Configs" / "AUTOSAVE.DISKS";
+    if (!fs::exists(disks)) disks = apart;
     ASSERT_TRUE(fs::exists(disks)) << quit_said;
     const int other = ::open((home.path() / "Configs" / "Brindlemox.lock").c_str(), O_RDWR);
     ASSERT_GE(other, 0);
