@@ -541,6 +541,7 @@ void read_beside(const std::string& host) {
     // The files in Configs first: while the one beside the autosave is as it
     // was when it was written, each holds that one's records as they are now.
     bool stands[PARTS] = {};
+    bool apart_unread = false; // one there this run cannot read: never written over
     const bool any_apart = !apart_at.empty() && pair_exists(apart_at);
     bool all_stand = any_apart;
     for (int part = 0; part < PARTS && any_apart; part++) {
@@ -551,6 +552,7 @@ void read_beside(const std::string& host) {
         if (!exists_at(at) || !read_kept(at, &apart, &stands_for).empty()) {
             stands[part] = !exists_at(at) && !now.known;
             all_stand = all_stand && stands[part];
+            apart_unread = apart_unread || exists_at(at);
             continue;
         }
         stands[part] = stands_for.known ? file_identity_same(stands_for, now) &&
@@ -561,6 +563,7 @@ void read_beside(const std::string& host) {
         for (KeptRecord& r : apart) left.push_back(std::move(r));
         beside_ours = apart_ours = true;
     }
+    if (apart_unread) apart_ours = false;
     apart_stands_for = all_stand;
     if (apart_stands_for) return;
     for (int part = 0; part < PARTS; part++) {
