@@ -69,9 +69,12 @@
 
 // The start took up the media kept beside the autosave: switches do too.
 static bool kept_media_follow = false;
+// A run on a home another run holds said where the kept media stay.
+static bool kept_media_stay_said = false;
 
 void startup_reset_state() {
     kept_media_follow = false;
+    kept_media_stay_said = false;
     media_kept_reset();
     startup_mode = 0;
     asm_source_path[0] = rexx_script_path[0] = startup_sym_path[0] = rexx_port_name[0] = '\0';
@@ -305,8 +308,11 @@ static void take_up_kept_media() {
     const std::string host = path_to_host(autosave_media_path());
     if (!media_kept_beside(host)) return;
     if (app_acquired.home_shared) {
-        con_printf("The media kept in \"%s\" stay there for the next start that holds this home.\n",
-                   host.c_str());
+        // Said once a run, naming the files they are in.
+        if (!kept_media_stay_said)
+            con_printf("The media kept in %s stay there for the next start that holds this home.\n",
+                       media_kept_files(host).c_str());
+        kept_media_stay_said = true;
         return;
     }
     kept_media_follow = true;

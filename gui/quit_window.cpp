@@ -65,6 +65,8 @@ std::string lost_text() {
         text = lines(text, clause + "; " + held_kept_words + ".");
     for (const std::string& clause : held_kept_apart())
         text = lines(text, clause + ".");
+    for (const std::string& clause : held_kept_older())
+        text = lines(text, clause + "; " + held_kept_older_words() + ".");
     return gui_fit_text(text);
 }
 

@@ -172,15 +172,19 @@ const char* media_kinds_name(int kinds) {
 }
 
 // The disks the older autosave brings back (held_older_autosave): each
-// changed disk whose drive it holds changed, of the same file; none while
-// there is no such autosave.
+// changed disk whose drive it holds changed, of the same file and holding
+// what the drive holds now. One changed since that autosave was written is
+// newer than its copy there: not kept by it. None while there is no such
+// autosave.
 static u32 disks_kept_older() {
     const std::string older = held_older_autosave();
-    std::optional<std::string> in_state[FLOPPY_DRIVES];
+    std::optional<StateDisk> in_state[FLOPPY_DRIVES];
     if (older.empty() || !media_changed_in_state(older, &in_state)) return 0;
     u32 drives_kept = 0;
     for (int d = 0; d < FLOPPY_DRIVES; d++)
-        if (changed(d) && in_state[d] && *in_state[d] == drives[d].file_name) drives_kept |= 1u << d;
+        if (changed(d) && in_state[d] && in_state[d]->file == drives[d].file_name &&
+            floppy_holds_image(d, in_state[d]->image))
+            drives_kept |= 1u << d;
     return drives_kept;
 }
 
@@ -240,6 +244,23 @@ std::string aside_of(const std::string& host) {
 
 std::string configs_of(const std::string& host) {
     return path_to_host("PROGDIR:Configs/" + std::filesystem::path(host).filename().string());
+}
+
+// The disks' records go into a file of their own beside each file of the
+// tapes and papertapes ("AUTOSAVE.DISKS" beside "AUTOSAVE.MEDIA", and so on
+// for the file aside and the one in Configs), so that the versions before
+// disks were kept read that one as ever: part 0 is the file of the tapes,
+// part 1 the one of the disks. A file of both (the version before this one
+// wrote the disks with the tapes) is read as it is, and its disks go into
+// their own file once that is written.
+constexpr int PARTS = 2;
+std::string part_of(const std::string& file, int part) {
+    if (part == 0) return file;
+    std::string disks = file;
+    const std::size_t name = disks.rfind('/') == std::string::npos ? 0 : disks.rfind('/') + 1;
+    const std::size_t suffix = disks.rfind(".MEDIA");
+    if (suffix != std::string::npos && suffix >= name) return disks.replace(suffix, 6, ".DISKS");
+    return disks + ".DISKS";
 }
 
 constexpr char KEPT_MAGIC[] = "Brindlemox kept media\n";
@@ -315,6 +336,31 @@ bool exists_at(const std::string& host) {
     return std::filesystem::exists(std::filesystem::symlink_status(host, ec));
 }
 
+// Whether either file of `file`'s pair is there.
+bool pair_exists(const std::string& file) {
+    return exists_at(part_of(file, 0)) || exists_at(part_of(file, 1));
+}
+
+// The part of the pair a record of `kind` goes into.
+int part_for(u8 kind) {
+    return kind == KEPT_DISK ? 1 : 0;
+}
+
+// Those of `records` that go into `part`.
+std::vector<const KeptRecord*> records_of(const std::vector<const KeptRecord*>& records, int part) {
+    std::vector<const KeptRecord*> of;
+    for (const KeptRecord* r : records)
+        if (part_for(r->kind) == part) of.push_back(r);
+    return of;
+}
+
+// Both files of `file`'s pair removed (those that are there).
+void remove_pair(const std::string& file) {
+    std::error_code ec;
+    for (int part = 0; part < PARTS; part++)
+        if (exists_at(part_of(file, part))) std::filesystem::remove(part_of(file, part), ec);
+}
+
 // The file of `records` (the papertapes first, the MDCR tape last).
 std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records,
                           const FileIdentity* stands_for = nullptr) {
@@ -342,7 +388,7 @@ std::vector<u8> kept_file(const std::vector<const KeptRecord*>& records,
 
 // `records` written whole to `host`, or the file removed when there are
 // none: "" done, else why not (the file is then as it was).
-std::string write_kept(const std::string& host, const std::vector<const KeptRecord*>& records) {
+std::string write_one(const std::string& host, const std::vector<const KeptRecord*>& records) {
     std::error_code ec;
     if (records.empty()) {
         if (!exists_at(host) || std::filesystem::remove(host, ec)) return "";
@@ -354,13 +400,23 @@ std::string write_kept(const std::string& host, const std::vector<const KeptReco
     return file_failure_text("Can't write", host, error);
 }
 
+// `records` written into the pair of `host`, each into its part: the disks
+// first, so that a disk the file of the tapes held (as the version before
+// wrote it) is in its own file before that one is written without it.
+std::string write_kept(const std::string& host, const std::vector<const KeptRecord*>& records) {
+    for (const int part : {1, 0})
+        if (std::string why = write_one(part_of(host, part), records_of(records, part));
+            !why.empty())
+            return why;
+    return "";
+}
+
 // Every record is in the file this run writes (`in`), which was just
 // written: the file aside it took records from goes.
 void all_in_read_file(const std::string& in = read_at) {
-    for (KeptRecord& r : taken) r.in = in;
-    for (KeptRecord& r : left) r.in = in;
-    std::error_code ec;
-    if (!merge_from.empty()) std::filesystem::remove(merge_from, ec);
+    for (KeptRecord& r : taken) r.in = part_of(in, part_for(r.kind));
+    for (KeptRecord& r : left) r.in = part_of(in, part_for(r.kind));
+    if (!merge_from.empty()) remove_pair(merge_from);
     merge_from.clear();
 }
 
@@ -373,22 +429,27 @@ std::string write_records(const std::vector<const KeptRecord*>& records, std::st
     const std::string why = write_kept(read_at, records);
     std::error_code ec;
     if (why.empty()) {
-        if (apart_ours && exists_at(apart_at)) std::filesystem::remove(apart_at, ec);
+        if (apart_ours) remove_pair(apart_at);
         apart_stands_for = false;
         return "";
     }
     // One this run could not read is never written over.
-    if (apart_at.empty() || (exists_at(apart_at) && !apart_ours)) return why;
-    const FileIdentity there = file_identity_at(read_at);
-    if (records.empty() && !there.known) {
-        if (!exists_at(apart_at) || std::filesystem::remove(apart_at, ec)) return "";
-        return why;
+    if (apart_at.empty() || (pair_exists(apart_at) && !apart_ours)) return why;
+    // Each file of the pair in Configs stands for its own beside the autosave.
+    for (const int part : {1, 0}) {
+        const std::string at = part_of(apart_at, part);
+        const std::vector<const KeptRecord*> of = records_of(records, part);
+        const FileIdentity there = file_identity_at(part_of(read_at, part));
+        if (of.empty() && !there.known) {
+            if (exists_at(at) && !std::filesystem::remove(at, ec)) return why;
+            continue;
+        }
+        const std::vector<u8> bytes = kept_file(of, &there);
+        std::string error;
+        if (!file_write_replace(at, bytes.data(), bytes.size(), &error)) return why;
     }
-    const std::vector<u8> bytes = kept_file(records, &there);
-    std::string error;
-    if (!file_write_replace(apart_at, bytes.data(), bytes.size(), &error)) return why;
     apart_ours = true;
-    apart_stands_for = there.known;
+    apart_stands_for = true;
     *in = apart_at;
     return "";
 }
@@ -477,34 +538,97 @@ void read_beside(const std::string& host) {
     read_at = host;
     apart_at = configs_of(host);
     if (apart_at == host) apart_at.clear();
-    // The file in Configs first: while the one beside the autosave is as it
-    // was when it was written, it holds that one's records as they are now.
-    if (!apart_at.empty() && exists_at(apart_at)) {
+    // The files in Configs first: while the one beside the autosave is as it
+    // was when it was written, each holds that one's records as they are now.
+    bool stands[PARTS] = {};
+    bool apart_unread = false; // one there this run cannot read: never written over
+    const bool any_apart = !apart_at.empty() && pair_exists(apart_at);
+    bool all_stand = any_apart;
+    for (int part = 0; part < PARTS && any_apart; part++) {
+        const std::string at = part_of(apart_at, part), beside = part_of(host, part);
+        const FileIdentity now = file_identity_at(beside);
         FileIdentity stands_for;
         std::vector<KeptRecord> apart;
-        if (read_kept(apart_at, &apart, &stands_for).empty()) {
-            const FileIdentity now = file_identity_at(host);
-            apart_stands_for = stands_for.known && file_identity_same(stands_for, now) &&
-                               now.size == stands_for.size &&
-                               now.written_ns == stands_for.written_ns;
-            for (KeptRecord& r : apart) left.push_back(std::move(r));
-            beside_ours = apart_ours = true;
-            if (apart_stands_for) return;
+        if (!exists_at(at) || !read_kept(at, &apart, &stands_for).empty()) {
+            stands[part] = !exists_at(at) && !now.known;
+            all_stand = all_stand && stands[part];
+            apart_unread = apart_unread || exists_at(at);
+            continue;
         }
+        stands[part] = stands_for.known ? file_identity_same(stands_for, now) &&
+                                              now.size == stands_for.size &&
+                                              now.written_ns == stands_for.written_ns
+                                        : !now.known;
+        all_stand = all_stand && stands[part];
+        for (KeptRecord& r : apart) left.push_back(std::move(r));
+        beside_ours = apart_ours = true;
     }
-    const bool there = exists_at(host);
-    beside_left = read_kept(host, &left);
-    if (there && beside_left.empty()) beside_ours = true;
+    if (apart_unread) apart_ours = false;
+    apart_stands_for = all_stand;
+    if (apart_stands_for) return;
+    for (int part = 0; part < PARTS; part++) {
+        if (stands[part]) continue;
+        const bool there = exists_at(part_of(host, part));
+        if (std::string why = read_kept(part_of(host, part), &left); !why.empty())
+            beside_left = why;
+        else if (there)
+            beside_ours = true;
+    }
     const std::string aside = aside_of(host);
     if (!beside_left.empty()) read_at = aside;
-    if (!exists_at(aside)) return;
-    if (!read_kept(aside, &left).empty()) {
+    if (!pair_exists(aside)) return;
+    std::string unread;
+    for (int part = 0; part < PARTS; part++)
+        if (std::string why = read_kept(part_of(aside, part), &left); !why.empty()) unread = why;
+    if (!unread.empty()) {
         // Neither can be read: nothing is kept over them.
         beside_blocked = !beside_left.empty();
         return;
     }
     beside_ours = true;
     if (read_at != aside) merge_from = aside;
+}
+
+std::string record_named(const KeptRecord& r);
+
+// When the file `in` was last written (0 when it cannot be told).
+std::int64_t written_at(const std::string& in) {
+    const FileIdentity id = file_identity_at(in);
+    return id.known ? id.written_ns : 0;
+}
+
+// A kept MDCR tape or disk that met a newer copy of itself (the newer one
+// came back in its place, or holds it): its image saved whole under a name
+// of its own beside the file that kept it ("t-older.mdcr" for "t.mdcr"),
+// never over another file, so that it is the user's to open, save or drop.
+// What is said of it, or "" when it could not be saved (it stays kept).
+std::string set_aside(const KeptRecord& r) {
+    std::string name;
+    std::vector<u8> image;
+    const bool read = r.kind == KEPT_MDCR
+                          ? mdcr_kept_image(r.bytes.data(), r.bytes.size(), &name, &image)
+                          : floppy_kept_image(r.bytes.data(), r.bytes.size(), &name, &image);
+    if (!read) return "";
+    const std::filesystem::path own(path_file_part(name.c_str()));
+    std::string stem = own.stem().string(), suffix = own.extension().string();
+    if (stem.empty()) stem = r.kind == KEPT_MDCR ? "tape" : "disk";
+    if (suffix.empty()) suffix = r.kind == KEPT_MDCR ? ".mdcr" : ".raw";
+    const std::filesystem::path folder = std::filesystem::path(r.in).parent_path();
+    for (int n = 1; n < 100; n++) {
+        const std::string host =
+            (folder / (stem + "-older" + (n > 1 ? std::to_string(n) : "") + suffix)).string();
+        if (exists_at(host)) continue;
+        std::string error;
+        if (!file_write_replace(host, image.data(), image.size(), &error)) return "";
+        const std::string it = record_named(r);
+        return "An older copy of " + it +
+               (name.empty() ? "" : " (\"" + path_to_host(name) + "\")") + " that the file \"" +
+               r.in + "\" kept met a newer one, which is " +
+               (r.kind == KEPT_MDCR ? "the one on the deck" : "the one in the drive") +
+               ": it is saved as \"" + host +
+               "\" (open it to use it; delete that file to drop it).";
+    }
+    return "";
 }
 
 // Whether the file `in` that keeps a record was written after the autosave
@@ -715,8 +839,12 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
     for (const KeptRecord& r : now) records.push_back(&r);
     for (const KeptRecord& r : left) {
         if (r.kind == KEPT_MDCR && tape_now) {
-            gone = "The MDCR tape kept in " + r.in + " that could not come back (" + r.why +
-                   ") gives way to the one on the deck.";
+            // One file keeps one MDCR tape: the one that waits is saved
+            // under a name of its own, or else gives way.
+            gone = set_aside(r);
+            if (gone.empty())
+                gone = "The MDCR tape kept in " + r.in + " that could not come back (" + r.why +
+                       ") gives way to the one on the deck.";
             continue;
         }
         records.push_back(&r);
@@ -733,7 +861,7 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
         return what(now) + " not kept: " + beside_failed;
     }
     (void)target;
-    if (!gone.empty()) con_printf("%s\n", gone.c_str());
+    if (!gone.empty()) ui_report_failure(gone + "\n");
     beside_ours = true;
     beside_failed.clear();
     if (!autosave_written) {
@@ -774,7 +902,54 @@ void media_keep_forget() {
 }
 
 bool media_kept_beside(const std::string& host) {
-    return exists_at(host) || exists_at(aside_of(host)) || exists_at(configs_of(host));
+    return pair_exists(host) || pair_exists(aside_of(host)) || pair_exists(configs_of(host));
+}
+
+// What is said of a kept disk back in `drive` whose file is no longer the
+// file it was when the disk was kept (another program wrote it, or a backup
+// was put in its place): "" when it is.
+static std::string file_differs(int drive) {
+    const FloppyDrive& d = drives[drive];
+    if (!d.file_name[0] || !d.file_identity.known) return "";
+    int error = 0;
+    const std::string host = path_to_host(d.file_name);
+    const FileFate fate = file_identity_fate(host, d.file_identity, true, &error);
+    if (fate == FileFate::same) return "";
+    const std::string n = std::to_string(drive);
+    const std::string ways = "Update disk... asks for a name to save the disk under (choosing "
+                             "that file's own name replaces what it holds); the port's "
+                             "UPDATEDISK " + n + " <file> saves it under another name.";
+    if (fate == FileFate::removed) return " Its file was removed since the disk was kept: " + ways;
+    return " Its file differs from what it was when the disk was kept (another program changed "
+           "it, or a copy was put in its place), and is not written over unasked: " + ways;
+}
+
+// Whether the record `r` that did not come back is an older copy of a
+// medium met here: another record of its medium came back before it or waits
+// before it (the newer, tried first), or, at the start, the drive holds its
+// disk as the autosave resumed brought it, written after the record was.
+static bool meets_newer(const KeptRecord& r, const std::vector<KeptRecord>& waiting,
+                        bool at_start) {
+    const auto same = [&r](const KeptRecord& o) { return is_record(o, r.kind, r.unit); };
+    if (std::any_of(waiting.begin(), waiting.end(), same)) return true;
+    if (const KeptRecord* back = taken_record(r.kind, r.unit);
+        back && written_at(back->in) >= written_at(r.in))
+        return true;
+    if (r.kind != KEPT_DISK || !at_start || kept_after_autosave(r.in) || r.unit < 0 ||
+        r.unit >= FLOPPY_DRIVES || !drive_has_disk(r.unit))
+        return false;
+    std::string name;
+    std::vector<u8> image;
+    return floppy_kept_image(r.bytes.data(), r.bytes.size(), &name, &image) && !name.empty() &&
+           name == drives[r.unit].file_name;
+}
+
+std::string media_kept_files(const std::string& host) {
+    std::vector<std::string> files;
+    for (const std::string& file : {host, aside_of(host), configs_of(host)})
+        for (int part = 0; part < PARTS; part++)
+            if (exists_at(part_of(file, part))) files.push_back("\"" + part_of(file, part) + "\"");
+    return text_listed(files);
 }
 
 std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start) {
@@ -786,8 +961,14 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                        (beside_blocked ? std::string(".")
                                        : ", and what this version keeps goes into \"" + read_at +
                                              "\"."));
+    // Two kept copies of one medium (one kept by a build that could not read
+    // the file of the other): the newer is tried first.
+    std::stable_sort(left.begin(), left.end(), [](const KeptRecord& a, const KeptRecord& b) {
+        return written_at(a.in) > written_at(b.in);
+    });
     std::vector<KeptRecord> waiting;
     u32 disks_back = 0; // a disk back now keeps its drive from any other record
+    bool set_aside_any = false;
     for (KeptRecord& r : left) {
         const bool tape = r.kind == KEPT_MDCR;
         bool back = false;
@@ -806,6 +987,14 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
         else
             back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
+        // One that met a newer copy of itself (came back before it, or the
+        // autosave's, written after it) does not wait to come in unasked.
+        if (!back && (tape || r.kind == KEPT_DISK) && meets_newer(r, waiting, at_start))
+            if (std::string text = set_aside(r); !text.empty()) {
+                said.push_back(std::move(text));
+                set_aside_any = true;
+                continue;
+            }
         if (!back) {
             waiting.push_back(std::move(r));
             continue;
@@ -815,7 +1004,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                            std::to_string(r.unit) + " (" +
                            (drives[r.unit].file_name[0] ? path_to_host(drives[r.unit].file_name)
                                                         : std::string("a new disk")) +
-                           ").");
+                           ")." + file_differs(r.unit));
         else
             said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
                                       path_to_host(mdcr_file_name) + ")."
@@ -826,6 +1015,20 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         taken.push_back(std::move(r));
     }
     left = std::move(waiting);
+    // A file of the tapes that holds disks too (as the version before wrote
+    // it), read now, is written again without them (they go into their own
+    // file first), so that the builds before kept disks read it again.
+    const auto in_tapes_file = [&host](const KeptRecord& r) {
+        return r.kind == KEPT_DISK && (r.in == part_of(host, 0) || r.in == aside_of(host) ||
+                                       r.in == configs_of(host));
+    };
+    const bool combined = at_start && !beside_blocked &&
+                          (std::any_of(taken.begin(), taken.end(), in_tapes_file) ||
+                           std::any_of(left.begin(), left.end(), in_tapes_file));
+    // What was set aside leaves the files that kept it (now kept in its own).
+    if (set_aside_any || combined)
+        if (const std::string why = write_read_file(); !why.empty())
+            said.push_back(why + " It still keeps the older copies as the last quit kept them.");
     for (const KeptRecord& r : left) {
         std::string text = waits_text(r);
         if (waits_unsaid > 0 ||
@@ -912,7 +1115,7 @@ MediaKeptUnasked::~MediaKeptUnasked() {
 }
 
 bool media_changed_in_state(const std::string& path,
-                            std::optional<std::string> (*disks)[FLOPPY_DRIVES]) {
+                            std::optional<StateDisk> (*disks)[FLOPPY_DRIVES]) {
     std::string data;
     if (!file_read_whole(path_to_host(path), &data, load_kind_max_size(KIND_COS))) return false;
     const StateReadFrom written(path_to_host(path));

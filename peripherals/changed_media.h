@@ -118,6 +118,10 @@ std::string papertapes_kept_apart_at_end();
 void media_kept_reset();
 // Whether a file of media kept beside the autosave is at `host`.
 bool media_kept_beside(const std::string& host);
+// The files of kept media there are for `host` (the file of the tapes, the
+// disks' own, those aside and those in Configs), as a message names them:
+// "\"…/Configs/AUTOSAVE.DISKS\"" ("" none).
+std::string media_kept_files(const std::string& host);
 
 // The kinds of the current machine's changed media (MEDIA_DISKS and
 // MEDIA_TAPES, 0 none), and their name for a message: "disks", "tapes",
@@ -180,10 +184,10 @@ void media_leave_machine(u32 new_machine);
 
 // Whether the state file `path` (the autosave) brings back a changed disk
 // when it is loaded (floppy_state_brings_changes); false when it is missing
-// or would be refused. With `disks`, each drive's such disk by its file
-// (floppy_state_brings_changes).
+// or would be refused. With `disks`, each drive's such disk: its file and
+// what it holds (floppy_state_brings_changes).
 bool media_changed_in_state(const std::string& path,
-                            std::optional<std::string> (*disks)[FLOPPY_DRIVES] = nullptr);
+                            std::optional<StateDisk> (*disks)[FLOPPY_DRIVES] = nullptr);
 // While one lives, a changed medium is kept without asking: whatever would
 // let it go (a load, a switch) is refused, for the reason media_refusal gives.
 class MediaKeptUnasked {

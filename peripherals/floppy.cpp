@@ -366,13 +366,16 @@ bool holds_nothing_new(const u8* image, DiskLayout layout) {
 // Whether a state that a dry read went through brings a disk that is, or may
 // come back, changed (floppy_state_brings_changes).
 bool changes_seen = false;
-// Per drive, the file each such disk came from ("" none), as the dry read
-// found them (floppy_state_changed_disks).
-std::optional<std::string> changes_seen_in[FLOPPY_DRIVES];
+// Per drive, each such disk (the file it came from, "" none, and its image),
+// as the dry read found them.
+std::optional<StateDisk> changes_seen_in[FLOPPY_DRIVES];
+// The image the dry read just went over, per drive (the field before the
+// disk's file field).
+std::vector<u8> image_seen[FLOPPY_DRIVES];
 
 void seen_changed(int drive, const char* file) {
     changes_seen = true;
-    changes_seen_in[drive] = file;
+    changes_seen_in[drive] = StateDisk{file, std::move(image_seen[drive])};
 }
 
 // A 64-bit value as two full words, high first.
@@ -388,6 +391,11 @@ u64 field_u64(u64 value) {
 void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout) {
     if (!drive_ok(drive)) return;
     FloppyDrive& d = drives[drive];
+    image_seen[drive].clear();
+    if (present && serial_dry()) {
+        const u32 bytes = disk_geometry(layout).image_bytes;
+        if (const u8* image = serial_behind(bytes)) image_seen[drive].assign(image, image + bytes);
+    }
     if (!recorded || !present) {
         // A disk of an earlier state holds what no file is known to hold:
         // the user's work, unless it holds nothing a new disk lacks. A dry
@@ -450,17 +458,25 @@ void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout
 }
 
 bool floppy_state_brings_changes(const std::function<bool()>& check,
-                                 std::optional<std::string> (*disks)[FLOPPY_DRIVES]) {
+                                 std::optional<StateDisk> (*disks)[FLOPPY_DRIVES]) {
     changes_seen = false;
     for (auto& d : changes_seen_in)
         d.reset();
     const bool read = check();
     const bool seen = changes_seen;
     changes_seen = false;
-    if (disks)
-        for (int d = 0; d < FLOPPY_DRIVES; d++)
-            (*disks)[d] = read ? changes_seen_in[d] : std::nullopt;
+    for (int d = 0; d < FLOPPY_DRIVES; d++) {
+        if (disks) (*disks)[d] = read ? std::move(changes_seen_in[d]) : std::nullopt;
+        changes_seen_in[d].reset();
+        image_seen[d] = std::vector<u8>();
+    }
     return read && seen;
+}
+
+bool floppy_holds_image(int drive, const std::vector<u8>& image) {
+    if (!drive_has_disk(drive) || drive >= floppy_drive_count()) return false;
+    const u32 bytes = floppy_geometry().image_bytes;
+    return image.size() == bytes && std::equal(image.begin(), image.end(), drives[drive].image);
 }
 
 // A kept disk's record: its layout, whether it has a file (then its name and
@@ -484,23 +500,54 @@ DiskLayout floppy_kept_layout(const u8* data, std::size_t size) {
     return static_cast<DiskLayout>(data[0]);
 }
 
+namespace {
+// The parts of a kept disk's record: its file's name and identity, and where
+// its image begins; false when it is not whole.
+bool kept_parts(const u8* data, std::size_t size, std::string* name, FileIdentity* kept,
+                std::size_t* at) {
+    const DiskLayout layout = floppy_kept_layout(data, size);
+    *at = 2;
+    u64 bytes = 0;
+    return layout != DiskLayout::NONE && size >= 2 && data[1] <= 1 &&
+           (!data[1] || kept_file_take(data, size, at, FLOPPY_NAME_SIZE, name, kept)) &&
+           le_take(data, size, at, 4, &bytes) && bytes == disk_geometry(layout).image_bytes &&
+           size - *at == bytes;
+}
+} // namespace
+
+bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
+                       std::vector<u8>* image) {
+    FileIdentity kept;
+    std::size_t at = 0;
+    if (!kept_parts(data, size, name, &kept, &at)) return false;
+    image->assign(data + at, data + size);
+    return true;
+}
+
 bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
                          std::string* why) {
     const DiskLayout layout = floppy_kept_layout(data, size);
     std::size_t at = 2;
     std::string name;
     FileIdentity kept;
-    u64 bytes = 0;
-    if (layout == DiskLayout::NONE || size < 2 || data[1] > 1 ||
-        (data[1] && !kept_file_take(data, size, &at, FLOPPY_NAME_SIZE, &name, &kept)) ||
-        !le_take(data, size, &at, 4, &bytes) || bytes != disk_geometry(layout).image_bytes ||
-        size - at != bytes) {
+    if (!kept_parts(data, size, &name, &kept, &at)) {
         *why = "it is not whole";
         return false;
     }
+    const std::string here = std::string("the ") + machine_desc().keyword;
+    if (machine_traits().disk_layout != layout && floppy_drive_count() > 0) {
+        // Its drives take disks of another layout: the disk's is the reason.
+        std::string kind = "a disk of another layout";
+        for (u32 m = 0; m < MACHINES; m++)
+            if (machine_table[m].traits.disk_layout == layout) {
+                kind = std::string("a ") + machine_table[m].keyword + " disk";
+                break;
+            }
+        *why = "it is " + kind + ", which " + here + "'s drives do not take";
+        return false;
+    }
     if (machine_traits().disk_layout != layout || drive < 0 || drive >= floppy_drive_count()) {
-        *why = std::string("the ") + machine_desc().keyword + " has no drive " +
-               std::to_string(drive) + " for it";
+        *why = here + " has no drive " + std::to_string(drive) + " for it";
         return false;
     }
     FloppyDrive& d = drives[drive];

@@ -160,10 +160,17 @@ void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout
 // that brings a disk which is, or may come back, changed: one changed when it
 // was saved, one whose file may no longer hold it, one of an earlier version
 // that holds more than a new disk. False when the check refused the state.
-// With `disks`, each drive's such disk by the file it came from ("" a disk
-// of no file), none where the state brings no changed disk.
+// With `disks`, each drive's such disk: the file it came from ("" a disk
+// of no file) and what it holds; none where the state brings no changed disk.
+struct StateDisk {
+    std::string file;
+    std::vector<u8> image;
+};
 bool floppy_state_brings_changes(const std::function<bool()>& check,
-                                 std::optional<std::string> (*disks)[FLOPPY_DRIVES] = nullptr);
+                                 std::optional<StateDisk> (*disks)[FLOPPY_DRIVES] = nullptr);
+// Whether the disk in `drive` holds `image` byte for byte (a copy of it kept
+// elsewhere holds what it holds).
+bool floppy_holds_image(int drive, const std::vector<u8>& image);
 // What keeps the changed disk in `drive` for a later start apart from a
 // state (a record of the file of kept media, peripherals/changed_media.h):
 // its disk layout, its file and what that file was, and its image; empty when
@@ -179,6 +186,10 @@ DiskLayout floppy_kept_layout(const u8* data, std::size_t size);
 // another disk, or the record is not whole ("it is not whole").
 bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
                          std::string* why);
+// The file name ("" a new disk) and the image of such a record; false when it
+// is not whole.
+bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
+                       std::vector<u8>* image);
 // Whether a set-up may put its own new disk into the drive: it is empty, or
 // holds only what a set-up or a format put there (a disk with no file that
 // nobody changed), which a new one replaces losing nothing.

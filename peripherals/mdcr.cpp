@@ -503,6 +503,18 @@ std::vector<u8> mdcr_kept_bytes() {
     return out;
 }
 
+bool mdcr_kept_image(const u8* data, std::size_t size, std::string* name, std::vector<u8>* image) {
+    std::size_t at = 0;
+    FileIdentity kept;
+    u64 blocks = 0, position = 0;
+    if (!kept_file_take(data, size, &at, sizeof mdcr_file_name, name, &kept) ||
+        !le_take(data, size, &at, 4, &blocks) || !le_take(data, size, &at, 4, &position) ||
+        blocks == 0 || blocks > MDCR_BLOCKS || size - at != blocks * MDCR_BLOCK_SIZE)
+        return false;
+    image->assign(data + at, data + size);
+    return true;
+}
+
 bool mdcr_kept_restore(const u8* data, std::size_t size, std::string* why) {
     std::size_t at = 0;
     std::string name;

@@ -93,6 +93,9 @@ std::vector<u8> mdcr_kept_bytes();
 // kept it too): then the tape is that file's, unchanged. False, the deck as it
 // was, with why in `*why`, for bytes that are not such a tape whole.
 bool mdcr_kept_restore(const u8* data, std::size_t size, std::string* why);
+// The file name and the image (as its file holds a tape) of such a record;
+// false when it is not whole.
+bool mdcr_kept_image(const u8* data, std::size_t size, std::string* name, std::vector<u8>* image);
 
 // The tape taken off the deck, its changes dropped (the port's EJECTMDCR).
 void mdcr_eject();

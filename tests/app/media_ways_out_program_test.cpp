@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
@@ -33,10 +34,13 @@ struct HeldMedium {
     const char* file;    // its file in the home
     const char* clause;  // how a way out names it
     const char* eject;   // the port's command that drops it
+    const char* kept_in; // the file a way out that cannot write the autosave keeps it in
 };
 const HeldMedium MEDIA[] = {
-    {"disk", false, "a.raw", "Changed disks not saved: drive 0 (\"a.raw\")", "EJECTDISK 0"},
-    {"MDCR tape", true, "t.mdcr", "Changed tapes not saved: MDCR tape (\"t.mdcr\")", "EJECTMDCR"},
+    {"disk", false, "a.raw", "Changed disks not saved: drive 0 (\"a.raw\")", "EJECTDISK 0",
+     "AUTOSAVE.DISKS"},
+    {"MDCR tape", true, "t.mdcr", "Changed tapes not saved: MDCR tape (\"t.mdcr\")", "EJECTMDCR",
+     "AUTOSAVE.MEDIA"},
 };
 
 struct WayOut {
@@ -96,7 +100,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
         platform = "xcb";
     }
-    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
+    const fs::path apart = home.path() / "Configs" / m.kept_in;
     for (const char* games : {"writable", "read-only", "mid-frame", "off"}) {
         const bool autosave = games != std::string("off"),
                    read_only = games == std::string("read-only"),
@@ -122,7 +126,7 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         }
         const std::string original = test_read_file(home.path() / m.file);
         const std::string said = leave();
-        const fs::path kept = read_only ? apart : home.path() / "Games" / "AUTOSAVE.MEDIA";
+        const fs::path kept = read_only ? apart : home.path() / "Games" / m.kept_in;
         const std::string fate = !autosave ? "; they are dropped."
                                  : read_only || mid_frame
                                      ? "; kept in \"" + kept.string() + "\" for the next start."
@@ -147,13 +151,76 @@ TEST_P(MediaWaysOut, WhatTheWayOutSaysOfAChangedMediumIsWhatTheNextStartBrings) 
         std::string quit;
         EXPECT_EQ(send("QUIT", &quit), read_only ? 5 : 0) << quit; // the autosave not written
         EXPECT_EQ(wait_exit(), 0);
-        EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.MEDIA"));
+        EXPECT_FALSE(fs::exists(home.path() / "Games" / m.kept_in));
         EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
+    }
+}
+
+// Yesterday's change of a disk is in the older autosave; today's way out
+// cannot write the autosave (the games drawer read-only, or the guest stopped
+// in the middle of a frame): today's disk, newer than the copy that autosave
+// holds, is kept apart from it and named so, never as kept by the older
+// autosave, and the next start brings it back with today's file on it.
+// (A state holds no MDCR tape: the disk's rows, over every way out.)
+class TodaysDiskWaysOut : public MediaWaysOut {};
+
+TEST_P(TodaysDiskWaysOut, TodaysChangeOfADiskIsKeptOverTheOlderAutosavesCopy) {
+    SCOPED_TRACE(way().name);
+    if (way().display_gone) {
+        if (!XDisplay::available()) GTEST_SKIP() << "no Xvfb here";
+        platform = "xcb";
+    }
+    test_write_file(home.path() / "Projects" / "today.txt", "today's note\n");
+    for (const char* games : {"read-only", "mid-frame"}) {
+        const bool read_only = games == std::string("read-only");
+        SCOPED_TRACE(games);
+        SmallDisk drawer;
+        if (read_only && !drawer.mount(home.path() / "Games", "4m")) continue; // none here
+        if (way().display_gone) {
+            ASSERT_TRUE(x.start());
+        }
+        ASSERT_NO_FATAL_FAILURE(restart());
+        changed_disk("a.raw");
+        std::string said;
+        EXPECT_EQ(send("QUIT", &said), 5) << said; // yesterday: the autosave keeps it
+        EXPECT_EQ(wait_exit(), 0) << log();
+        ASSERT_NO_FATAL_FAILURE(restart()); // on the same display
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine("DEBUGGER \"INJECT today.txt\"");
+        if (read_only) {
+            ASSERT_TRUE(drawer.make_read_only());
+        } else {
+            fine("DEBUGGER \"BP 0\"");
+            ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        }
+        said = leave();
+        const fs::path kept = home.path() / (read_only ? "Configs" : "Games") / "AUTOSAVE.DISKS";
+        EXPECT_EQ(count_of(said, std::string(medium().clause) + "; kept in \"" + kept.string() +
+                                     "\" for the next start."),
+                  1)
+            << said;
+        EXPECT_EQ(said.find("the older autosave \""), std::string::npos) << said;
+        platform = "offscreen";
+        ASSERT_NO_FATAL_FAILURE(restart());
+        fine("UNPAUSE");
+        fine("DEBUGGER \"DRIVE 0\"");
+        std::string dir;
+        EXPECT_EQ(send("DEBUGGER DIR", &dir), 0);
+        EXPECT_NE(dir.find("TODAY"), std::string::npos) << "today's change is gone: " << dir;
+        EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+        if (way().display_gone) platform = "xcb";
+        EXPECT_EQ(send("QUIT", &said), read_only ? 5 : 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        EXPECT_FALSE(fs::exists(kept)) << "dropped knowingly, it is kept no longer";
+        // Each pass begins afresh (the read-only drawer's went with its disk).
+        if (!read_only) fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMediumAndWayOut, MediaWaysOut,
                          ::testing::Range(std::size_t{0}, std::size(MEDIA) * WAY_COUNT),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, TodaysDiskWaysOut, ::testing::Range(std::size_t{0}, WAY_COUNT),
                          row_name);
 
 // A run on a home another run holds writes nothing on its way out, so it
@@ -428,6 +495,7 @@ TEST_F(KeptMediaGamesReadOnly, ATapeSavedOrDroppedAfterItCameBackDoesNotComeBack
 // back into its drive, changed; the next way out keeps it anew, and once it
 // is dropped nothing comes back. Its file is never written.
 TEST_F(KeptMediaGamesReadOnly, ADiskTheGamesDrawerCannotKeepWaitsForAMachineOfItsKind) {
+    const fs::path apart = home.path() / "Configs" / "AUTOSAVE.DISKS";
     SmallDisk games;
     if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
     ASSERT_NO_FATAL_FAILURE(restart());
@@ -469,6 +537,33 @@ TEST_F(KeptMediaGamesReadOnly, ADiskTheGamesDrawerCannotKeepWaitsForAMachineOfIt
     EXPECT_EQ(quit_said.find("drive 0"), std::string::npos) << quit_said;
     EXPECT_FALSE(fs::exists(apart)) << "dropped knowingly, it is kept no longer";
     EXPECT_TRUE(test_read_file(home.path() / "a.raw") == file) << "written unasked";
+}
+
+// A run on a home another run holds takes up nothing: it says once where the
+// kept disk stays, naming the file in Configs that keeps it.
+TEST_F(KeptMediaGamesReadOnly, ARunOnAHeldHomeNamesTheFileTheKeptDiskStaysIn) {
+    SmallDisk games;
+    if (!games.mount(home.path() / "Games", "4m")) GTEST_SKIP() << "no small file system here";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    ASSERT_TRUE(games.make_read_only());
+    quit(5);
+    // (The version before kept it in Configs/AUTOSAVE.MEDIA.)
+    fs::path disks = home.path() / "Configs" / "AUTOSAVE.DISKS";
+    if (!fs::exists(disks)) disks = apart;
+    ASSERT_TRUE(fs::exists(disks)) << quit_said;
+    const int other = ::open((home.path() / "Configs" / "Brindlemox.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PIPBUG");
+    quit(5);
+    ::close(other);
+    const std::string stay = "The media kept in \"" + disks.string() +
+                             "\" stay there for the next start that holds this home.";
+    EXPECT_EQ(count_of(log(), stay), 1) << log();
+    EXPECT_EQ(count_of(log(), " stay there "), 1) << log();
+    EXPECT_TRUE(fs::exists(disks));
 }
 
 // A tape that waits for a machine with a deck is said once where it is met:
@@ -592,4 +687,181 @@ TEST_F(ChangedMediaTest, AKeptMediaFileOfANewerVersionKeepsNoTapeOut) {
     EXPECT_FALSE(fs::exists(aside));
     ASSERT_NO_FATAL_FAILURE(session());
     kept_tape_dropped(kept);
+}
+
+// The version before this one kept a disk in the file of the tapes, which
+// the builds before it cannot read: one of them run in between keeps its own
+// session's tape aside (AUTOSAVE.MEDIA-2). The next start brings back the
+// newer tape of the two, saves the older one under a name of its own and
+// says so; the disk goes into its own file, so that the file of the tapes is
+// one those builds read again, and the one aside goes only then.
+TEST_F(ChangedMediaTest, AnEarlierBuildInBetweenLosesNoNewerTape) {
+    const fs::path games = home.path() / "Games", kept = games / "AUTOSAVE.MEDIA",
+                   aside = games / "AUTOSAVE.MEDIA-2", disks = games / "AUTOSAVE.DISKS";
+    std::string said;
+    const auto quit = [&](int rc) {
+        EXPECT_EQ(send("QUIT", &said), rc) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    // The three records as each build writes them: the tape of t.mdcr, the
+    // newer one of u.mdcr, and a disk kept at a breakpoint.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_tape();
+    quit(5);
+    const std::string older = test_read_file(kept);
+    fs::remove(kept);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("OPEN " + at("u.mdcr"));
+    fine("DEBUGGER \"WRITEPORT DATA $60\"");
+    EXPECT_TRUE(guest_ran(1500000)) << log();
+    fine("DEBUGGER \"WRITEPORT DATA 0\"");
+    quit(5);
+    const std::string newer = test_read_file(kept);
+    fs::remove(kept);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    fine("DEBUGGER \"BP 0\"");
+    ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+    quit(5);
+    // (The version before kept it in the file of the tapes.)
+    const std::string disk = test_read_file(fs::exists(disks) ? disks : kept);
+    fs::remove(disks);
+    fs::remove(kept);
+    // The file of both as the version before writes it (its disks before the
+    // MDCR tape, which runs to its end), and the earlier build's file aside.
+    constexpr std::size_t head = 23; // "Brindlemox kept media\n", version
+    test_write_file(kept, disk + older.substr(head));
+    test_write_file(aside, newer);
+    fs::last_write_time(aside, fs::last_write_time(kept) + std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PHUNSY");
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck (" + at("u.mdcr") +
+                        ")."))
+        << log();
+    const fs::path set_aside = games / "t-older.mdcr";
+    EXPECT_TRUE(printed("is saved as \"" + set_aside.string() + "\"")) << log();
+    EXPECT_TRUE(fs::exists(set_aside));
+    // Taken up once, the file of both is split at once: the disk into its own.
+    EXPECT_TRUE(fs::exists(disks));
+    EXPECT_LT(test_read_file(kept).size(), disk.size()) << "it holds the tape alone";
+    EXPECT_FALSE(fs::exists(aside));
+    quit(5);
+    EXPECT_EQ(said.find("gives way"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(fs::exists(disks)) << "the disk is kept in its own file";
+    EXPECT_LT(test_read_file(kept).size(), disk.size()) << "it holds the tape alone";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck (" + at("u.mdcr") +
+                        ")."))
+        << log();
+    kept_tape_dropped(kept);
+}
+
+// A kept disk that comes back says what it meets: a machine whose drives
+// take disks of another layout is named with the disk's layout as the reason
+// it waits; once back, a disk whose file another program wrote since the quit
+// says that the file differs and what saving it would replace, and the port's
+// UPDATEDISK leaves that file as it is.
+TEST_F(ChangedMediaTest, AKeptDiskSaysWhatItMeetsWhenItComesBack) {
+    const fs::path disks = home.path() / "Games" / "AUTOSAVE.DISKS";
+    std::string said;
+    const auto quit_at_breakpoint = [&] {
+        fine("DEBUGGER \"BP 0\"");
+        ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE TWIN");
+    fine("SAVEAS " + at("twin.cos"));
+    changed_disk("a.raw");
+    ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    ASSERT_TRUE(start({"PORTNAME", "E2E", at("twin.cos")}));
+    ASSERT_TRUE(port_up()) << log();
+    EXPECT_TRUE(printed("(it is a BINBUG disk, which the TWIN's drives do not take)")) << log();
+    EXPECT_EQ(log().find("the TWIN has no drive 0"), std::string::npos) << log();
+    EXPECT_LE(send("SETMACHINE BINBUG", &said), 5);
+    EXPECT_NE(said.find("The disk the last quit kept is back in drive 0 (" + at("a.raw") + ")."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("differs"), std::string::npos) << said;
+    // Written again and kept again, then its file written by another program.
+    test_write_file(home.path() / "Projects" / "more.txt", "more\n");
+    fine("DEBUGGER \"DRIVE 0\"");
+    fine("DEBUGGER \"INJECT more.txt\"");
+    ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    ASSERT_TRUE(fs::exists(disks)) << said;
+    const std::string other = std::string(102400, '\x42');
+    test_write_file(home.path() / "a.raw", other);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("The disk the last quit kept is back in drive 0 (" + at("a.raw") +
+                        "). Its file differs from what it was when the disk was kept"))
+        << log();
+    EXPECT_TRUE(printed("UPDATEDISK 0 <file> saves it under another name.")) << log();
+    EXPECT_EQ(send("UPDATEDISK 0", &said), 10) << said;
+    EXPECT_TRUE(test_read_file(home.path() / "a.raw") == other) << "written over unasked";
+    EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(disks));
+}
+
+// A disk kept apart at a breakpoint (today's change, newer than the older
+// autosave's copy), then a build that knows no kept disks runs in between
+// (it resumes that older autosave, writes on the disk and writes the
+// autosave): the next start runs the autosave's disk, the newest, and saves
+// the kept copy, now the older, under a name of its own, said; once the disk
+// in the drive is ejected nothing comes into the drive unasked.
+TEST_F(ChangedMediaTest, AnOlderKeptDiskDoesNotComeInUnaskedOnceTheNewerIsEjected) {
+    const fs::path games = home.path() / "Games", disks = games / "AUTOSAVE.DISKS",
+                   tapes = games / "AUTOSAVE.MEDIA", away = home.path() / "kept-away";
+    std::string said;
+    const auto quit = [&](int rc) {
+        EXPECT_EQ(send("QUIT", &said), rc) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    const auto inject = [&](const char* name) {
+        test_write_file(home.path() / "Projects" / name, std::string(name) + "\n");
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine(std::string("DEBUGGER \"INJECT ") + name + "\"");
+    };
+    const auto dir = [&] {
+        std::string shown;
+        fine("DEBUGGER \"DRIVE 0\"");
+        EXPECT_EQ(send("DEBUGGER DIR", &shown), 0) << shown;
+        return shown;
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    quit(5); // the autosave keeps it
+    ASSERT_NO_FATAL_FAILURE(restart());
+    inject("today.txt");
+    fine("DEBUGGER \"BP 0\"");
+    ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+    quit(5);
+    // The build in between sees no file of kept disks (the version before
+    // this one kept it with the tapes).
+    const fs::path kept = fs::exists(disks) ? disks : tapes;
+    ASSERT_TRUE(fs::exists(kept)) << said;
+    fs::rename(kept, away);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("UNPAUSE");
+    inject("later.txt");
+    quit(5);
+    fs::rename(away, kept);
+    fs::last_write_time(games / "AUTOSAVE.COS",
+                        fs::last_write_time(kept) + std::chrono::seconds(2));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_TRUE(printed("is saved as \"" + (games / "a-older.raw").string() + "\"")) << log();
+    EXPECT_NE(test_read_file(games / "a-older.raw").find("TODAY"), std::string::npos);
+    const std::string shown = dir();
+    EXPECT_NE(shown.find("LATER"), std::string::npos) << shown;
+    EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    EXPECT_EQ(send("UNPAUSE", &said), 0) << said;
+    EXPECT_TRUE(guest_ran(100000)) << log();
+    EXPECT_EQ(send("EJECTDISK 0", &said), 10) << "a disk came into the drive unasked: " << said;
+    quit(0);
+    EXPECT_FALSE(fs::exists(disks));
 }

@@ -165,8 +165,8 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
             fs::remove_all(autosave, ec);
             fs::remove(games / "filler", ec);
             // What the row before kept goes: each row begins with a disk of its own.
-            for (const fs::path& kept : {games / "AUTOSAVE.MEDIA",
-                                         home.path() / "Configs" / "AUTOSAVE.MEDIA"})
+            for (const fs::path& kept : {games / "AUTOSAVE.DISKS",
+                                         home.path() / "Configs" / "AUTOSAVE.DISKS"})
                 fs::remove(kept, ec);
             test_write_file(disk, test_blank_binbug_disk());
             ASSERT_NO_FATAL_FAILURE(start_with_changed_disk(disk));
@@ -174,8 +174,8 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
             const std::string said = leave(way);
             EXPECT_NE(said.find("Autosave not written ("), std::string::npos) << said;
             const bool full = std::string(fault.name) == "a full disk";
-            EXPECT_EQ(count_of(said, kept_in(full ? home.path() / "Configs" / "AUTOSAVE.MEDIA"
-                                                  : games / "AUTOSAVE.MEDIA")),
+            EXPECT_EQ(count_of(said, kept_in(full ? home.path() / "Configs" / "AUTOSAVE.DISKS"
+                                                  : games / "AUTOSAVE.DISKS")),
                       1)
                 << said;
             EXPECT_EQ(said.find("keeps them"), std::string::npos) << said;
@@ -186,10 +186,12 @@ TEST_F(QuitReports, AWayOutSaysTheAutosaveKeepsADiskOnlyOnceItIsWritten) {
 }
 
 // An autosave that cannot be written leaves the older one, which the next
-// start resumes: a changed disk that older autosave holds is named as kept
-// there, as it was when it was written, and comes back; one it does not
-// hold is kept beside it, and comes back too; where nothing there is a state
-// the reply says the next start resumes none.
+// start resumes: a changed disk that older autosave holds as it is now is
+// named as kept there, as it was when it was written, and comes back; one it
+// does not hold, or holds as it was before today's change (written read-only,
+// or quit at a breakpoint in the middle of a frame), is kept beside it, and
+// comes back as it is now; where nothing there is a state the reply says the
+// next start resumes none.
 TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
     const fs::path autosave = home.path() / "Games" / "AUTOSAVE.COS";
     const fs::path disk = home.path() / "work.raw";
@@ -200,14 +202,25 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
         bool older_holds_disk; // the run before wrote the autosave with the disk
         std::string then;      // what the reply says of the disk
         const char* resumes;   // what it says the next start resumes
+        bool written_again;    // today's run wrote on the disk again
+        bool mid_frame;        // and quits at a breakpoint (the autosave left writable)
     } rows[] = {
         {"the older autosave holds the disk", true,
-         "; the older autosave \"", "the next start resumes the older \""},
+         "; the older autosave \"", "the next start resumes the older \"", false, false},
         {"the older autosave is no state", false,
-         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.MEDIA").string() +
+         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.DISKS").string() +
              "\" for the next start.",
-         "the next start resumes no state."},
+         "the next start resumes no state.", false, false},
+        {"the older autosave holds it as it was before today's change", true,
+         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.DISKS").string() +
+             "\" for the next start.",
+         "the next start resumes the older \"", true, false},
+        {"today's change, quit at a breakpoint mid-frame", true,
+         "; kept in \"" + (home.path() / "Games" / "AUTOSAVE.DISKS").string() +
+             "\" for the next start.",
+         "the next start resumes the older \"", true, true},
     };
+    test_write_file(home.path() / "Projects" / "today.txt", "today's note\n");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::error_code ec;
@@ -227,8 +240,23 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
         } else {
             test_write_file(autosave, "old");
         }
-        fs::permissions(autosave, fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+        if (row.written_again) {
+            fine("UNPAUSE");
+            fine("DEBUGGER \"DRIVE 0\"");
+            fine("DEBUGGER \"INJECT today.txt\"");
+        }
+        if (row.mid_frame) {
+            fine("DEBUGGER \"BP 0\"");
+            ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+            // The quit window's question names the disk the older autosave
+            // does not keep as it is now.
+            std::string asked;
+            EXPECT_EQ(send("MENU PROJECT.QUIT", &asked), 5) << asked;
+            EXPECT_EQ(asked.rfind("Really quit?\n" + named + ".\n", 0), 0u) << asked;
+        } else {
+            fs::permissions(autosave, fs::perms::owner_read | fs::perms::group_read |
+                                          fs::perms::others_read);
+        }
         const std::string said = leave("QUIT");
         EXPECT_NE(said.find(row.resumes), std::string::npos) << said;
         EXPECT_EQ(count_of(said, named + row.then), 1) << said;
@@ -241,6 +269,7 @@ TEST_F(QuitReports, AnAutosaveNotWrittenSaysWhatTheOlderOneBringsBack) {
             std::string dir;
             EXPECT_EQ(send("DEBUGGER DIR", &dir), 0);
             EXPECT_NE(dir.find("NOTE"), std::string::npos) << dir;
+            EXPECT_EQ(dir.find("TODAY") != std::string::npos, row.written_again) << dir;
             leave("QUIT");
         }
         EXPECT_TRUE(test_read_file(disk) == test_blank_binbug_disk());

@@ -225,7 +225,9 @@ TEST_F(QuitWindowQt, AQuitThatSaysTheAutosaveKeepsADiskAsksAgainWhenItCannotBeWr
     EXPECT_EQ(shown[0], keeps);
     EXPECT_EQ(shown[1].rfind("Autosave not written (can't write " + kept.string(), 0), 0u)
         << shown[1];
-    const std::string beside = path_to_host(autosave_media_path());
+    // The disks are kept in a file of their own beside the one of the tapes.
+    std::string beside = path_to_host(autosave_media_path());
+    beside.replace(beside.rfind(".MEDIA"), 6, ".DISKS");
     std::string flowed = shown[1]; // the window wraps its lines
     std::replace(flowed.begin(), flowed.end(), '\n', ' ');
     EXPECT_NE(flowed.find(" " + named + "; kept in \"" + beside + "\" for the next start."),
