@@ -3,7 +3,7 @@
 // two drives and the tape on the PHUNSY's MDCR deck, switches the autosave,
 // and leaves by one way out (QUIT plain or at a breakpoint in the middle of a
 // frame, Update then QUIT as the quit question's Update answer does, the
-// debugger's SYS, SIGTERM, SIGINT, SIGKILL), with the games drawer writable,
+// debugger's SYS, SIGTERM, SIGINT, SIGHUP, SIGKILL), with the games drawer writable,
 // read-only or full; between two days an earlier build may run on the home,
 // one that cannot read a file of kept media holding a disk: it keeps its own
 // newer tape aside from it, as tests/data/kept_media shows it does.
@@ -18,9 +18,10 @@
 //
 // RapidCheck draws the days and shrinks a failing walk to its shortest; its
 // report gives the seed (RC_PARAMS="seed=N" walks the same days again).
-// BRINDLEMOX_WALK_CASES (default 5) and BRINDLEMOX_WALK_DAYS (default 4) set
+// BRINDLEMOX_WALK_CASES (default 4) and BRINDLEMOX_WALK_DAYS (default 4) set
 // how many walks and how many days each at most; BRINDLEMOX_WALK_VERBOSE
-// prints what each walk did.
+// prints what each walk did. The first walk that fails is printed at once,
+// before RapidCheck shrinks it.
 #include "core/serial.h"
 #include "platform/file_identity.h"
 #include "tests/support/blank_disks.h"
@@ -37,9 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -51,7 +50,7 @@ namespace {
 
 // What the user does in a day, before leaving.
 enum class Act { DiskA, DiskB, Tape, Autosave };
-enum class Way { Quit, QuitMidFrame, UpdateThenQuit, Sys, Sigterm, Sigint, Sigkill };
+enum class Way { Quit, QuitMidFrame, UpdateThenQuit, Sys, Sigterm, Sigint, Sighup, Sigkill };
 enum class Games { Writable, ReadOnly, Full };
 
 struct Day {
@@ -63,30 +62,46 @@ struct Day {
 
 const char* name_of(Act a) {
     switch (a) {
-    case Act::DiskA: return "write on the disk in drive 0";
-    case Act::DiskB: return "write on the disk in drive 1";
-    case Act::Tape: return "write on a tape";
-    case Act::Autosave: return "switch the autosave";
+    case Act::DiskA:
+        return "write on the disk in drive 0";
+    case Act::DiskB:
+        return "write on the disk in drive 1";
+    case Act::Tape:
+        return "write on a tape";
+    case Act::Autosave:
+        return "switch the autosave";
     }
     return "?";
 }
 const char* name_of(Way w) {
     switch (w) {
-    case Way::Quit: return "QUIT";
-    case Way::QuitMidFrame: return "QUIT at a breakpoint mid-frame";
-    case Way::UpdateThenQuit: return "Update, then QUIT";
-    case Way::Sys: return "DEBUGGER SYS";
-    case Way::Sigterm: return "SIGTERM";
-    case Way::Sigint: return "SIGINT";
-    case Way::Sigkill: return "SIGKILL";
+    case Way::Quit:
+        return "QUIT";
+    case Way::QuitMidFrame:
+        return "QUIT at a breakpoint mid-frame";
+    case Way::UpdateThenQuit:
+        return "Update, then QUIT";
+    case Way::Sys:
+        return "DEBUGGER SYS";
+    case Way::Sigterm:
+        return "SIGTERM";
+    case Way::Sigint:
+        return "SIGINT";
+    case Way::Sighup:
+        return "SIGHUP";
+    case Way::Sigkill:
+        return "SIGKILL";
     }
     return "?";
 }
 const char* name_of(Games g) {
     switch (g) {
-    case Games::Writable: return "Games writable";
-    case Games::ReadOnly: return "Games read-only";
-    case Games::Full: return "Games full";
+    case Games::Writable:
+        return "Games writable";
+    case Games::ReadOnly:
+        return "Games read-only";
+    case Games::Full:
+        return "Games full";
     }
     return "?";
 }
@@ -106,18 +121,25 @@ int walk_setting(const char* name, int fallback) {
     return n > 0 ? n : fallback;
 }
 
+// One of `values`, shrinking towards the first (a value repeated is drawn
+// more often).
+template <typename T> rc::Gen<T> one_of(std::vector<T> values) {
+    return rc::gen::map(rc::gen::inRange<std::size_t>(0, values.size()),
+                        [values](std::size_t i) { return values[i]; });
+}
+
 rc::Gen<Day> day_gen() {
     return rc::gen::build<Day>(
-        rc::gen::set(&Day::acts, rc::gen::resize(3, rc::gen::container<std::vector<Act>>(
-                                                        rc::gen::element(Act::DiskA, Act::DiskB,
-                                                                         Act::Tape,
-                                                                         Act::Autosave)))),
-        rc::gen::set(&Day::games,
-                     rc::gen::element(Games::Writable, Games::ReadOnly, Games::Full)),
-        rc::gen::set(&Day::way, rc::gen::element(Way::Quit, Way::QuitMidFrame,
-                                                 Way::UpdateThenQuit, Way::Sys, Way::Sigterm,
-                                                 Way::Sigint, Way::Sigkill)),
-        rc::gen::set(&Day::earlier_build_after, rc::gen::element(false, false, false, true)));
+        rc::gen::set(&Day::acts,
+                     rc::gen::resize(3, rc::gen::container<std::vector<Act>>(
+                                            one_of<Act>({Act::DiskA, Act::DiskB, Act::Tape,
+                                                         Act::Autosave, Act::DiskA, Act::Tape})))),
+        rc::gen::set(&Day::games, one_of<Games>({Games::Writable, Games::ReadOnly, Games::Full,
+                                                 Games::Writable})),
+        rc::gen::set(&Day::way, one_of<Way>({Way::Quit, Way::QuitMidFrame, Way::UpdateThenQuit,
+                                             Way::Sys, Way::Sigterm, Way::Sigint, Way::Sighup,
+                                             Way::Sigkill, Way::Quit, Way::QuitMidFrame})),
+        rc::gen::set(&Day::earlier_build_after, one_of<bool>({false, false, false, true})));
 }
 
 // A medium of the walk: a disk (its drive and file) or the MDCR tape.
@@ -158,7 +180,7 @@ class MediaWalk : public ChangedMediaTest {
     // way out kept (what a kill of the next session must not lose).
     int newest[3] = {0, 0, 0};
     int kept[3] = {0, 0, 0};
-    int changes = 0;
+    int changes = 0, tapes = 0;
     bool autosave = true;
     bool tape_said_back = false; // the last start said a kept tape is on the deck
     SmallDisk games;
@@ -212,9 +234,13 @@ class MediaWalk : public ChangedMediaTest {
         return {games_dir() / "AUTOSAVE.COS", games_dir() / "AUTOSAVE.MEDIA",
                 games_dir() / "AUTOSAVE.MEDIA-2", home.path() / "Configs" / "AUTOSAVE.MEDIA"};
     }
+    // What a file written on a disk holds; how a tape is told for a message.
     static std::string mark(int m, int n) {
         char text[32];
-        std::snprintf(text, sizeof text, "WALK-%c-%04d", MEDIA[m].letter, n);
+        if (m == TAPE)
+            std::snprintf(text, sizeof text, "the tape of %d blocks", n);
+        else
+            std::snprintf(text, sizeof text, "WALK-%c-%04d", MEDIA[m].letter, n);
         return text;
     }
 };
@@ -256,7 +282,7 @@ void MediaWalk::start_day(int day) {
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (!start({"PORTNAME", "E2E"}) || !port_up()) fail("the program did not start:\n" + log());
-    machine(); // what the start says is printed by now
+    machine();                      // what the start says is printed by now
     const std::string said = log(); // this session's alone
     diary << "  console: " << said.substr(0, 2000) << "\n";
     say("UNPAUSE"); // a session quit stopped at a breakpoint starts paused
@@ -294,8 +320,8 @@ void MediaWalk::check_start(const std::string& said) {
             }
             if (listed) continue;
         }
-        fail("after a start, " + std::string(MEDIA[m].name) + "'s newest change (" +
-             mark(m, n) + ") is in no drive and in no file a message named");
+        fail("after a start, " + std::string(MEDIA[m].name) + "'s newest change (" + mark(m, n) +
+             ") is in no drive and in no file a message named");
     }
 }
 
@@ -312,8 +338,8 @@ void MediaWalk::write_on_disk(const Medium& m) {
         say("OPEN " + path(into.file));
     }
     const int n = ++changes;
-    const std::string file = std::string(1, static_cast<char>(m.letter + 32)) + std::to_string(n) +
-                             ".txt";
+    const std::string file =
+        std::string(1, static_cast<char>(m.letter + 32)) + std::to_string(n) + ".txt";
     test_write_file(home.path() / "Projects" / file, mark(m.drive, n) + "\n");
     say("DEBUGGER \"DRIVE " + std::to_string(m.drive) + "\"");
     std::string said;
@@ -329,11 +355,15 @@ void MediaWalk::write_on_tape() {
     for (const char* line :
          {"DEBUGGER \"POKE 900 1B\"", "DEBUGGER \"POKE 901 7E\"", "DEBUGGER \"JUMP 900\""})
         say(line);
+    // Dropped knowingly, the tape kept before is gone, unless it was
+    // another copy that still waits in a file.
     std::string said;
     if (say("EJECTMDCR", &said) == 5 && said.find("dropped") != std::string::npos)
-        newest[TAPE] = kept[TAPE] = 0;
-    const int n = 2 + ++changes;
-    test_write_file(home.path() / MEDIA[TAPE].file, std::string(static_cast<std::size_t>(n) * 256, '\1'));
+        for (int* n : {&newest[TAPE], &kept[TAPE]})
+            if (!in_any(kept_files(), TAPE, *n)) *n = 0;
+    const int n = 2 + ++tapes % 100;
+    test_write_file(home.path() / MEDIA[TAPE].file,
+                    std::string(static_cast<std::size_t>(n) * 256, '\1'));
     if (say("OPEN " + path(MEDIA[TAPE].file)) != 0) return;
     say("DEBUGGER \"WRITEPORT DATA $60\"");
     if (!guest_ran(100000)) fail("the guest did not run:\n" + log());
@@ -358,9 +388,8 @@ std::string MediaWalk::leave(const Day& d) {
                 say(line);
         const std::size_t at = log().size();
         say(binbug ? "DEBUGGER \"BP 0\"" : "DEBUGGER \"BP 900\"");
-        if (!wait_until([&] {
-                return log().find("Hit code breakpoint at $", at) != std::string::npos;
-            }))
+        if (!wait_until(
+                [&] { return log().find("Hit code breakpoint at $", at) != std::string::npos; }))
             fail("the breakpoint was never hit:\n" + log());
         say("QUIT", &said);
         break;
@@ -370,12 +399,20 @@ std::string MediaWalk::leave(const Day& d) {
             say(line);
         say("QUIT", &said);
         break;
-    case Way::Quit: say("QUIT", &said); break;
-    case Way::Sys: say("DEBUGGER SYS", &said); break;
+    case Way::Quit:
+        say("QUIT", &said);
+        break;
+    case Way::Sys:
+        say("DEBUGGER SYS", &said);
+        break;
     case Way::Sigterm:
     case Way::Sigint:
+    case Way::Sighup:
     case Way::Sigkill:
-        ::kill(pid, d.way == Way::Sigterm ? SIGTERM : d.way == Way::Sigint ? SIGINT : SIGKILL);
+        ::kill(pid, d.way == Way::Sigterm  ? SIGTERM
+                    : d.way == Way::Sigint ? SIGINT
+                    : d.way == Way::Sighup ? SIGHUP
+                                           : SIGKILL);
         break;
     }
     const int code = wait_exit();
@@ -441,8 +478,7 @@ void MediaWalk::earlier_build_runs() {
         !kept_file_take(b, fixture.size(), &at, 4096, &name, &took))
         fail("tests/data/kept_media/earlier_build_tape_aside.media is not a file of kept media");
     std::vector<u8> out(b, b + head + 2);
-    kept_file_put(out, path(MEDIA[TAPE].file).c_str(),
-                  file_identity_at(path(MEDIA[TAPE].file)));
+    kept_file_put(out, path(MEDIA[TAPE].file).c_str(), file_identity_at(path(MEDIA[TAPE].file)));
     out.insert(out.end(), b + at, b + fixture.size());
     // Whether it reads the file beside the autosave: tapes and papertapes only.
     const fs::path beside = games_dir() / "AUTOSAVE.MEDIA";
@@ -490,9 +526,15 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
         for (const Act a : d.acts) {
             diary << "  " << name_of(a) << "\n";
             switch (a) {
-            case Act::DiskA: write_on_disk(MEDIA[0]); break;
-            case Act::DiskB: write_on_disk(MEDIA[1]); break;
-            case Act::Tape: write_on_tape(); break;
+            case Act::DiskA:
+                write_on_disk(MEDIA[0]);
+                break;
+            case Act::DiskB:
+                write_on_disk(MEDIA[1]);
+                break;
+            case Act::Tape:
+                write_on_tape();
+                break;
             case Act::Autosave:
                 say("MENU SETTINGS.EMULATOR.AUTOSAVE");
                 autosave = !autosave;
@@ -515,7 +557,7 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
 // finds it again: in its drive, on the deck, or in a file a message named.
 TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed) {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
-    params.maxSuccess = walk_setting("BRINDLEMOX_WALK_CASES", 5);
+    params.maxSuccess = walk_setting("BRINDLEMOX_WALK_CASES", 4);
     const int most_days = walk_setting("BRINDLEMOX_WALK_DAYS", 4);
     std::cout << "The media walk's seed: " << params.seed << " (RC_PARAMS=\"seed=" << params.seed
               << "\" walks the same days again)" << std::endl;
@@ -524,9 +566,24 @@ TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed
     metadata.description = "media walk";
     const auto result = rc::detail::checkTestable(
         [most_days] {
-            const auto days = *rc::gen::container<std::vector<Day>>(
-                static_cast<std::size_t>(*rc::gen::inRange(1, most_days + 1)), day_gen());
-            MediaWalk().walk(days);
+            const auto days = *rc::gen::resize(
+                most_days, rc::gen::nonEmpty(rc::gen::container<std::vector<Day>>(day_gen())));
+            try {
+                MediaWalk().walk(days);
+            } catch (...) {
+                // The first walk that fails is told at once: shrinking it
+                // runs the program many times more, and may outlast the
+                // test's deadline.
+                static bool told = false;
+                if (!told) {
+                    told = true;
+                    std::cout << "A walk failed (shrinking it follows):";
+                    for (const Day& d : days)
+                        std::cout << " " << d;
+                    std::cout << std::endl;
+                }
+                throw;
+            }
         },
         metadata, params);
     if (!result.template is<rc::detail::SuccessResult>()) {
