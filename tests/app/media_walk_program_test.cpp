@@ -121,11 +121,12 @@ int walk_setting(const char* name, int fallback) {
     return n > 0 ? n : fallback;
 }
 
-// One of `values`, shrinking towards the first (a value repeated is drawn
-// more often).
+// One of `values`, drawn evenly whatever the size the walk is at, shrinking
+// towards the first (a value repeated is drawn more often).
 template <typename T> rc::Gen<T> one_of(std::vector<T> values) {
-    return rc::gen::map(rc::gen::inRange<std::size_t>(0, values.size()),
-                        [values](std::size_t i) { return values[i]; });
+    return rc::gen::map(
+        rc::gen::resize(rc::kNominalSize, rc::gen::inRange<std::size_t>(0, values.size())),
+        [values](std::size_t i) { return values[i]; });
 }
 
 rc::Gen<Day> day_gen() {
@@ -181,7 +182,6 @@ class MediaWalk : public ChangedMediaTest {
     int newest[3] = {0, 0, 0};
     int kept[3] = {0, 0, 0};
     int changes = 0, tapes = 0;
-    bool autosave = true;
     bool tape_said_back = false; // the last start said a kept tape is on the deck
     SmallDisk games;
     bool games_mounted = false;
@@ -537,7 +537,6 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
                 break;
             case Act::Autosave:
                 say("MENU SETTINGS.EMULATOR.AUTOSAVE");
-                autosave = !autosave;
                 break;
             }
         }
