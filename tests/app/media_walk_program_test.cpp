@@ -462,8 +462,10 @@ void MediaWalk::after_way_out(const Day& d, const std::string& said) {
 // its own and quit: where it can read the file of kept media (none there,
 // or one of tapes alone) it keeps its tape there in place of the one there;
 // one holding a disk, which it cannot read, it leaves as it is and keeps its
-// tape aside from it. What it writes is what it wrote in tests/data, made
-// for this home's tape file.
+// tape aside from it. What it writes is what it wrote in tests/data
+// (earlier_build_tape_aside.media: the build of 2a1d7e26 on a home whose
+// file of kept media it could not read, its PHUNSY's guest writing on a tape
+// of 120 blocks, quit at a breakpoint), made for this home's tape file.
 void MediaWalk::earlier_build_runs() {
     diary << "the earlier build runs\n";
     const std::string fixture =
