@@ -21,7 +21,7 @@
 // BRINDLEMOX_WALK_CASES (default 4) and BRINDLEMOX_WALK_DAYS (default 4) set
 // how many walks and how many days each at most; BRINDLEMOX_WALK_VERBOSE
 // prints what each walk did. The first walk that fails is printed at once,
-// before RapidCheck shrinks it.
+// before RapidCheck shrinks it (for BRINDLEMOX_WALK_SHRINK_SECONDS at most).
 #include "core/serial.h"
 #include "platform/file_identity.h"
 #include "tests/support/blank_disks.h"
@@ -33,11 +33,13 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -565,19 +567,25 @@ TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed
     rc::detail::TestMetadata metadata;
     metadata.id = "MediaWalkProgram/EachMediumsNewestChange";
     metadata.description = "media walk";
+    // Shrinking a failing walk runs the program many times more: it goes on
+    // for BRINDLEMOX_WALK_SHRINK_SECONDS (default 150) at most, within the
+    // test's deadline; the walks it would try after that count as passed, so
+    // the shortest failing walk found by then is the one told.
+    const auto shrink_for =
+        std::chrono::seconds(walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 150));
+    std::optional<std::chrono::steady_clock::time_point> first_failure;
     const auto result = rc::detail::checkTestable(
-        [most_days] {
+        [most_days, shrink_for, &first_failure] {
             const auto days = *rc::gen::resize(
                 most_days, rc::gen::nonEmpty(rc::gen::container<std::vector<Day>>(day_gen())));
+            if (first_failure && std::chrono::steady_clock::now() - *first_failure > shrink_for)
+                return;
             try {
                 MediaWalk().walk(days);
             } catch (...) {
-                // The first walk that fails is told at once: shrinking it
-                // runs the program many times more, and may outlast the
-                // test's deadline.
-                static bool told = false;
-                if (!told) {
-                    told = true;
+                // The first walk that fails is told at once, as it was drawn.
+                if (!first_failure) {
+                    first_failure = std::chrono::steady_clock::now();
                     std::cout << "A walk failed (shrinking it follows):";
                     for (const Day& d : days)
                         std::cout << " " << d;
