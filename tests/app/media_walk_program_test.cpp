@@ -379,6 +379,8 @@ std::string MediaWalk::leave(const Day& d) {
     if (games_mounted && d.games == Games::ReadOnly && !games.make_read_only())
         fail("the games drawer could not be made read-only");
     if (games_mounted && d.games == Games::Full) games.fill();
+    if (!games_mounted && d.games != Games::Writable)
+        diary << "  (no small file system can be mounted here: Games stays writable)\n";
     const std::size_t before = log().size();
     std::string said;
     switch (d.way) {
