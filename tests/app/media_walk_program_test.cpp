@@ -571,27 +571,31 @@ TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed
     metadata.description = "media walk";
     // Shrinking a failing walk runs the program many times more: it goes on
     // for BRINDLEMOX_WALK_SHRINK_SECONDS (default 150) at most, within the
-    // test's deadline; the walks it would try after that count as passed, so
-    // the shortest failing walk found by then is the one told.
+    // test's deadline; the walks it would try after that count as passed.
+    // Each failing walk it tries becomes the one it shrinks on, so the last
+    // that failed is the shortest found: it is told with what failed.
     const auto shrink_for =
         std::chrono::seconds(walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 150));
     std::optional<std::chrono::steady_clock::time_point> first_failure;
+    std::string last_failure;
     const auto result = rc::detail::checkTestable(
-        [most_days, shrink_for, &first_failure] {
+        [most_days, shrink_for, &first_failure, &last_failure] {
             const auto days = *rc::gen::resize(
                 most_days, rc::gen::nonEmpty(rc::gen::container<std::vector<Day>>(day_gen())));
             if (first_failure && std::chrono::steady_clock::now() - *first_failure > shrink_for)
                 return;
+            std::ostringstream walked;
+            for (const Day& d : days)
+                walked << " " << d;
             try {
                 MediaWalk().walk(days);
-            } catch (...) {
+            } catch (const rc::detail::CaseResult& failed) {
+                last_failure = walked.str() + "\n" + failed.description;
                 // The first walk that fails is told at once, as it was drawn.
                 if (!first_failure) {
                     first_failure = std::chrono::steady_clock::now();
-                    std::cout << "A walk failed (shrinking it follows):";
-                    for (const Day& d : days)
-                        std::cout << " " << d;
-                    std::cout << std::endl;
+                    std::cout << "A walk failed (shrinking it follows):" << walked.str()
+                              << std::endl;
                 }
                 throw;
             }
@@ -600,6 +604,7 @@ TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed
     if (!result.template is<rc::detail::SuccessResult>()) {
         std::ostringstream report;
         rc::detail::printResultMessage(result, report);
-        FAIL() << "seed " << params.seed << "\n" << report.str();
+        FAIL() << "seed " << params.seed << "\n"
+               << report.str() << "\nThe shortest failing walk found:" << last_failure;
     }
 }
