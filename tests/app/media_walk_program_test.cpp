@@ -1,0 +1,610 @@
+// A walk through random days of a user's media, on the real program: each
+// day starts the program on the same home, changes the disks in the BINBUG's
+// two drives and the tape on the PHUNSY's MDCR deck, switches the autosave,
+// and leaves by one way out (QUIT plain or at a breakpoint in the middle of a
+// frame, Update then QUIT as the quit question's Update answer does, the
+// debugger's SYS, SIGTERM, SIGINT, SIGHUP, SIGKILL), with the games drawer writable,
+// read-only or full; between two days an earlier build may run on the home,
+// one that cannot read a file of kept media holding a disk: it keeps its own
+// newer tape aside from it, as tests/data/kept_media shows it does.
+//
+// What the walk checks: after every way out, each medium's newest change is
+// in its own file or in one of the files a way out keeps (only a way out
+// that says it drops a change may drop it; a kill loses the session's own
+// changes, never what was kept before it); after every start, each is in a
+// drive (the DOS's listing shows it) or on the deck, or in a file a message
+// of the start names. A tape said to be back on the deck is the newest one:
+// the next way out keeps it, and the last start saves it to look.
+//
+// RapidCheck draws the days and shrinks a failing walk to its shortest; its
+// report gives the seed (RC_PARAMS="seed=N" walks the same days again).
+// BRINDLEMOX_WALK_CASES (default 4) and BRINDLEMOX_WALK_DAYS (default 4) set
+// how many walks and how many days each at most; BRINDLEMOX_WALK_VERBOSE
+// prints what each walk did. The first walk that fails is printed at once,
+// before RapidCheck shrinks it (for BRINDLEMOX_WALK_SHRINK_SECONDS at most).
+#include "core/serial.h"
+#include "platform/file_identity.h"
+#include "tests/support/blank_disks.h"
+#include "tests/support/changed_media.h"
+#include "tests/support/checkout_paths.h"
+#include "tests/support/small_disk.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the user does in a day, before leaving.
+enum class Act { DiskA, DiskB, Tape, Autosave };
+enum class Way { Quit, QuitMidFrame, UpdateThenQuit, Sys, Sigterm, Sigint, Sighup, Sigkill };
+enum class Games { Writable, ReadOnly, Full };
+
+struct Day {
+    std::vector<Act> acts;
+    Games games = Games::Writable;
+    Way way = Way::Quit;
+    bool earlier_build_after = false; // the earlier build runs on the home before the next day
+};
+
+const char* name_of(Act a) {
+    switch (a) {
+    case Act::DiskA:
+        return "write on the disk in drive 0";
+    case Act::DiskB:
+        return "write on the disk in drive 1";
+    case Act::Tape:
+        return "write on a tape";
+    case Act::Autosave:
+        return "switch the autosave";
+    }
+    return "?";
+}
+const char* name_of(Way w) {
+    switch (w) {
+    case Way::Quit:
+        return "QUIT";
+    case Way::QuitMidFrame:
+        return "QUIT at a breakpoint mid-frame";
+    case Way::UpdateThenQuit:
+        return "Update, then QUIT";
+    case Way::Sys:
+        return "DEBUGGER SYS";
+    case Way::Sigterm:
+        return "SIGTERM";
+    case Way::Sigint:
+        return "SIGINT";
+    case Way::Sighup:
+        return "SIGHUP";
+    case Way::Sigkill:
+        return "SIGKILL";
+    }
+    return "?";
+}
+const char* name_of(Games g) {
+    switch (g) {
+    case Games::Writable:
+        return "Games writable";
+    case Games::ReadOnly:
+        return "Games read-only";
+    case Games::Full:
+        return "Games full";
+    }
+    return "?";
+}
+
+std::ostream& operator<<(std::ostream& os, const Day& d) {
+    os << "{";
+    for (const Act a : d.acts)
+        os << name_of(a) << "; ";
+    os << name_of(d.games) << ", " << name_of(d.way);
+    if (d.earlier_build_after) os << "; then the earlier build runs";
+    return os << "}";
+}
+
+int walk_setting(const char* name, int fallback) {
+    const char* set = std::getenv(name);
+    const int n = set ? std::atoi(set) : 0;
+    return n > 0 ? n : fallback;
+}
+
+// One of `values`, drawn evenly whatever the size the walk is at, shrinking
+// towards the first (a value repeated is drawn more often).
+template <typename T> rc::Gen<T> one_of(std::vector<T> values) {
+    return rc::gen::map(
+        rc::gen::resize(rc::kNominalSize, rc::gen::inRange<std::size_t>(0, values.size())),
+        [values](std::size_t i) { return values[i]; });
+}
+
+rc::Gen<Day> day_gen() {
+    return rc::gen::build<Day>(
+        rc::gen::set(&Day::acts,
+                     rc::gen::resize(3, rc::gen::container<std::vector<Act>>(
+                                            one_of<Act>({Act::DiskA, Act::DiskB, Act::Tape,
+                                                         Act::Autosave, Act::DiskA, Act::Tape})))),
+        rc::gen::set(&Day::games, one_of<Games>({Games::Writable, Games::ReadOnly, Games::Full,
+                                                 Games::Writable})),
+        rc::gen::set(&Day::way, one_of<Way>({Way::Quit, Way::QuitMidFrame, Way::UpdateThenQuit,
+                                             Way::Sys, Way::Sigterm, Way::Sigint, Way::Sighup,
+                                             Way::Sigkill, Way::Quit, Way::QuitMidFrame})),
+        rc::gen::set(&Day::earlier_build_after, one_of<bool>({false, false, false, true})));
+}
+
+// A medium of the walk: a disk (its drive and file) or the MDCR tape.
+struct Medium {
+    const char* name;
+    int drive;        // -1: the tape
+    const char* file; // in the home
+    char letter;      // of the files written on a disk
+};
+const Medium MEDIA[] = {{"the disk of drive 0", 0, "a.raw", 'A'},
+                        {"the disk of drive 1", 1, "b.raw", 'B'},
+                        {"the MDCR tape", -1, "t.mdcr", 'T'}};
+constexpr int TAPE = 2;
+
+// The earlier build's own tape (what it keeps aside): its length in blocks.
+constexpr int EARLIER_TAPE_BLOCKS = 120;
+
+class MediaWalk : public ChangedMediaTest {
+  public:
+    void TestBody() override {}
+    // One walk through `days`, on a home of its own.
+    void walk(const std::vector<Day>& days) {
+        SetUp();
+        try {
+            walk_days(days);
+        } catch (...) {
+            TearDown();
+            throw;
+        }
+        TearDown();
+    }
+
+  private:
+    // What the walk has done and was told, for the report of a failure.
+    std::ostringstream diary;
+    // Each medium's newest change that must not be lost (a file written on
+    // a disk, the number of a tape's blocks), 0 for none; and the newest a
+    // way out kept (what a kill of the next session must not lose).
+    int newest[3] = {0, 0, 0};
+    int kept[3] = {0, 0, 0};
+    int changes = 0, tapes = 0;
+    bool tape_said_back = false; // the last start said a kept tape is on the deck
+    SmallDisk games;
+    bool games_mounted = false;
+
+    [[noreturn]] void fail(const std::string& what) {
+        RC_FAIL(what + "\n-- what the walk did and was told:\n" + diary.str());
+    }
+    fs::path games_dir() const { return home.path() / "Games"; }
+    std::string path(const char* name) const { return (home.path() / name).string(); }
+    // One request: its code, the reply in `*said`; the walk's diary keeps both.
+    int say(const std::string& line, std::string* said = nullptr) {
+        std::string reply;
+        const int rc = send(line, &reply);
+        diary << "  > " << line << "\n    " << rc << " " << reply.substr(0, 600) << "\n";
+        if (rc < 0) fail("no answer to " + line);
+        if (said) *said = reply;
+        return rc;
+    }
+    std::string machine() {
+        std::string m;
+        say("GETMACHINE", &m);
+        return m;
+    }
+    // The machine `keyword` runs, switched to when another does: whether it
+    // does (a switch is refused while changed media would go).
+    bool on(const char* keyword) {
+        if (machine() == keyword) return true;
+        return say(std::string("SETMACHINE ") + keyword) <= 5 && machine() == keyword;
+    }
+
+    void walk_days(const std::vector<Day>& days);
+    void start_day(int day);
+    void write_on_disk(const Medium& m);
+    void write_on_tape();
+    std::string leave(const Day& d);
+    void after_way_out(const Day& d, const std::string& said);
+    void earlier_build_runs();
+    void check_start(const std::string& said);
+    void look_at_the_deck();
+
+    // Whether the file at `host` holds medium `m`'s change `n`.
+    bool holds(const fs::path& host, int m, int n) const;
+    bool in_any(const std::vector<fs::path>& files, int m, int n) const {
+        for (const fs::path& f : files)
+            if (holds(f, m, n)) return true;
+        return false;
+    }
+    std::vector<fs::path> named_in(const std::string& text) const;
+    std::vector<fs::path> kept_files() const {
+        return {games_dir() / "AUTOSAVE.COS", games_dir() / "AUTOSAVE.MEDIA",
+                games_dir() / "AUTOSAVE.MEDIA-2", home.path() / "Configs" / "AUTOSAVE.MEDIA"};
+    }
+    // What a file written on a disk holds; how a tape is told for a message.
+    static std::string mark(int m, int n) {
+        char text[32];
+        if (m == TAPE)
+            std::snprintf(text, sizeof text, "the tape of %d blocks", n);
+        else
+            std::snprintf(text, sizeof text, "WALK-%c-%04d", MEDIA[m].letter, n);
+        return text;
+    }
+};
+
+bool MediaWalk::holds(const fs::path& host, int m, int n) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(host, ec)) return false;
+    const std::string bytes = test_read_file(host);
+    if (m != TAPE) return bytes.find(mark(m, n)) != std::string::npos;
+    // The tape's own file, saved: n blocks the guest cleared.
+    if (host == home.path() / MEDIA[TAPE].file)
+        return bytes.size() == static_cast<std::size_t>(n) * 256 &&
+               bytes.find_first_not_of('\0') == std::string::npos;
+    // A record of the tape in a file of kept media: its file's name, what
+    // the deck knew of that file, then its length in blocks.
+    const std::string name = path(MEDIA[TAPE].file);
+    for (std::size_t at = bytes.find(name); at != std::string::npos;
+         at = bytes.find(name, at + 1)) {
+        const std::size_t blocks_at = at + name.size() + 41;
+        if (at < 2 || blocks_at + 4 > bytes.size()) continue;
+        const auto* b = reinterpret_cast<const u8*>(bytes.data());
+        if ((b[at - 2] | b[at - 1] << 8) != static_cast<int>(name.size())) continue;
+        if ((b[blocks_at] | b[blocks_at + 1] << 8) == n && !b[blocks_at + 2] && !b[blocks_at + 3])
+            return true;
+    }
+    return false;
+}
+
+std::vector<fs::path> MediaWalk::named_in(const std::string& text) const {
+    std::vector<fs::path> files;
+    static const std::regex quoted("\"(/[^\"\n]+)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it)
+        files.emplace_back((*it)[1].str());
+    return files;
+}
+
+void MediaWalk::start_day(int day) {
+    diary << "day " << day << ": start\n";
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!start({"PORTNAME", "E2E"}) || !port_up()) fail("the program did not start:\n" + log());
+    machine();                      // what the start says is printed by now
+    const std::string said = log(); // this session's alone
+    diary << "  console: " << said.substr(0, 2000) << "\n";
+    say("UNPAUSE"); // a session quit stopped at a breakpoint starts paused
+    check_start(said);
+}
+
+// After a start: each medium's newest change in a drive (the DOS lists its
+// file) or on the deck (said back there), or in a file a message named (or
+// its own file, saved).
+void MediaWalk::check_start(const std::string& said) {
+    const std::vector<fs::path> named = named_in(said);
+    const bool binbug = machine() == "BINBUG";
+    tape_said_back = false;
+    for (int m = 0; m < 3; m++) {
+        const int n = newest[m];
+        if (!n) continue;
+        std::vector<fs::path> places = named;
+        places.push_back(home.path() / MEDIA[m].file);
+        if (in_any(places, m, n)) continue;
+        if (m == TAPE) {
+            if (said.find("The MDCR tape the last quit kept is back on the deck") !=
+                std::string::npos) {
+                tape_said_back = true;
+                continue;
+            }
+        } else if (binbug) {
+            bool listed = false;
+            for (const char* drive : {"0", "1"}) {
+                std::string dir;
+                say(std::string("DEBUGGER \"DRIVE ") + drive + "\"");
+                if (say("DEBUGGER DIR", &dir) == 0 &&
+                    dir.find("\n" + std::string(1, MEDIA[m].letter) + std::to_string(n) + " ") !=
+                        std::string::npos)
+                    listed = true;
+            }
+            if (listed) continue;
+        }
+        fail("after a start, " + std::string(MEDIA[m].name) + "'s newest change (" + mark(m, n) +
+             ") is in no drive and in no file a message named");
+    }
+}
+
+void MediaWalk::write_on_disk(const Medium& m) {
+    if (!on("BINBUG")) return;
+    // A drive left empty is given its disk; drive 0 first, so that the disk
+    // of drive 1 goes into drive 1.
+    for (int d = 0; d <= m.drive; d++) {
+        say("DEBUGGER \"DRIVE " + std::to_string(d) + "\"");
+        if (say("DEBUGGER DIR") == 0) continue;
+        const Medium& into = MEDIA[d];
+        if (!fs::exists(home.path() / into.file))
+            test_write_file(home.path() / into.file, test_blank_binbug_disk());
+        say("OPEN " + path(into.file));
+    }
+    const int n = ++changes;
+    const std::string file =
+        std::string(1, static_cast<char>(m.letter + 32)) + std::to_string(n) + ".txt";
+    test_write_file(home.path() / "Projects" / file, mark(m.drive, n) + "\n");
+    say("DEBUGGER \"DRIVE " + std::to_string(m.drive) + "\"");
+    std::string said;
+    if (say("DEBUGGER \"INJECT " + file + "\"", &said) != 0 || said.rfind("OK.", 0) != 0) return;
+    newest[m.drive] = n;
+}
+
+// A new tape on the deck, the guest writing on it (it clears it): the one
+// there before is ejected, its changes dropped knowingly. Each tape has a
+// length of its own, which tells it apart.
+void MediaWalk::write_on_tape() {
+    if (!on("PHUNSY")) return;
+    for (const char* line :
+         {"DEBUGGER \"POKE 900 1B\"", "DEBUGGER \"POKE 901 7E\"", "DEBUGGER \"JUMP 900\""})
+        say(line);
+    // Dropped knowingly, the tape kept before is gone, unless it was
+    // another copy that still waits in a file.
+    std::string said;
+    if (say("EJECTMDCR", &said) == 5 && said.find("dropped") != std::string::npos)
+        for (int* n : {&newest[TAPE], &kept[TAPE]})
+            if (!in_any(kept_files(), TAPE, *n)) *n = 0;
+    const int n = 2 + ++tapes % 100;
+    test_write_file(home.path() / MEDIA[TAPE].file,
+                    std::string(static_cast<std::size_t>(n) * 256, '\1'));
+    if (say("OPEN " + path(MEDIA[TAPE].file)) != 0) return;
+    say("DEBUGGER \"WRITEPORT DATA $60\"");
+    if (!guest_ran(100000)) fail("the guest did not run:\n" + log());
+    say("DEBUGGER \"WRITEPORT DATA 0\"");
+    newest[TAPE] = n;
+}
+
+// Takes the way out of `d` with the games drawer as it says: what the
+// program said on it (the reply and its console).
+std::string MediaWalk::leave(const Day& d) {
+    if (games_mounted && d.games == Games::ReadOnly && !games.make_read_only())
+        fail("the games drawer could not be made read-only");
+    if (games_mounted && d.games == Games::Full) games.fill();
+    if (!games_mounted && d.games != Games::Writable)
+        diary << "  (no small file system can be mounted here: Games stays writable)\n";
+    const std::size_t before = log().size();
+    std::string said;
+    switch (d.way) {
+    case Way::QuitMidFrame: {
+        const bool binbug = machine() == "BINBUG";
+        if (!binbug) // the PHUNSY loops at $900
+            for (const char* line :
+                 {"DEBUGGER \"POKE 900 1B\"", "DEBUGGER \"POKE 901 7E\"", "DEBUGGER \"JUMP 900\""})
+                say(line);
+        const std::size_t at = log().size();
+        say(binbug ? "DEBUGGER \"BP 0\"" : "DEBUGGER \"BP 900\"");
+        if (!wait_until(
+                [&] { return log().find("Hit code breakpoint at $", at) != std::string::npos; }))
+            fail("the breakpoint was never hit:\n" + log());
+        say("QUIT", &said);
+        break;
+    }
+    case Way::UpdateThenQuit:
+        for (const char* line : {"UPDATEDISK 0", "UPDATEDISK 1", "UPDATEMDCR"})
+            say(line);
+        say("QUIT", &said);
+        break;
+    case Way::Quit:
+        say("QUIT", &said);
+        break;
+    case Way::Sys:
+        say("DEBUGGER SYS", &said);
+        break;
+    case Way::Sigterm:
+    case Way::Sigint:
+    case Way::Sighup:
+    case Way::Sigkill:
+        ::kill(pid, d.way == Way::Sigterm  ? SIGTERM
+                    : d.way == Way::Sigint ? SIGINT
+                    : d.way == Way::Sighup ? SIGHUP
+                                           : SIGKILL);
+        break;
+    }
+    const int code = wait_exit();
+    if (d.way == Way::Sigkill ? code != -1 : code != 0)
+        fail(std::string(name_of(d.way)) + ": the program ended with " + std::to_string(code) +
+             ":\n" + log());
+    said += log().substr(before);
+    diary << "  " << name_of(d.games) << ", " << name_of(d.way) << ": " << said.substr(0, 2000)
+          << "\n";
+    int rc = 0;
+    if (games_mounted && d.games == Games::ReadOnly)
+        run_tool("mount -o remount,rw '" + games_dir().string() + "'", &rc);
+    std::error_code ec;
+    fs::remove(games_dir() / "filler", ec);
+    return said;
+}
+
+// After a way out: what it says it drops is dropped; a kill loses what the
+// session changed; every other newest change is in its own file or in a file
+// that keeps media for the next start.
+void MediaWalk::after_way_out(const Day& d, const std::string& said) {
+    if (d.way == Way::Sigkill) {
+        for (int m = 0; m < 3; m++)
+            newest[m] = kept[m];
+    }
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        for (int m = 0; m < 3; m++)
+            if (line.find("(\"" + std::string(MEDIA[m].file) + "\")") != std::string::npos &&
+                line.find("dropped") != std::string::npos)
+                newest[m] = 0;
+    for (int m = 0; m < 3; m++) {
+        const int n = newest[m];
+        kept[m] = n;
+        if (!n) continue;
+        std::vector<fs::path> places = named_in(said);
+        for (const fs::path& f : kept_files())
+            places.push_back(f);
+        places.push_back(home.path() / MEDIA[m].file);
+        if (!in_any(places, m, n))
+            fail(std::string(name_of(d.way)) + ": " + MEDIA[m].name + "'s newest change (" +
+                 mark(m, n) + ") is lost: neither its file nor a file of kept media holds it");
+    }
+}
+
+// The earlier build started on the home, ran the PHUNSY with a changed tape of
+// its own and quit: where it can read the file of kept media (none there,
+// or one of tapes alone) it keeps its tape there in place of the one there;
+// one holding a disk, which it cannot read, it leaves as it is and keeps its
+// tape aside from it. What it writes is what it wrote in tests/data
+// (earlier_build_tape_aside.media: the build of 2a1d7e26 on a home whose
+// file of kept media it could not read, its PHUNSY's guest writing on a tape
+// of 120 blocks, quit at a breakpoint), made for this home's tape file.
+void MediaWalk::earlier_build_runs() {
+    diary << "the earlier build runs\n";
+    const std::string fixture =
+        test_read_file(fs::path(test_data()) / "kept_media" / "earlier_build_tape_aside.media");
+    const char magic[] = "Brindlemox kept media\n";
+    const std::size_t head = sizeof magic - 1;
+    const auto* b = reinterpret_cast<const u8*>(fixture.data());
+    std::size_t at = head + 2;
+    std::string name;
+    FileIdentity took;
+    if (fixture.size() < at || fixture.compare(0, head, magic) != 0 || b[head + 1] != 1 ||
+        !kept_file_take(b, fixture.size(), &at, 4096, &name, &took))
+        fail("tests/data/kept_media/earlier_build_tape_aside.media is not a file of kept media");
+    std::vector<u8> out(b, b + head + 2);
+    kept_file_put(out, path(MEDIA[TAPE].file).c_str(), file_identity_at(path(MEDIA[TAPE].file)));
+    out.insert(out.end(), b + at, b + fixture.size());
+    // Whether it reads the file beside the autosave: tapes and papertapes only.
+    const fs::path beside = games_dir() / "AUTOSAVE.MEDIA";
+    bool readable = true;
+    if (fs::exists(beside)) {
+        const std::string there = test_read_file(beside);
+        const auto* t = reinterpret_cast<const u8*>(there.data());
+        std::size_t i = head + 1;
+        readable = there.size() > i && there.compare(0, head, magic) == 0 && t[head] == 1;
+        while (readable && i < there.size()) {
+            const u8 kind = t[i++];
+            if (kind == 1) break; // the MDCR tape, to the end
+            u64 unit = 0, length = 0;
+            readable = kind == 2 && le_take(t, there.size(), &i, 1, &unit) &&
+                       le_take(t, there.size(), &i, 4, &length) && there.size() - i >= length;
+            i += length;
+        }
+    }
+    const fs::path into = readable ? beside : games_dir() / "AUTOSAVE.MEDIA-2";
+    test_write_file(into, std::string(out.begin(), out.end()));
+    diary << "  it kept its tape (" << EARLIER_TAPE_BLOCKS << " blocks) in " << into.string()
+          << "\n";
+    newest[TAPE] = kept[TAPE] = EARLIER_TAPE_BLOCKS;
+}
+
+// The last start: a tape said back on the deck is saved to another file,
+// to see that it is the newest.
+void MediaWalk::look_at_the_deck() {
+    if (!tape_said_back || !newest[TAPE]) return;
+    const fs::path look = home.path() / "deck.mdcr";
+    say("UPDATEMDCR " + look.string());
+    const std::string bytes = test_read_file(look);
+    if (bytes.size() != static_cast<std::size_t>(newest[TAPE]) * 256)
+        fail("the tape the start said is back on the deck has " +
+             std::to_string(bytes.size() / 256) + " blocks, not the newest's " +
+             std::to_string(newest[TAPE]));
+}
+
+void MediaWalk::walk_days(const std::vector<Day>& days) {
+    games_mounted = games.mount(games_dir(), "4m");
+    int day = 0;
+    for (const Day& d : days) {
+        start_day(++day);
+        if (day == 1) on("BINBUG"); // the first day begins on the BINBUG
+        for (const Act a : d.acts) {
+            diary << "  " << name_of(a) << "\n";
+            switch (a) {
+            case Act::DiskA:
+                write_on_disk(MEDIA[0]);
+                break;
+            case Act::DiskB:
+                write_on_disk(MEDIA[1]);
+                break;
+            case Act::Tape:
+                write_on_tape();
+                break;
+            case Act::Autosave:
+                say("MENU SETTINGS.EMULATOR.AUTOSAVE");
+                break;
+            }
+        }
+        after_way_out(d, leave(d));
+        if (d.earlier_build_after) earlier_build_runs();
+    }
+    start_day(++day);
+    look_at_the_deck();
+    say("QUIT");
+    wait_exit();
+    if (std::getenv("BRINDLEMOX_WALK_VERBOSE")) std::cout << diary.str() << std::endl;
+}
+
+} // namespace
+
+// Every way out and start keeps each medium's newest change where the user
+// finds it again: in its drive, on the deck, or in a file a message named.
+TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed) {
+    rc::detail::TestParams params = rc::detail::configuration().testParams;
+    params.maxSuccess = walk_setting("BRINDLEMOX_WALK_CASES", 4);
+    const int most_days = walk_setting("BRINDLEMOX_WALK_DAYS", 4);
+    std::cout << "The media walk's seed: " << params.seed << " (RC_PARAMS=\"seed=" << params.seed
+              << "\" walks the same days again)" << std::endl;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "MediaWalkProgram/EachMediumsNewestChange";
+    metadata.description = "media walk";
+    // Shrinking a failing walk runs the program many times more: it goes on
+    // for BRINDLEMOX_WALK_SHRINK_SECONDS (default 150) at most, within the
+    // test's deadline; the walks it would try after that count as passed.
+    // Each failing walk it tries becomes the one it shrinks on, so the last
+    // that failed is the shortest found: it is told with what failed.
+    const auto shrink_for =
+        std::chrono::seconds(walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 150));
+    std::optional<std::chrono::steady_clock::time_point> first_failure;
+    std::string last_failure;
+    const auto result = rc::detail::checkTestable(
+        [most_days, shrink_for, &first_failure, &last_failure] {
+            const auto days = *rc::gen::resize(
+                most_days, rc::gen::nonEmpty(rc::gen::container<std::vector<Day>>(day_gen())));
+            if (first_failure && std::chrono::steady_clock::now() - *first_failure > shrink_for)
+                return;
+            std::ostringstream walked;
+            for (const Day& d : days)
+                walked << " " << d;
+            try {
+                MediaWalk().walk(days);
+            } catch (const rc::detail::CaseResult& failed) {
+                last_failure = walked.str() + "\n" + failed.description;
+                // The first walk that fails is told at once, as it was drawn.
+                if (!first_failure) {
+                    first_failure = std::chrono::steady_clock::now();
+                    std::cout << "A walk failed (shrinking it follows):" << walked.str()
+                              << std::endl;
+                }
+                throw;
+            }
+        },
+        metadata, params);
+    if (!result.template is<rc::detail::SuccessResult>()) {
+        std::ostringstream report;
+        rc::detail::printResultMessage(result, report);
+        FAIL() << "seed " << params.seed << "\n"
+               << report.str() << "\nThe shortest failing walk found:" << last_failure;
+    }
+}
