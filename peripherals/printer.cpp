@@ -296,8 +296,9 @@ Queued sheet_queued(int unit) {
     return q;
 }
 
-// Who hears of a saving of the queue that fails while the guest runs: the
-// port's client one of whose commands printed on a page that waits.
+// Who hears of a saving of the queue that fails while the guest runs or at
+// the printout's end: the port's client one of whose commands began the
+// printout of a page that waits, or printed on it; else the window.
 UiActor queue_owner() {
     for (const Queued& q : queue)
         if (q.by.is_port()) return q.by;
@@ -636,7 +637,13 @@ static void end_pages(bool way_out) {
         }
         p.lines_fed = p.column = p.page_lines = 0;
     }
-    if (!queue.empty() && (news || way_out)) save_said(way_out);
+    if (queue.empty() || !(news || way_out)) return;
+    // What the printout's end says is its beginner's, whoever ended it (a
+    // load another client of the port sent begins the next printout); the
+    // way out says it in its own report.
+    std::optional<UiRunOwner> owner;
+    if (!way_out) owner.emplace(queue_owner());
+    save_said(way_out);
 }
 
 void printer_finish_pages() {
