@@ -298,10 +298,13 @@ Queued sheet_queued(int unit) {
 
 // Who hears of a saving of the queue that fails while the guest runs or at
 // the printout's end: the port's client one of whose commands began the
-// printout of a page that waits, or printed on it; else the window.
+// printout of a page the saving tries for the first time, or printed on it
+// (the newest such page's); else the window. Pages that failed before were
+// told to theirs then. With no new page, the newest that waits says.
 UiActor queue_owner() {
-    for (const Queued& q : queue)
-        if (q.by.is_port()) return q.by;
+    const std::size_t tried = untried > 0 ? queue.size() - std::min(untried, queue.size()) : 0;
+    for (std::size_t i = queue.size(); i-- > tried;)
+        if (queue[i].by.is_port()) return queue[i].by;
     return UiActor{};
 }
 } // namespace

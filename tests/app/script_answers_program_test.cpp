@@ -353,6 +353,9 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
         {"B's OPEN of its own playback", play("b"), true, a_plays},
         {"B's OPEN of a state ends A's printout", "OPEN " + (games / "s.cos").string(), false,
          a_prints},
+        // The pages of the row before wait still, told to their A then.
+        {"B's OPEN ends A's printout behind another's waiting pages",
+         "OPEN " + (games / "s.cos").string(), false, a_prints},
     };
     const std::string b_failed = take("b");
     for (const Ends& e : ends) {
