@@ -296,11 +296,15 @@ Queued sheet_queued(int unit) {
     return q;
 }
 
-// Who hears of a saving of the queue that fails while the guest runs: the
-// port's client one of whose commands printed on a page that waits.
+// Who hears of a saving of the queue that fails while the guest runs or at
+// the printout's end: the port's client one of whose commands began the
+// printout of a page the saving tries for the first time, or printed on it
+// (the newest such page's); else the window. Pages that failed before were
+// told to theirs then. With no new page, the newest that waits says.
 UiActor queue_owner() {
-    for (const Queued& q : queue)
-        if (q.by.is_port()) return q.by;
+    const std::size_t tried = untried > 0 ? queue.size() - std::min(untried, queue.size()) : 0;
+    for (std::size_t i = queue.size(); i-- > tried;)
+        if (queue[i].by.is_port()) return queue[i].by;
     return UiActor{};
 }
 } // namespace
@@ -636,7 +640,13 @@ static void end_pages(bool way_out) {
         }
         p.lines_fed = p.column = p.page_lines = 0;
     }
-    if (!queue.empty() && (news || way_out)) save_said(way_out);
+    if (queue.empty() || !(news || way_out)) return;
+    // What the printout's end says is its beginner's, whoever ended it (a
+    // load another client of the port sent begins the next printout); the
+    // way out says it in its own report.
+    std::optional<UiRunOwner> owner;
+    if (!way_out) owner.emplace(queue_owner());
+    save_said(way_out);
 }
 
 void printer_finish_pages() {

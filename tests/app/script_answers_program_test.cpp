@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -305,25 +307,63 @@ class PortClients : public ProgramTest {
 
 TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
     ASSERT_NO_FATAL_FAILURE(set_up());
-    // How client B ends the playback client A began.
+    // What client A begins on connection `*a` (made when -1): the failure
+    // its end says.
+    using Begins = std::function<std::string(int* a)>;
+    const Begins a_plays = [&](int* a) {
+        const std::string failed = take("a");
+        std::string said;
+        EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+        return failed;
+    };
+    // A's SETMACHINE begins a printout, on which the guest then prints a
+    // line; the pictures' folder is a file, so saving its page fails.
+    const fs::path pictures = home.path() / "Screenshots";
+    const Begins a_prints = [&](int* a) {
+        std::string said;
+        EXPECT_LE(on(a, "SETMACHINE PIPBUG", &said), 5) << said;
+        fs::remove_all(pictures);
+        test_write_file(pictures, "not a folder\n");
+        EXPECT_EQ(on(a, "PAUSE", &said), 0) << said;
+        // $500: LODI,R0 'A'; WRTE,R0 $19; the same for CR and LF; BCTR,UN $50C.
+        const unsigned line[] = {0x04, 0x41, 0xD4, 0x19, 0x04, 0x0D, 0xD4,
+                                 0x19, 0x04, 0x0A, 0xD4, 0x19, 0x1B, 0x7E};
+        char poke[32];
+        for (unsigned i = 0; i < std::size(line); i++) {
+            std::snprintf(poke, sizeof poke, "DEBUGGER \"E %X %02X\"", 0x500 + i, line[i]);
+            EXPECT_EQ(on(a, poke, &said), 0) << poke << ": " << said;
+        }
+        EXPECT_EQ(on(a, "DEBUGGER \"E IAR 500\"", &said), 0) << said;
+        EXPECT_EQ(on(a, "UNPAUSE", &said), 0) << said;
+        EXPECT_TRUE(wait_until([&] {
+            return on(a, "DEBUGGER \"V CPU\"", &said) == 0 && said.find("IAR: $050C") != said.npos;
+        })) << said;
+        return "Can't write to " + (pictures / "Printer-1.ilbm").string() + ": Not a directory!";
+    };
+    // How client B ends what client A began.
     struct Ends {
         const char* name;
         std::string line;
         bool b_plays; // B began a playback of its own: its end is B's to hear
+        Begins a_begins;
     };
     const std::vector<Ends> ends = {
-        {"B's OPEN of a state", "OPEN " + (games / "s.cos").string(), false},
-        {"B's MENU MACRO.STOP", "MENU MACRO.STOP", false},
-        {"B's OPEN of its own playback", play("b"), true},
+        {"B's OPEN of a state", "OPEN " + (games / "s.cos").string(), false, a_plays},
+        {"B's MENU MACRO.STOP", "MENU MACRO.STOP", false, a_plays},
+        {"B's OPEN of its own playback", play("b"), true, a_plays},
+        {"B's OPEN of a state ends A's printout", "OPEN " + (games / "s.cos").string(), false,
+         a_prints},
+        // The pages of the row before wait still, told to their A then.
+        {"B's OPEN ends A's printout behind another's waiting pages",
+         "OPEN " + (games / "s.cos").string(), false, a_prints},
     };
     const std::string b_failed = take("b");
     for (const Ends& e : ends) {
         SCOPED_TRACE(e.name);
-        const std::string failed = take("a");
         int a = -1, b = -1;
         std::string said;
         ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
-        ASSERT_EQ(on(&a, play("a"), &said), 0) << said;
+        const std::string failed = e.a_begins(&a);
         EXPECT_EQ(on(&b, e.line, &said), 0) << said;
         EXPECT_EQ(said.find(failed), std::string::npos) << said;
         expect_next(&b, "", "B");
@@ -339,6 +379,9 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
         ::close(a);
         ::close(b);
     }
+    // The printout's pages wait to be saved: the pictures' folder back.
+    fs::remove(pictures);
+    fs::create_directories(pictures);
     // Sixteen clients (all the port serves at once), each beginning its
     // playback, which ends the one before: each failure goes to its beginner.
     std::vector<int> c(REXX_CLIENTS_MAX, -1);

@@ -880,7 +880,10 @@ std::string guest_print_as_user(const std::string& port, const std::string& keyw
             if (next < load.size()) {
                 const std::size_t line = next++;
                 if (line < set_up) {
-                    EXPECT_LE(rc, line == 0 ? 5 : 0) << load[line] << ": " << said; // a missing ROM
+                    // A missing ROM; on the next connection, what the
+                    // printout the switch ended could not save.
+                    const bool owed = line == 1 && said.starts_with("Can't write to ");
+                    EXPECT_LE(rc, line == 0 || owed ? 5 : 0) << load[line] << ": " << said;
                     continue;
                 }
             }
@@ -1059,8 +1062,14 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             }
             if (f.fails == Fails::at_64) writable("Screenshots", false);
             if (f.fails == Fails::reinitialize) {
+                // What the printout it ends could not save leads the answer
+                // on the next connection, not its own.
                 std::string said;
-                EXPECT_EQ(test_port_send_as_nobody(port, "MENU PROJECT.REINITIALIZE", &said), 5)
+                EXPECT_EQ(test_port_send_as_nobody(port, "MENU PROJECT.REINITIALIZE", &said), 0)
+                    << said;
+                EXPECT_EQ(test_port_send_as_nobody(port, "GETMACHINE", &said), 5) << said;
+                EXPECT_NE(said.find("Printed pages not saved: pages 1 to 3" + words),
+                          std::string::npos)
                     << said;
                 print(row.keyword, row.machine, SECOND_PAGES, row.lines, false);
             }
@@ -1197,7 +1206,11 @@ TEST_F(PrinterPagesProgram, AMachineThatGoesTriesItsPagesOnceAndCountsThem) {
                 ASSERT_EQ(replies[i].first, 0) << lines[i] << ": " << replies[i].second;
             fs::permissions(screenshots(), fs::perms::owner_read | fs::perms::owner_exec);
             std::string said;
-            EXPECT_EQ(test_port_send_as_nobody(port, goes, &said), 5) << said;
+            // The printout is the connection's that printed it: what its end
+            // says leads the answer on the next connection made.
+            EXPECT_LE(test_port_send_as_nobody(port, goes, &said), 5) << said;
+            EXPECT_EQ(count_of(said, "Can't write"), 0u) << said;
+            EXPECT_EQ(test_port_send_as_nobody(port, "GETMACHINE", &said), 5) << said;
             EXPECT_EQ(count_of(said, "Can't write"), 1u) << said;
             const std::string words = row.machine == TWIN
                                           ? " of printer unit " + std::to_string(row.unit + 1)
@@ -1373,7 +1386,11 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
             send_as_user("SETMACHINE PIPBUG", 0);
             for (const std::string& line : test_printing("LESS"))
                 send_as_user(line, 0);
-            const std::string said = send_as_user("SETMACHINE ELEKTOR", 5);
+            // Its ROM images are missing. What the printout's end could not
+            // save is the printing connection's: the next connection is told.
+            const std::string ends = send_as_user("SETMACHINE ELEKTOR", 5);
+            EXPECT_EQ(ends.find("Printed pages not saved"), std::string::npos) << ends;
+            const std::string said = send_as_user("GETMACHINE", 5);
             EXPECT_NE(said.find("Printed pages not saved: page 1 of the printer"), std::string::npos)
                 << said;
             writable(true);
@@ -1392,8 +1409,13 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
             guest_print_as_user(port, "TWIN", TWIN, 3, 117, false);
         } else {
             guest_print_as_user(port, "PIPBUG", PIPBUG, 2, 32, false);
-            // The PIPBUG's pages cannot be saved: the switch says so.
-            send_as_user("SETMACHINE BINBUG", 5);
+            // The PIPBUG's pages cannot be saved: the next connection after
+            // the switch (its ROM images missing) is told.
+            EXPECT_EQ(send_as_user("SETMACHINE BINBUG", 5).find("Printed pages not saved"),
+                      std::string::npos);
+            EXPECT_NE(send_as_user("GETMACHINE", 5)
+                          .find("Printed pages not saved: pages 1 to 3 of the printer"),
+                      std::string::npos);
             for (const std::string& line : test_printing("BINBUG"))
                 send_as_user(line, 0);
         }
