@@ -238,6 +238,7 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
     held_finish_first();
     if (autosave_taken) return !autosave_failed;
     autosave_taken = true;
+    if (!autosave && !upgrade_mode) media_keep_taken_anew();
     const bool named = name_kept && !held_kept().empty();
     const std::string aside = autosave ? autosave_aside() : "";
     // A frame held by a wait for the netplay peer is given up for the

@@ -313,10 +313,20 @@ bool beside_keeps() {
     return beside_failed.empty() && !beside_blocked;
 }
 
+// What the file would keep of the medium of `kind` (and `unit`) as it is now.
+std::vector<u8> kept_bytes_now(u8 kind, int unit) {
+    if (kind == KEPT_DISK) return floppy_kept_bytes(unit);
+    if (kind == KEPT_MDCR) return machine_traits().mdcr ? mdcr_kept_bytes() : std::vector<u8>{};
+    return papertape_kept_bytes(unit);
+}
+
 // Whether the medium of `kind` (and `unit`) that came back from the file is
 // kept in it as it came back, not anew: the way out does not keep it there.
+// One changed again since it came back is not: the file holds an older copy.
 bool kept_as_taken(u8 kind, int unit) {
-    return taken_record(kind, unit) && !(held_autosave_written() && beside_keeps());
+    const KeptRecord* r = taken_record(kind, unit);
+    return r && !(held_autosave_written() && beside_keeps()) &&
+           kept_bytes_now(kind, unit) == r->bytes;
 }
 
 // How a medium kept apart from the autosave is kept: anew by this way out,
@@ -877,6 +887,28 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
                    left.end());
     all_in_read_file(in);
     return "";
+}
+
+// A way out that writes no autosave: what came back from the file and was
+// changed again since is kept there anew, so that the file never holds an
+// older copy alone. Where it cannot be written, the records stay as they
+// were and the way out names the change as not kept.
+void media_keep_taken_anew() {
+    std::vector<std::vector<u8>> before;
+    bool anew = false;
+    for (KeptRecord& r : taken) {
+        before.push_back(r.bytes);
+        std::vector<u8> now = kept_bytes_now(r.kind, r.unit);
+        if (now.empty() || now == r.bytes) continue;
+        r.bytes = std::move(now);
+        anew = true;
+    }
+    if (!anew) return;
+    if (write_read_file().empty()) {
+        kept_apart_now = true;
+        return;
+    }
+    for (std::size_t i = 0; i < taken.size(); i++) taken[i].bytes = std::move(before[i]);
 }
 
 void media_kept_reset() {

@@ -62,6 +62,9 @@ std::string media_keep_beside(const std::string& host);
 // papertapes_kept_apart_at_end name where. What cannot be kept there either
 // is lost, as when it could not be kept beside the autosave.
 void media_keep_apart(const std::string& host);
+// A way out that writes no autosave: what came back kept and was changed
+// again since is kept anew in the file it came from.
+void media_keep_taken_anew();
 // The way out was not taken after all (the user stayed): the next one tries
 // afresh.
 void media_keep_forget();
