@@ -18,9 +18,13 @@ add_custom_command(OUTPUT ${FUZZ_SEEDS}/.made
   COMMENT "Writing the fuzz targets' seeds")
 add_custom_target(brindlemox_fuzz_seeds ALL DEPENDS ${FUZZ_SEEDS}/.made)
 
+# The replays' main() is the same for every target: built once.
+add_library(brindlemox_fuzz_replay_main OBJECT ${FUZZ_DIR}/replay_main.cpp)
+target_include_directories(brindlemox_fuzz_replay_main PRIVATE ${CMAKE_SOURCE_DIR})
+
 foreach(source IN LISTS FUZZ_TARGET_SOURCES)
   get_filename_component(name ${source} NAME_WE)
-  add_executable(fuzz_replay_${name} ${source} ${FUZZ_DIR}/replay_main.cpp)
+  add_executable(fuzz_replay_${name} ${source} $<TARGET_OBJECTS:brindlemox_fuzz_replay_main>)
   target_link_libraries(fuzz_replay_${name} PRIVATE brindlemox_fuzz_support ${HEADLESS_LINK})
   add_dependencies(fuzz_replay_${name} brindlemox_fuzz_seeds)
   add_test(NAME Fuzz.Replay.${name}
