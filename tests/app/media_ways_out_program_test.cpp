@@ -217,6 +217,43 @@ TEST_P(TodaysDiskWaysOut, TodaysChangeOfADiskIsKeptOverTheOlderAutosavesCopy) {
     }
 }
 
+// A disk kept apart by a quit at a breakpoint comes back at the next start
+// and is written on again; that run's QUIT keeps today's disk, with the
+// autosave on (in the autosave) and off (anew in the file it came back
+// from), never names it as kept while the file holds only the older copy.
+TEST_F(ChangedMediaTest, ADiskThatCameBackAndChangedAgainIsKeptAnewWithTheAutosaveOnOrOff) {
+    test_write_file(home.path() / "Projects" / "today.txt", "today's note\n");
+    for (const bool autosave : {true, false}) {
+        SCOPED_TRACE(autosave ? "autosave on" : "autosave off");
+        ASSERT_NO_FATAL_FAILURE(restart());
+        changed_disk("a.raw");
+        fine("DEBUGGER \"BP 0\"");
+        ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        std::string said;
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        ASSERT_NO_FATAL_FAILURE(restart());
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine("DEBUGGER \"INJECT today.txt\"");
+        if (!autosave) fine("MENU SETTINGS.EMULATOR.AUTOSAVE");
+        EXPECT_LE(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        EXPECT_EQ(said.find("as it came back"), std::string::npos) << said;
+        ASSERT_NO_FATAL_FAILURE(restart());
+        fine("UNPAUSE");
+        fine("DEBUGGER \"DRIVE 0\"");
+        std::string dir;
+        EXPECT_EQ(send("DEBUGGER DIR", &dir), 0);
+        EXPECT_NE(dir.find("TODAY"), std::string::npos) << "today's change is gone: " << dir;
+        fine("EJECTDISK 0");
+        EXPECT_LE(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        EXPECT_FALSE(fs::exists(home.path() / "Games" / "AUTOSAVE.DISKS"))
+            << "dropped knowingly, it is kept no longer";
+        fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMediumAndWayOut, MediaWaysOut,
                          ::testing::Range(std::size_t{0}, std::size(MEDIA) * WAY_COUNT),
                          row_name);
