@@ -228,6 +228,12 @@ static void keep_printer_pages() {
                       "*\".\n");
 }
 
+// With the autosave off, a medium that came back kept and was changed again
+// is kept anew before the way out says what becomes of it.
+static void keep_taken_anew() {
+    if (!autosave && !upgrade_mode && session_writes()) media_keep_taken_anew();
+}
+
 // The autosave written once; false when it was due and could not be, said
 // on the console and in the reply with the reason and what the next start
 // resumes instead (in `*why` too). What a way out said it keeps is named as
@@ -238,7 +244,7 @@ static bool write_autosave(bool name_kept = true, std::string* why = nullptr) {
     held_finish_first();
     if (autosave_taken) return !autosave_failed;
     autosave_taken = true;
-    if (!autosave && !upgrade_mode) media_keep_taken_anew();
+    keep_taken_anew();
     const bool named = name_kept && !held_kept().empty();
     const std::string aside = autosave ? autosave_aside() : "";
     // A frame held by a wait for the netplay peer is given up for the
@@ -272,6 +278,7 @@ static std::string keep_held() {
     const bool exiting = app_exiting, ahead = writing_ahead;
     app_exiting = writing_ahead = true;
     held_finish_first();
+    keep_taken_anew();
     if (session_writes()) keep_printer_pages();
     std::string why = pages_unkept ? "Printed pages not kept: no file to keep them for the next "
                                      "start can be written."

@@ -239,6 +239,12 @@ TEST_F(ChangedMediaTest, ADiskThatCameBackAndChangedAgainIsKeptAnewWithTheAutosa
         EXPECT_LE(send("QUIT", &said), 5) << said;
         EXPECT_EQ(wait_exit(), 0) << log();
         EXPECT_EQ(said.find("as it came back"), std::string::npos) << said;
+        if (!autosave) {
+            EXPECT_NE(said.find("kept in \"" + (home.path() / "Games" / "AUTOSAVE.DISKS").string() +
+                                "\" for the next start"),
+                      std::string::npos)
+                << said;
+        }
         ASSERT_NO_FATAL_FAILURE(restart());
         fine("UNPAUSE");
         fine("DEBUGGER \"DRIVE 0\"");
