@@ -527,11 +527,14 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
                 EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0)
                     << line << " then EXTRACT: " << found;
                 if (s.kind == Kind::INJECT && extracted == 0) {
-                    // Under the disk's name for it: the name in upper case, made a
-                    // name the host shows (".Z" comes out as "_.Z").
+                    // Under the disk's name for it: the name in upper case, the TWIN's ";"
+                    // before the kind as ".", made a name the host shows (".Z" comes out
+                    // as "_.Z").
                     std::string host = name;
                     for (char& c : host)
-                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                        c = c == ';' && !disk.extensions
+                                ? '.'
+                                : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                     if (disk.extensions && !host.empty() && host.back() == '.') host.pop_back();
                     host = dos_host_name(host.c_str(), nullptr);
                     const std::string got = test_read_file(projects / host);
