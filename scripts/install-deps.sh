@@ -16,7 +16,7 @@ packages=(
   cmake ninja-build g++ pkg-config make
   zlib1g-dev libminizip-dev
   qt6-base-dev libxcb1-dev libsdl2-dev libregina3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev binutils
+  libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev binutils lld
   ccache
   pngcheck imagemagick netpbm libtiff-tools sox python3-mido
   xvfb x11-utils xdotool qt6-qpa-plugins openbox twm
