@@ -119,13 +119,21 @@ void XDisplay::stop() {
         setenv("DISPLAY", outer_display_.c_str(), 1);
 }
 
+// A tool asked of the display may wait on it for good: xdotool's --sync for a
+// focus that never comes, any tool while a window manager holds the server.
+// Such a run is ended after TOOL_SECONDS (with what it started in the
+// foreground) and counts as failed, so that a wait asks again and a test that
+// still cannot get on fails with its own message, not at its time limit.
+constexpr int TOOL_SECONDS = 30;
+
 // The program's windows with a title that `xwininfo -root <which>` lists,
 // each with its place on the screen, as the tool reports them:
 // 0x400010 "title": ("brindlemox" "Brindlemox")  723x406+1+20  +438+406
 static std::vector<XWindow> listed(const std::string& display, const char* which) {
     std::vector<XWindow> out;
     const std::string command =
-        "DISPLAY=" + display + " /usr/bin/xwininfo -root " + which + " 2>/dev/null";
+        "DISPLAY=" + display + " timeout -s KILL " + std::to_string(TOOL_SECONDS) +
+        " /usr/bin/xwininfo -root " + which + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     char line[512];
@@ -156,7 +164,8 @@ std::vector<XWindow> XDisplay::client_windows() const {
 
 unsigned long XDisplay::focus() const {
     const std::string command =
-        "DISPLAY=" + display_ + " /usr/bin/xdotool getwindowfocus 2>/dev/null";
+        "DISPLAY=" + display_ + " timeout -s KILL " + std::to_string(TOOL_SECONDS) +
+        " /usr/bin/xdotool getwindowfocus 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0;
     unsigned long id = 0;
@@ -198,6 +207,29 @@ bool XDisplay::keys_reach(unsigned long id) const {
 }
 
 int XDisplay::run(const std::string& command) const {
-    const int status = std::system(("DISPLAY=" + display_ + " " + command).c_str());
-    return status < 0 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+    const std::string line = "DISPLAY=" + display_ + " " + command;
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                    const_cast<char*>(line.c_str()), nullptr};
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0) return -1;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TOOL_SECONDS);
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0) return -1;
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(-child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
