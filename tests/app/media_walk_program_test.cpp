@@ -232,9 +232,15 @@ class MediaWalk : public ChangedMediaTest {
         return false;
     }
     std::vector<fs::path> named_in(const std::string& text) const;
+    // The autosave, and the files of kept tapes and of kept disks beside it
+    // and in Configs, each with the one an earlier build's leavings push aside.
     std::vector<fs::path> kept_files() const {
-        return {games_dir() / "AUTOSAVE.COS", games_dir() / "AUTOSAVE.MEDIA",
-                games_dir() / "AUTOSAVE.MEDIA-2", home.path() / "Configs" / "AUTOSAVE.MEDIA"};
+        std::vector<fs::path> files = {games_dir() / "AUTOSAVE.COS"};
+        for (const fs::path& folder : {games_dir(), home.path() / "Configs"})
+            for (const char* name : {"AUTOSAVE.MEDIA", "AUTOSAVE.DISKS"})
+                for (const char* aside : {"", "-2"})
+                    files.push_back(folder / (std::string(name) + aside));
+        return files;
     }
     // What a file written on a disk holds; how a tape is told for a message.
     static std::string mark(int m, int n) {
