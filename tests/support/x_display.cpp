@@ -121,8 +121,8 @@ void XDisplay::stop() {
 
 // A tool asked of the display may wait on it for good: xdotool's --sync for a
 // focus that never comes, any tool while a window manager holds the server.
-// Such a run is ended after TOOL_SECONDS (with what it started in the
-// foreground) and counts as failed, so that a wait asks again and a test that
+// Such a run is ended after TOOL_SECONDS (with all it started, its process
+// group) and counts as failed, so that a wait asks again and a test that
 // still cannot get on fails with its own message, not at its time limit.
 constexpr int TOOL_SECONDS = 30;
 
