@@ -152,7 +152,7 @@ struct Medium {
     const char* file; // in the home
     char letter;      // of the files written on a disk
 };
-const Medium MEDIA[] = {{"the disk of drive 0", 0, "a.raw", 'A'},
+const Medium WALK_MEDIA[] = {{"the disk of drive 0", 0, "a.raw", 'A'},
                         {"the disk of drive 1", 1, "b.raw", 'B'},
                         {"the MDCR tape", -1, "t.mdcr", 'T'}};
 constexpr int TAPE = 2;
@@ -248,7 +248,7 @@ class MediaWalk : public ChangedMediaTest {
         if (m == TAPE)
             std::snprintf(text, sizeof text, "the tape of %d blocks", n);
         else
-            std::snprintf(text, sizeof text, "WALK-%c-%04d", MEDIA[m].letter, n);
+            std::snprintf(text, sizeof text, "WALK-%c-%04d", WALK_MEDIA[m].letter, n);
         return text;
     }
 };
@@ -259,12 +259,12 @@ bool MediaWalk::holds(const fs::path& host, int m, int n) const {
     const std::string bytes = test_read_file(host);
     if (m != TAPE) return bytes.find(mark(m, n)) != std::string::npos;
     // The tape's own file, saved: n blocks the guest cleared.
-    if (host == home.path() / MEDIA[TAPE].file)
+    if (host == home.path() / WALK_MEDIA[TAPE].file)
         return bytes.size() == static_cast<std::size_t>(n) * 256 &&
                bytes.find_first_not_of('\0') == std::string::npos;
     // A record of the tape in a file of kept media: its file's name, what
     // the deck knew of that file, then its length in blocks.
-    const std::string name = path(MEDIA[TAPE].file);
+    const std::string name = path(WALK_MEDIA[TAPE].file);
     for (std::size_t at = bytes.find(name); at != std::string::npos;
          at = bytes.find(name, at + 1)) {
         const std::size_t blocks_at = at + name.size() + 41;
@@ -308,7 +308,7 @@ void MediaWalk::check_start(const std::string& said) {
         const int n = newest[m];
         if (!n) continue;
         std::vector<fs::path> places = named;
-        places.push_back(home.path() / MEDIA[m].file);
+        places.push_back(home.path() / WALK_MEDIA[m].file);
         if (in_any(places, m, n)) continue;
         if (m == TAPE) {
             if (said.find("The MDCR tape the last quit kept is back on the deck") !=
@@ -322,13 +322,13 @@ void MediaWalk::check_start(const std::string& said) {
                 std::string dir;
                 say(std::string("DEBUGGER \"DRIVE ") + drive + "\"");
                 if (say("DEBUGGER DIR", &dir) == 0 &&
-                    dir.find("\n" + std::string(1, MEDIA[m].letter) + std::to_string(n) + " ") !=
+                    dir.find("\n" + std::string(1, WALK_MEDIA[m].letter) + std::to_string(n) + " ") !=
                         std::string::npos)
                     listed = true;
             }
             if (listed) continue;
         }
-        fail("after a start, " + std::string(MEDIA[m].name) + "'s newest change (" + mark(m, n) +
+        fail("after a start, " + std::string(WALK_MEDIA[m].name) + "'s newest change (" + mark(m, n) +
              ") is in no drive and in no file a message named");
     }
 }
@@ -340,7 +340,7 @@ void MediaWalk::write_on_disk(const Medium& m) {
     for (int d = 0; d <= m.drive; d++) {
         say("DEBUGGER \"DRIVE " + std::to_string(d) + "\"");
         if (say("DEBUGGER DIR") == 0) continue;
-        const Medium& into = MEDIA[d];
+        const Medium& into = WALK_MEDIA[d];
         if (!fs::exists(home.path() / into.file))
             test_write_file(home.path() / into.file, test_blank_binbug_disk());
         say("OPEN " + path(into.file));
@@ -370,9 +370,9 @@ void MediaWalk::write_on_tape() {
         for (int* n : {&newest[TAPE], &kept[TAPE]})
             if (!in_any(kept_files(), TAPE, *n)) *n = 0;
     const int n = 2 + ++tapes % 100;
-    test_write_file(home.path() / MEDIA[TAPE].file,
+    test_write_file(home.path() / WALK_MEDIA[TAPE].file,
                     std::string(static_cast<std::size_t>(n) * 256, '\1'));
-    if (say("OPEN " + path(MEDIA[TAPE].file)) != 0) return;
+    if (say("OPEN " + path(WALK_MEDIA[TAPE].file)) != 0) return;
     say("DEBUGGER \"WRITEPORT DATA $60\"");
     if (!guest_ran(100000)) fail("the guest did not run:\n" + log());
     say("DEBUGGER \"WRITEPORT DATA 0\"");
@@ -451,7 +451,7 @@ void MediaWalk::after_way_out(const Day& d, const std::string& said) {
     std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);)
         for (int m = 0; m < 3; m++)
-            if (line.find("(\"" + std::string(MEDIA[m].file) + "\")") != std::string::npos &&
+            if (line.find("(\"" + std::string(WALK_MEDIA[m].file) + "\")") != std::string::npos &&
                 line.find("dropped") != std::string::npos)
                 newest[m] = 0;
     for (int m = 0; m < 3; m++) {
@@ -461,9 +461,9 @@ void MediaWalk::after_way_out(const Day& d, const std::string& said) {
         std::vector<fs::path> places = named_in(said);
         for (const fs::path& f : kept_files())
             places.push_back(f);
-        places.push_back(home.path() / MEDIA[m].file);
+        places.push_back(home.path() / WALK_MEDIA[m].file);
         if (!in_any(places, m, n))
-            fail(std::string(name_of(d.way)) + ": " + MEDIA[m].name + "'s newest change (" +
+            fail(std::string(name_of(d.way)) + ": " + WALK_MEDIA[m].name + "'s newest change (" +
                  mark(m, n) + ") is lost: neither its file nor a file of kept media holds it");
     }
 }
@@ -490,7 +490,7 @@ void MediaWalk::earlier_build_runs() {
         !kept_file_take(b, fixture.size(), &at, 4096, &name, &took))
         fail("tests/data/kept_media/earlier_build_tape_aside.media is not a file of kept media");
     std::vector<u8> out(b, b + head + 2);
-    kept_file_put(out, path(MEDIA[TAPE].file).c_str(), file_identity_at(path(MEDIA[TAPE].file)));
+    kept_file_put(out, path(WALK_MEDIA[TAPE].file).c_str(), file_identity_at(path(WALK_MEDIA[TAPE].file)));
     out.insert(out.end(), b + at, b + fixture.size());
     // Whether it reads the file beside the autosave: tapes and papertapes only.
     const fs::path beside = games_dir() / "AUTOSAVE.MEDIA";
@@ -539,10 +539,10 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
             diary << "  " << name_of(a) << "\n";
             switch (a) {
             case Act::DiskA:
-                write_on_disk(MEDIA[0]);
+                write_on_disk(WALK_MEDIA[0]);
                 break;
             case Act::DiskB:
-                write_on_disk(MEDIA[1]);
+                write_on_disk(WALK_MEDIA[1]);
                 break;
             case Act::Tape:
                 write_on_tape();

@@ -5,6 +5,7 @@
 #include "tests/support/checkout_paths.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,6 @@ class AsmProgram : public ::testing::Test {
     TempHome home{"asm_program"};
 };
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 TEST_F(AsmProgram, ReturnCodesMessagesAndFilesOfTheAsmMode) {
     struct Case {
         const char* name;
@@ -167,11 +164,11 @@ TEST_F(AsmProgram, ReturnCodesMessagesAndFilesOfTheAsmMode) {
         // The file is named first, then the line of each problem.
         const std::size_t named = run.err.find(source.string());
         ASSERT_NE(named, std::string::npos) << run.err;
-        EXPECT_TRUE(has(run.err.substr(named), c.message)) << run.err;
+        EXPECT_TRUE(text_has(run.err.substr(named), c.message)) << run.err;
         if (c.verdict) {
-            EXPECT_TRUE(has(run.err, c.verdict)) << run.err;
+            EXPECT_TRUE(text_has(run.err, c.verdict)) << run.err;
         }
-        EXPECT_EQ(has(run.err, "OK."), c.code < 10) << run.err;
+        EXPECT_EQ(text_has(run.err, "OK."), c.code < 10) << run.err;
         const fs::path listing = dir / (std::string(c.name) + ".lst");
         const fs::path object = dir / (std::string(c.name) + ".bin");
         EXPECT_EQ(fs::exists(listing), c.writes);
@@ -179,7 +176,7 @@ TEST_F(AsmProgram, ReturnCodesMessagesAndFilesOfTheAsmMode) {
         if (!c.writes || c.code == 10) continue;
         // The listing holds the same message, and the object file the code
         // from $0000 up to the last byte (the default machine keeps binaries).
-        EXPECT_TRUE(has(test_read_file(listing), c.message)) << test_read_file(listing);
+        EXPECT_TRUE(text_has(test_read_file(listing), c.message)) << test_read_file(listing);
         const std::string bin = test_read_file(object);
         ASSERT_GE(bin.size(), 0x102u);
         EXPECT_EQ(bin.substr(0x100, 2), std::string("\x05\x05", 2));
@@ -212,8 +209,8 @@ TEST_F(AsmProgram, BatchJobsRunWithoutADisplayAndLeaveTheSessionFilesAlone) {
     run = launch({"DISGAME=" + (src / "prog.bin").string()}, false);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(test_read_file(src / "prog.asm.~1~"), source);
-    EXPECT_TRUE(has(test_read_file(src / "prog.asm"), " LODI,r1 "));
-    EXPECT_TRUE(has(run.out, "Kept " + (src / "prog.asm").string() + " as " +
+    EXPECT_TRUE(text_has(test_read_file(src / "prog.asm"), " LODI,r1 "));
+    EXPECT_TRUE(text_has(run.out, "Kept " + (src / "prog.asm").string() + " as " +
                                  (src / "prog.asm.~1~").string() + ": "))
         << run.out;
     EXPECT_FALSE(fs::exists(src / "prog.asm.tmp"));
@@ -223,7 +220,7 @@ TEST_F(AsmProgram, BatchJobsRunWithoutADisplayAndLeaveTheSessionFilesAlone) {
 
     fs::copy_file(src / "prog.bin", src / "copy.bin");
     EXPECT_EQ(launch({"DISGAME", (src / "copy.bin").string()}, false).code, 0);
-    EXPECT_TRUE(has(test_read_file(src / "copy.asm"), " LODI,r1 "));
+    EXPECT_TRUE(text_has(test_read_file(src / "copy.asm"), " LODI,r1 "));
 
     EXPECT_EQ(test_read_file(ini), "Version=36.21\nmemorymap=6\n");
     EXPECT_EQ(test_read_file(scores), "scores of the last session");
@@ -241,7 +238,7 @@ TEST_F(AsmProgram, DisgameLeavesAUsersFileNamedLikeATemporary) {
     for (int pass = 0; pass < 2; pass++) {
         fs::remove(src / "tiny.asm"); // the batch run keeps any file at its name
         EXPECT_EQ(launch({"DISGAME=" + (src / "tiny.bin").string()}, false).code, 0) << pass;
-        EXPECT_TRUE(has(test_read_file(src / "tiny.asm"), " LODI,r0 ")) << pass;
+        EXPECT_TRUE(text_has(test_read_file(src / "tiny.asm"), " LODI,r0 ")) << pass;
         EXPECT_EQ(test_read_file(src / "tiny.asm.tmp"), "the user's notes") << pass;
     }
     std::vector<std::string> names;
@@ -264,7 +261,7 @@ TEST_F(AsmProgram, AsmReplacesOnlyItsOwnEarlierOutputs) {
     const Outcome run = launch({"ASM", (src / "tiny.asm").string()}, false);
     EXPECT_EQ(run.code, 5);
     EXPECT_EQ(test_read_file(src / "tiny.bin.~1~"), image);
-    EXPECT_TRUE(has(run.err + run.out, "Kept " + (src / "tiny.bin").string() + " as " +
+    EXPECT_TRUE(text_has(run.err + run.out, "Kept " + (src / "tiny.bin").string() + " as " +
                                            (src / "tiny.bin").string() +
                                            ".~1~: it is not known as the assembler's own "
                                            "output of tiny.asm."))
@@ -356,7 +353,7 @@ TEST_P(AsmBreak, ABreakLeavesTheOutputsAsTheyWereOrWhole) {
     const auto while_assembling = [&](pid_t child) {
         wait_until([&] {
             return gone(child) || (takes_breaks(child) &&
-                                   has(test_read_file(home.path() / "stderr.log"), "Assembling "));
+                                   text_has(test_read_file(home.path() / "stderr.log"), "Assembling "));
         }, TEST_HANG_SECONDS, 1);
         ::kill(child, SIGSTOP);
         held = !gone(child) && test_read_file(outputs[0]) == before[0] &&
@@ -397,7 +394,7 @@ TEST_P(AsmBreak, ABreakLeavesTheOutputsAsTheyWereOrWhole) {
                                               });
         // A break before the program takes breaks ends it at once (code -1),
         // before it has written anything.
-        const bool broken = has(run.err, "Assembly stopped by a break: no files written.") ||
+        const bool broken = text_has(run.err, "Assembly stopped by a break: no files written.") ||
                             (run.code < 0 && run.err.empty());
         (broken ? kept : finished)++;
         if (b == 1 && held) {
@@ -447,12 +444,12 @@ TEST_F(AsmProgram, AnOutputThatCannotBeWrittenFailsTheBatchJob) {
     for (const char* failed : {"p.bin: Read-only file!\n", "p.lst: Is a directory!\n"}) {
         const Outcome run = assemble(src / "p.asm");
         EXPECT_EQ(run.code, 10) << run.err;
-        EXPECT_FALSE(has(run.err, "OK.")) << run.err;
-        EXPECT_TRUE(has(run.err, "Can't write " + (src / failed).string())) << run.err;
+        EXPECT_FALSE(text_has(run.err, "OK.")) << run.err;
+        EXPECT_TRUE(text_has(run.err, "Can't write " + (src / failed).string())) << run.err;
         EXPECT_EQ(test_read_file(src / "p.bin"), good); // a failed run writes no object
         // The listing's failure names the object file too, not written either.
         if (std::string(failed).starts_with("p.lst")) {
-            EXPECT_TRUE(has(run.err, (src / "p.bin").string() + " was not written either."))
+            EXPECT_TRUE(text_has(run.err, (src / "p.bin").string() + " was not written either."))
                 << run.err;
         }
         fs::permissions(src / "p.bin", fs::perms::owner_read | fs::perms::owner_write);
@@ -469,7 +466,7 @@ TEST_F(AsmProgram, AnOutputThatCannotBeWrittenFailsTheBatchJob) {
     const Outcome run = launch({"DISGAME=" + (src / "d.bin").string()}, false, 16384);
     EXPECT_EQ(run.code, 10) << run.err;
     EXPECT_TRUE(
-        has(run.out + run.err, "Can't write " + (src / "d.asm").string() + ": File too large!"))
+        text_has(run.out + run.err, "Can't write " + (src / "d.asm").string() + ": File too large!"))
         << run.out << run.err;
     EXPECT_FALSE(fs::exists(src / "d.asm"));
 }
@@ -508,12 +505,12 @@ TEST_F(AsmProgram, AFailedAssemblyKeepsTheLastGoodObjectAndItsListingReadsWell) 
 
     const Outcome run = assemble(src / "p.asm");
     EXPECT_EQ(run.code, 10) << run.err;
-    EXPECT_TRUE(has(run.err, "Errors were found: no object file written.\n")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "Errors were found: no object file written.\n")) << run.err;
     EXPECT_EQ(test_read_file(src / "p.bin"), good);
     EXPECT_FALSE(fs::exists(src / "p.bin.tmp"));
 
     const std::string listing = test_read_file(src / "p.lst");
-    EXPECT_TRUE(has(listing, "LODI,r0 NOWHERE")) << listing;
+    EXPECT_TRUE(text_has(listing, "LODI,r0 NOWHERE")) << listing;
     const std::string first = listing.substr(0, listing.find('\n'));
     EXPECT_EQ(first.size(), 74u) << first;
     const std::size_t dashes = first.find_last_not_of('-');
@@ -525,7 +522,7 @@ TEST_F(AsmProgram, AFailedAssemblyKeepsTheLastGoodObjectAndItsListingReadsWell) 
     const std::size_t summary = listing.rfind("\n\nAssembled ");
     ASSERT_NE(summary, std::string::npos) << listing;
     EXPECT_EQ(listing.find('\n', summary + 2), listing.size() - 1) << listing;
-    EXPECT_TRUE(has(listing.substr(summary), "(0 warning(s), 1 error(s)).\n")) << listing;
+    EXPECT_TRUE(text_has(listing.substr(summary), "(0 warning(s), 1 error(s)).\n")) << listing;
 }
 
 // DISGAME's body starts clean: its first line, an immediate load, carries no
@@ -543,7 +540,7 @@ TEST_F(AsmProgram, DisgameBodyStartsWithoutTheDiscoveryPassLeftovers) {
     const std::string line = source.substr(at, source.find('\n', at) - at);
     EXPECT_EQ(line.find("//"), std::string::npos) << line;
     // The branch of the next line still names its target's memory.
-    EXPECT_TRUE(has(source, "// $10 is ")) << source;
+    EXPECT_TRUE(text_has(source, "// $10 is ")) << source;
 }
 
 TEST_F(AsmProgram, TheHelpPrintsTheTemplateAndALinePerArgument) {
@@ -554,7 +551,7 @@ TEST_F(AsmProgram, TheHelpPrintsTheTemplateAndALinePerArgument) {
         EXPECT_EQ(run.out.rfind("FILE,ASM/K,", 0), 0u) << run.out;
         for (const char* key : {"\n  FILE ", "\n  ASM ", "\n  DISGAME ", "\n  SETTINGS ",
                                 "\n  STARTUP ", "\n  PORTNAME ", "\n  SYM ", "\n  UPGRADE "})
-            EXPECT_TRUE(has(run.out, key)) << key;
+            EXPECT_TRUE(text_has(run.out, key)) << key;
         EXPECT_EQ(run.err, "");
     }
 }
@@ -569,10 +566,10 @@ TEST_F(AsmProgram, ADirectiveNameWrittenAsALabelIsNamedAsADirective) {
                                        "        END START\n");
     Outcome run = assemble(src / "start.asm");
     EXPECT_EQ(run.code, 10) << run.err;
-    EXPECT_TRUE(has(run.err, "Error at line 2: START is a directive, not a label (write START: "
+    EXPECT_TRUE(text_has(run.err, "Error at line 2: START is a directive, not a label (write START: "
                              "to make it a label)!"))
         << run.err;
-    EXPECT_TRUE(has(run.err, "(0 warning(s), 1 error(s))")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "(0 warning(s), 1 error(s))")) << run.err;
 
     test_write_file(src / "colon.asm", "ORG $100\nSTART:  LODI,r0 5\n        BCTR,un START\n"
                                        "        END START\n");
@@ -589,7 +586,7 @@ TEST_F(AsmProgram, ASettingsFileThatIsNotThereIsRefusedByName) {
     const Outcome run =
         launch({"SETTINGS=nosuch.ini", "DISGAME=" + (src / "tiny.bin").string()}, false);
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(has(run.out + run.err, "Configs/nosuch.ini\" (No such file or directory)!"))
+    EXPECT_TRUE(text_has(run.out + run.err, "Configs/nosuch.ini\" (No such file or directory)!"))
         << run.out << run.err;
     EXPECT_FALSE(fs::exists(src / "tiny.asm"));
     EXPECT_FALSE(fs::exists(home.path() / "Configs" / "nosuch.ini"));
@@ -608,7 +605,7 @@ TEST_F(AsmProgram, AnIndentedWordThatIsNoInstructionIsASyntaxError) {
         test_write_file(source, sources[n]);
         const Outcome run = assemble_in(n, source);
         EXPECT_EQ(run.code, 10) << run.err;
-        EXPECT_TRUE(has(run.err, "Error at line 3: syntax error!")) << run.err;
+        EXPECT_TRUE(text_has(run.err, "Error at line 3: syntax error!")) << run.err;
         EXPECT_FALSE(fs::exists(fs::path(source).replace_extension(".bin")));
     }
 }
@@ -665,7 +662,7 @@ TEST_F(AsmProgram, TheCalmTextDirectivesEndTheirTextAsTheirNamesSay) {
         SCOPED_TRACE(notation);
         const Outcome run = assemble_in(notation, source);
         ASSERT_EQ(run.code, 0) << run.err;
-        EXPECT_TRUE(has(run.err, notation == 2 ? " as old CALM" : " as new CALM")) << run.err;
+        EXPECT_TRUE(text_has(run.err, notation == 2 ? " as old CALM" : " as new CALM")) << run.err;
         EXPECT_EQ(object_bytes(source, 0x100, 3), std::string("FG\0", 3));
         EXPECT_EQ(object_bytes(source, 0x104, 6), std::string("DE\0HI\x77", 6));
     }
@@ -699,12 +696,12 @@ TEST_F(AsmProgram, TildeStartsATermAndLiteralsPast32BitsAreErrors) {
                           "        DW $FFFFFFFF+2\n        DB !4294967295&1\n        END\n");
     const Outcome run = assemble(wide);
     EXPECT_EQ(run.code, 10) << run.err;
-    EXPECT_TRUE(has(run.err, "Error at line 2: number wider than 32 bits!")) << run.err;
-    EXPECT_TRUE(has(run.err, "Error at line 3: number wider than 32 bits!")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "Error at line 2: number wider than 32 bits!")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "Error at line 3: number wider than 32 bits!")) << run.err;
     // A result past 32 bits wraps, as it always has; a literal that fits is no error.
-    EXPECT_FALSE(has(run.err, "Error at line 4")) << run.err;
-    EXPECT_FALSE(has(run.err, "Error at line 5")) << run.err;
-    EXPECT_TRUE(has(run.err, "(0 warning(s), 2 error(s))")) << run.err;
+    EXPECT_FALSE(text_has(run.err, "Error at line 4")) << run.err;
+    EXPECT_FALSE(text_has(run.err, "Error at line 5")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "(0 warning(s), 2 error(s))")) << run.err;
 }
 
 // INCLUDE and INCBIN take a relative name from beside the source first, then
@@ -732,7 +729,7 @@ TEST_F(AsmProgram, IncludesAreFoundBesideTheSourceThenInTheProjectsDrawer) {
     fs::remove(projects / "defs.inc");
     run = assemble(source);
     EXPECT_EQ(run.code, 10) << run.err;
-    EXPECT_TRUE(has(run.err, "Error at line 2: can't open include file for reading (looked for " +
+    EXPECT_TRUE(text_has(run.err, "Error at line 2: can't open include file for reading (looked for " +
                                  (src / "defs.inc").string() + " and " +
                                  (projects / "defs.inc").string() + ")!"))
         << run.err;
@@ -740,7 +737,7 @@ TEST_F(AsmProgram, IncludesAreFoundBesideTheSourceThenInTheProjectsDrawer) {
     test_write_file(source, "        ORG $100\n        INCBIN nothing.bin\n        END\n");
     run = assemble(source);
     EXPECT_EQ(run.code, 10) << run.err;
-    EXPECT_TRUE(has(run.err, "(looked for " + (src / "nothing.bin").string() + " and " +
+    EXPECT_TRUE(text_has(run.err, "(looked for " + (src / "nothing.bin").string() + " and " +
                                  (projects / "nothing.bin").string() + ")!"))
         << run.err;
 }
@@ -785,7 +782,7 @@ TEST_F(AsmProgram, EveryExampleOfTheManualAssemblesInItsNotation) {
         test_write_file(source, text);
         const Outcome run = assemble_in(notation, source);
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_TRUE(has(run.err, names[notation])) << run.err;
+        EXPECT_TRUE(text_has(run.err, names[notation])) << run.err;
     }
     // A block in each notation, and the single lines of the directives' table.
     for (int n = 0; n < 5; n++)
@@ -806,11 +803,11 @@ TEST_F(AsmProgram, AnIncludedFileEndsItsLinesAsTheSourceDoes) {
     test_write_file(source.parent_path() / "mixed.inc", " NOP ; one\r HALT ; two\r\n NOP\n HALT");
     const Outcome run = assemble(source);
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(has(run.err, "(0 warning(s), 0 error(s))")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "(0 warning(s), 0 error(s))")) << run.err;
     EXPECT_EQ(object_bytes(source, 0x100, 13),
               std::string("\x04\x05\x05\x06\x40\x06\x07\x07\x08\xC0\x40\xC0\x40", 13));
     const std::string listing = test_read_file(fs::path(source).replace_extension(".lst"));
-    EXPECT_TRUE(has(listing, "0102  0506    :LODI,R1 6\n")) << listing;
+    EXPECT_TRUE(text_has(listing, "0102  0506    :LODI,R1 6\n")) << listing;
 }
 
 // Every opcode, and every mask of the six status instructions, disassembled by
@@ -856,7 +853,7 @@ TEST_F(AsmProgram, EveryOpcodeDisassembledInEachNotationAssemblesBack) {
         const fs::path source = fs::path(bin).replace_extension(".asm");
         // The status instructions were decoded as such, not as data bytes.
         const std::string text = test_read_file(source);
-        EXPECT_TRUE(has(text, " 74 07 ") && has(text, " B5 FF ")) << text.substr(0, 2000);
+        EXPECT_TRUE(text_has(text, " 74 07 ") && text_has(text, " B5 FF ")) << text.substr(0, 2000);
         const Outcome run = assemble_in(n, source);
         EXPECT_NE(run.code, 10) << run.err.substr(0, 2000);
         const std::string back = object_bytes(source, 0, code.size());
@@ -877,14 +874,14 @@ TEST_F(AsmProgram, AMnemonicIsAValueOfADataDirectiveInColumnOne) {
     Outcome run = assemble(source);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(object_bytes(source, 0x100, 6), std::string("\x40\x00\x40\xC0\x40\x05", 6));
-    EXPECT_FALSE(has(run.err, "Assuming start address")) << run.err;
+    EXPECT_FALSE(text_has(run.err, "Assuming start address")) << run.err;
 
     test_write_file(source, " ORG $100\nFCB RETC,un\nDB LODI,r1 6\n END\n");
     run = assemble(source);
     EXPECT_EQ(run.code, 10);
-    EXPECT_TRUE(has(run.err, "Error at line 2: FCB is a directive, not a label")) << run.err;
-    EXPECT_TRUE(has(run.err, "Error at line 3: DB is a directive, not a label")) << run.err;
-    EXPECT_TRUE(has(run.err, "(0 warning(s), 2 error(s))")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "Error at line 2: FCB is a directive, not a label")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "Error at line 3: DB is a directive, not a label")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "(0 warning(s), 2 error(s))")) << run.err;
 }
 
 } // namespace
@@ -980,7 +977,7 @@ TEST_F(AsmProgram, PassOneLeavesNothingBehindWhenALabelFurtherDownPlacesCode) {
     test_write_file(moved, "\tORG TOP\n\tDB 1,2,3\nTOP:\tHALT\n\tEND\n");
     const Outcome run = assemble(moved);
     EXPECT_EQ(run.code, 10) << run.err;
-    EXPECT_TRUE(has(run.err, "Error at line 3: label used before its value was known")) << run.err;
+    EXPECT_TRUE(text_has(run.err, "Error at line 3: label used before its value was known")) << run.err;
     EXPECT_FALSE(fs::exists(fs::path(moved).replace_extension(".bin")));
 }
 
@@ -1031,9 +1028,9 @@ TEST_F(AsmProgram, MessagesNameTheIncludedFileAndItsOwnLine) {
             "Warning at line 4 of " + main.string() + ": " + c.end_warning + "!\n",
         };
         for (const std::string& message : messages) {
-            EXPECT_TRUE(has(run.err, message)) << message << "\n---\n" << run.err;
+            EXPECT_TRUE(text_has(run.err, message)) << message << "\n---\n" << run.err;
             const std::string head = message.substr(0, message.find('\n'));
-            EXPECT_TRUE(has(listing, "*** " + head)) << head << "\n---\n" << listing;
+            EXPECT_TRUE(text_has(listing, "*** " + head)) << head << "\n---\n" << listing;
         }
     }
 
@@ -1048,8 +1045,8 @@ TEST_F(AsmProgram, MessagesNameTheIncludedFileAndItsOwnLine) {
         test_write_file(plain,
                         std::string("\t") + origin + " 0\n\t" + data + " 1\n\t" + data + " 300\n");
         const Outcome run = assemble_in(notation, plain);
-        EXPECT_TRUE(has(run.err, "\nError at line 3: immediate value out of range!\n")) << run.err;
-        EXPECT_TRUE(has(run.err, "\nWarning at line 4: missing ")) << run.err;
+        EXPECT_TRUE(text_has(run.err, "\nError at line 3: immediate value out of range!\n")) << run.err;
+        EXPECT_TRUE(text_has(run.err, "\nWarning at line 4: missing ")) << run.err;
     }
 }
 
@@ -1129,7 +1126,7 @@ TEST_F(AsmProgram, EachFaultIsToldOnceAboveItsLineAndTheSummaryCountsTheLinesWri
         const std::string summary = "Assembled " + std::to_string(c.lines) + " line(s) (" +
                                     std::to_string(c.warnings) + " warning(s), " +
                                     std::to_string(c.errors) + " error(s)).\n";
-        EXPECT_TRUE(has(run.err, summary)) << summary << run.err;
-        EXPECT_TRUE(has(listing, summary)) << summary;
+        EXPECT_TRUE(text_has(run.err, summary)) << summary << run.err;
+        EXPECT_TRUE(text_has(listing, summary)) << summary;
     }
 }

@@ -19,6 +19,7 @@
 #include "machines/interton.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/quiet_output.h"
+#include "tests/support/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,6 @@ class Assembler : public ::testing::Test {
     std::optional<TempHome> home;
     fs::path dir;
 };
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct LineCase {
     const char* source; // assembled after "        ORG $100" (and an origin label)
@@ -122,7 +119,7 @@ TEST_F(Assembler, OperandFormsGiveTheirBytesAndRangeErrors) {
         EXPECT_EQ(bytes.back(), 0xEE); // nothing more was emitted
         const std::string lst = listing();
         if (*c.message)
-            EXPECT_TRUE(has(lst, std::string(": ") + c.message + "!\n")) << lst;
+            EXPECT_TRUE(text_has(lst, std::string(": ") + c.message + "!\n")) << lst;
         else
             EXPECT_EQ(asm_error_count + asm_warning_count, 0u) << lst;
     }
@@ -222,7 +219,7 @@ TEST_F(Assembler, CalmAndIeeeFrontEndsGiveTheirBytesAndMessages) {
         EXPECT_EQ(bytes.back(), 0xEE); // nothing more was emitted
         const std::string lst = listing();
         if (*c.message)
-            EXPECT_TRUE(has(lst, std::string(": ") + c.message + "!\n")) << lst;
+            EXPECT_TRUE(text_has(lst, std::string(": ") + c.message + "!\n")) << lst;
         else
             EXPECT_EQ(asm_error_count + asm_warning_count, 0u) << lst;
     }
@@ -309,7 +306,7 @@ TEST_F(Assembler, AnAbsoluteAddressIsReachedOrAnError) {
                 SCOPED_TRACE(testing::Message() << "notation " << notation << ": " << texts[i]);
                 if (!(l.branch ? row.branch_reaches : row.page_form_reaches)) {
                     errors++;
-                    EXPECT_TRUE(has(lst, "Error at line " + std::to_string(i + 2) + ": " +
+                    EXPECT_TRUE(text_has(lst, "Error at line " + std::to_string(i + 2) + ": " +
                                              row.message + "!\n"));
                     continue;
                 }
@@ -374,8 +371,8 @@ TEST_F(Assembler, LabelsEquatesAndDirectives) {
     dis_notation = NOTATION_SIGNETICS;
     assemble("        ORG 0\n        BR $10\n        HALT\n        END\n");
     EXPECT_EQ(asm_error_count, 1u);
-    EXPECT_TRUE(has(listing(), "Error at line 2: syntax error!"));
-    EXPECT_TRUE(has(listing(), "Assembled 1 line(s)"));
+    EXPECT_TRUE(text_has(listing(), "Error at line 2: syntax error!"));
+    EXPECT_TRUE(text_has(listing(), "Assembled 1 line(s)"));
     dis_notation = NOTATION_EXTENDED; // there it is the unconditional branch
     const auto br = assemble("        ORG 0\n        BR $10\n        END\n", 0, 2);
     EXPECT_EQ(br, (std::vector<u8>{0x1B, 0x0E}));
@@ -385,7 +382,7 @@ TEST_F(Assembler, LabelsEquatesAndDirectives) {
     assemble("        ORG 0\n" + l40 + " HALT\n        END\n");
     EXPECT_EQ(asm_error_count, 0u);
     assemble("        ORG 0\n" + l40 + "X HALT\n        END\n");
-    EXPECT_TRUE(has(listing(), "label too long"));
+    EXPECT_TRUE(text_has(listing(), "label too long"));
 
     // Labels of an earlier symbol file are gone after an assembly.
     sym_add_quiet("OLDLABEL", 0x1234, 'C');
@@ -399,15 +396,15 @@ TEST_F(Assembler, LocationsOutsideGuestMemoryAreErrors) {
     assemble("        ORG $7FFF\n        DB 1,2\n        ORG -1\n        RES $9000\n        END\n");
     EXPECT_EQ(guest_memory[0x7FFF], 1);
     const std::string lst = listing();
-    EXPECT_TRUE(has(lst, "Error at line 2: attempted to emit code/data beyond 32K!")) << lst;
-    EXPECT_TRUE(has(lst, "Error at line 3: location $FFFFFFFF outside guest memory!")) << lst;
-    EXPECT_TRUE(has(lst, "Error at line 4: location")) << lst;
+    EXPECT_TRUE(text_has(lst, "Error at line 2: attempted to emit code/data beyond 32K!")) << lst;
+    EXPECT_TRUE(text_has(lst, "Error at line 3: location $FFFFFFFF outside guest memory!")) << lst;
+    EXPECT_TRUE(text_has(lst, "Error at line 4: location")) << lst;
     EXPECT_EQ(asm_error_count, 3u);
 
     // A line longer than the buffer is cut and reported.
     assemble("        ORG 0\n        DB 1 ;" + std::string(400, 'x') + "\n" + "        DB " +
              std::string(300, '1') + "\n        END\n");
-    EXPECT_TRUE(has(listing(), "Error at line 3: line too long")) << listing();
+    EXPECT_TRUE(text_has(listing(), "Error at line 3: line too long")) << listing();
 }
 
 // On the cartridge consoles code belongs in ROM: bytes assembled anywhere
@@ -418,13 +415,13 @@ TEST_F(Assembler, CartridgeCodeOutsideRomIsWarnedAbout) {
         machine = m;
         mem_attributes[0x1800] = 0; // plain RAM
         assemble(source);
-        EXPECT_EQ(has(listing(), "code or data in non-ROM area"), m == ARCADIA || m == INTERTON)
+        EXPECT_EQ(text_has(listing(), "code or data in non-ROM area"), m == ARCADIA || m == INTERTON)
             << m;
     }
     machine = INTERTON;
     mem_attributes[0x1800] = MEM_UNWRITABLE;
     assemble(source);
-    EXPECT_FALSE(has(listing(), "non-ROM")) << listing();
+    EXPECT_FALSE(text_has(listing(), "non-ROM")) << listing();
 }
 
 TEST_F(Assembler, ListingShowsCodeColumnsCommentsAndSummary) {
@@ -441,16 +438,16 @@ TEST_F(Assembler, ListingShowsCodeColumnsCommentsAndSummary) {
     const std::string lst = listing();
     EXPECT_TRUE(lst.rfind("Assembled by Brindlemox 36.4 at ", 0) == 0) << lst;
     EXPECT_EQ(lst.find('\n'), 74u);
-    EXPECT_TRUE(has(lst, "\n              :; a program\n"));
-    EXPECT_TRUE(has(lst, "\n              :  * a comment line\n"));
-    EXPECT_TRUE(has(lst, "\n\n0000          :        ORG $100\n"));
-    EXPECT_TRUE(has(lst, "\n              :X       EQU 5\n"));
-    EXPECT_TRUE(has(lst, "\n0100  010203  :        DB 1,2,3,4 ; four bytes\n"));
-    EXPECT_TRUE(has(lst, "\n0104  0505    :        LODI,r1 X\n"));
-    EXPECT_TRUE(has(lst, "\n0106  40      :        HALT\n"));
-    EXPECT_TRUE(has(lst, "\nSymbol Table" + std::string(62, '-') + "\n\n"));
-    EXPECT_FALSE(has(lst, "Warning at line"));
-    EXPECT_TRUE(has(lst, "Assembled 8 line(s) (1 warning(s), 0 error(s)).\n")) << lst;
+    EXPECT_TRUE(text_has(lst, "\n              :; a program\n"));
+    EXPECT_TRUE(text_has(lst, "\n              :  * a comment line\n"));
+    EXPECT_TRUE(text_has(lst, "\n\n0000          :        ORG $100\n"));
+    EXPECT_TRUE(text_has(lst, "\n              :X       EQU 5\n"));
+    EXPECT_TRUE(text_has(lst, "\n0100  010203  :        DB 1,2,3,4 ; four bytes\n"));
+    EXPECT_TRUE(text_has(lst, "\n0104  0505    :        LODI,r1 X\n"));
+    EXPECT_TRUE(text_has(lst, "\n0106  40      :        HALT\n"));
+    EXPECT_TRUE(text_has(lst, "\nSymbol Table" + std::string(62, '-') + "\n\n"));
+    EXPECT_FALSE(text_has(lst, "Warning at line"));
+    EXPECT_TRUE(text_has(lst, "Assembled 8 line(s) (1 warning(s), 0 error(s)).\n")) << lst;
     EXPECT_EQ(asm_warning_count, 1u); // missing END
 }
 
@@ -518,7 +515,7 @@ TEST_F(Assembler, ObjectFileFollowsTheMachine) {
     machine = 3;
     assemble(source);
     EXPECT_EQ(test_read_file(dir / "prog.aof"), ":0900024C010200\r\n:044000\r\n");
-    EXPECT_TRUE(has(quiet_output_text(), "Assuming start address of $0440."));
+    EXPECT_TRUE(text_has(quiet_output_text(), "Assuming start address of $0440."));
     EXPECT_EQ(cpu_iar, 0x0440);
 
     machine = 2;
@@ -536,7 +533,7 @@ TEST_F(Assembler, ObjectFileFollowsTheMachine) {
     fs::remove(dir / "prog.aof");
     assemble("X EQU 1\n        END\n");
     EXPECT_FALSE(fs::exists(dir / "prog.aof"));
-    EXPECT_TRUE(has(quiet_output_text(), "no object file written"));
+    EXPECT_TRUE(text_has(quiet_output_text(), "no object file written"));
 }
 
 TEST_F(Assembler, IncludesExpandAndAreListedInTheTree) {
@@ -548,14 +545,14 @@ TEST_F(Assembler, IncludesExpandAndAreListedInTheTree) {
                                 0, 6);
     EXPECT_EQ(bytes, (std::vector<u8>{1, 2, 3, 9, 8, 4}));
     const std::string lst = listing();
-    EXPECT_TRUE(has(lst, "$0000 " + (dir / "prog.asm").string() +
+    EXPECT_TRUE(text_has(lst, "$0000 " + (dir / "prog.asm").string() +
                              "\n $0001 middle.asm\n  $0002 inner.asm\n $0003 blob.bin\n"))
         << lst;
     EXPECT_EQ(asm_error_count, 0u) << lst;
 
     // A missing include is reported and ends the pass; including itself stops.
     assemble("        ORG 0\n        INCLUDE nothere.asm\n        END\n");
-    EXPECT_TRUE(has(listing(), "can't open include file for reading"));
+    EXPECT_TRUE(text_has(listing(), "can't open include file for reading"));
     assemble("        ORG 0\n        DB 1\n        INCLUDE prog.asm\n        END\n");
     EXPECT_GE(asm_error_count, 1u);
 }

@@ -14,6 +14,7 @@
 #include "machines/uvi2637.h"
 #include "platform/headless/gui_headless.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/menu_item.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ class MenuState : public ::testing::Test {
     void SetUp() override { fresh_state(); }
     void TearDown() override { fresh_state(); }
 };
-
-const GuiMenuItem* find(const std::vector<GuiMenuItem>& items, int id) {
-    for (const GuiMenuItem& m : items) {
-        if (m.id == id) return &m;
-        if (const GuiMenuItem* s = find(m.sub, id)) return s;
-    }
-    return nullptr;
-}
 
 struct RuleCase {
     const char* what;
@@ -159,20 +152,20 @@ TEST_F(MenuState, RulesFollowMachineMapOptionsAndWindows) {
 TEST_F(MenuState, TheWindowShowsTheRulesAfterARefresh) {
     gui_open_main_window(0);
     const std::vector<GuiMenuItem>& strip = *gui_headless_menus(main_window);
-    ASSERT_TRUE(find(strip, 110));
-    EXPECT_FALSE(find(strip, 110)->disabled);
+    ASSERT_TRUE(menu_item(strip, 110));
+    EXPECT_FALSE(menu_item(strip, 110)->disabled);
     machine = 11;
     memmap = 28;
     gui_refresh_menus();
-    EXPECT_TRUE(find(strip, 110)->disabled);
-    EXPECT_TRUE(find(strip, 299)->disabled);
-    EXPECT_TRUE(find(strip, MENU_CHECK_BASE + 142)->checked);
-    EXPECT_FALSE(find(strip, MENU_CHECK_BASE + 125)->checked);
+    EXPECT_TRUE(menu_item(strip, 110)->disabled);
+    EXPECT_TRUE(menu_item(strip, 299)->disabled);
+    EXPECT_TRUE(menu_item(strip, MENU_CHECK_BASE + 142)->checked);
+    EXPECT_FALSE(menu_item(strip, MENU_CHECK_BASE + 125)->checked);
     // The recent items beyond the list are ghosted.
     recent_count = 1;
     gui_refresh_menus();
-    EXPECT_FALSE(find(strip, 19)->disabled);
-    EXPECT_TRUE(find(strip, 20)->disabled);
+    EXPECT_FALSE(menu_item(strip, 19)->disabled);
+    EXPECT_TRUE(menu_item(strip, 20)->disabled);
 }
 
 TEST_F(MenuState, ToolbarButtonsFollowRecordingAndMachine) {
@@ -204,7 +197,7 @@ TEST_F(MenuState, PicksReachTheDispatchers) {
     EXPECT_EQ(viewspeedas, 1); // percentage
     pick(MENU_CHECK_BASE + 3);
     EXPECT_EQ(viewspeedas, 2); // kHz
-    EXPECT_TRUE(find(*gui_headless_menus(main_window), MENU_CHECK_BASE + 3)->checked);
+    EXPECT_TRUE(menu_item(*gui_headless_menus(main_window), MENU_CHECK_BASE + 3)->checked);
 
     // The sprite items set the debugger's sprite mode, and their ticks show
     // it, however it was set.
@@ -215,13 +208,13 @@ TEST_F(MenuState, PicksReachTheDispatchers) {
         pick(MENU_CHECK_BASE + c.item);
         EXPECT_EQ(sprite_mode, c.mode) << c.item;
         for (const auto& other : sprite_items)
-            EXPECT_EQ(find(*gui_headless_menus(main_window), MENU_CHECK_BASE + other.item)->checked,
+            EXPECT_EQ(menu_item(*gui_headless_menus(main_window), MENU_CHECK_BASE + other.item)->checked,
                       other.item == c.item)
                 << c.item << " ticks " << other.item;
     }
     sprite_mode = 2;
     gui_refresh_menus();
-    EXPECT_TRUE(find(*gui_headless_menus(main_window), MENU_CHECK_BASE + 35)->checked);
+    EXPECT_TRUE(menu_item(*gui_headless_menus(main_window), MENU_CHECK_BASE + 35)->checked);
 
     framebased = 1;
     pick(MENU_CHECK_BASE + 96);
@@ -239,7 +232,7 @@ TEST_F(MenuState, PicksReachTheDispatchers) {
     const u32 sound = snd_enabled;
     pick(250);
     EXPECT_EQ(snd_enabled, sound ? 0u : 1u);
-    EXPECT_EQ(find(*gui_headless_menus(main_window), 250)->checked, snd_enabled != 0);
+    EXPECT_EQ(menu_item(*gui_headless_menus(main_window), 250)->checked, snd_enabled != 0);
 
     const u32 before = autosave;
     pick(279); // Check for updates: not in the program yet, nothing happens

@@ -4,6 +4,7 @@
 #include "commands/menus.h"
 #include "core/settings_vars.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/menu_item.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ class MenuTable : public ::testing::Test {
     void SetUp() override { fresh_state(); }
     void TearDown() override { fresh_state(); }
 };
-
-const GuiMenuItem* find(const std::vector<GuiMenuItem>& items, int id) {
-    for (const GuiMenuItem& m : items) {
-        if (m.id == id) return &m;
-        if (const GuiMenuItem* s = find(m.sub, id)) return s;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -155,23 +148,23 @@ TEST_F(MenuTable, TheStripHoldsNineMenusWithTheirItems) {
         EXPECT_EQ(strip[i].text, titles[i]);
         EXPECT_EQ(strip[i].id, 283 + i);
     }
-    const GuiMenuItem* open = find(strip, 3);
+    const GuiMenuItem* open = menu_item(strip, 3);
     ASSERT_TRUE(open);
     EXPECT_EQ(open->text, "Open...");
     EXPECT_EQ(open->shortcut, "Ctrl+O");
-    const GuiMenuItem* amber = find(strip, MENU_CHECK_BASE + 76);
+    const GuiMenuItem* amber = menu_item(strip, MENU_CHECK_BASE + 76);
     ASSERT_TRUE(amber);
     EXPECT_TRUE(amber->checkable);
     EXPECT_GT(amber->group, 0);
-    const GuiMenuItem* debugger = find(strip, 39);
+    const GuiMenuItem* debugger = menu_item(strip, 39);
     ASSERT_TRUE(debugger);
     EXPECT_TRUE(debugger->checkable);
     EXPECT_EQ(debugger->group, 0);
-    const GuiMenuItem* message = find(strip, 65);
+    const GuiMenuItem* message = menu_item(strip, 65);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->text, "\"<message>");
     // Sub-menus carry their ids for ghosting.
-    const GuiMenuItem* disk = find(strip, 298);
+    const GuiMenuItem* disk = menu_item(strip, 298);
     ASSERT_TRUE(disk);
     EXPECT_FALSE(disk->sub.empty());
 }
@@ -213,8 +206,8 @@ TEST_F(MenuTable, RecentFilesKeepOrderTellCaseApartAndLongPaths) {
     EXPECT_TRUE(menu_recent_add(longest.c_str(), 0, 0));
     EXPECT_EQ(std::string(recent_files[0]), longest.substr(0, SETTINGS_PATH_LEN - 1));
     const std::vector<GuiMenuItem> strip = menu_build_strip();
-    const GuiMenuItem* first = find(strip, 19);
-    const GuiMenuItem* second = find(strip, 20);
+    const GuiMenuItem* first = menu_item(strip, 19);
+    const GuiMenuItem* second = menu_item(strip, 20);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->text, "1: " + longest.substr(0, SETTINGS_PATH_LEN - 1));
     EXPECT_EQ(second->text, "2: /n/7"); // the long path does not run into the next entry

@@ -74,7 +74,7 @@ class Binbug : public ::testing::Test {
 };
 
 // A glyph that shows its code: rows 2-13 hold the code's bits.
-void synthetic_font() {
+void synthetic_binbug_font() {
     for (u32 c = 0; c < 128; c++)
         for (u32 l = 0; l < 16; l++)
             binbug_char_rom[c * 16 + l] = l >= 2 && l < 14 ? static_cast<u8>(c | 0x81) : 0;
@@ -106,7 +106,7 @@ TEST_F(Binbug, BaudTableForcesTheMonitorsRate) {
 }
 
 TEST_F(Binbug, ProgramDrivesPortsLampsKeyboardAndScreen) {
-    synthetic_font();
+    synthetic_binbug_font();
     teletype_rx_byte = 'K';
     // Lamps through port 0 while port 3 selects them; the key twice from port
     // 5; the fire buttons; 'A' and a blinking 'B' on the screen.
@@ -152,7 +152,7 @@ TEST_F(Binbug, TheMouseButtonsAreFireButtonsOfItsPlayer) {
 }
 
 TEST_F(Binbug, GoldenFrameOfASyntheticScreen) {
-    synthetic_font();
+    synthetic_binbug_font();
     for (u32 i = 0; i < 1024; i++) {
         guest_memory[0x7800 + i] = static_cast<u8>(i & 0xFF);
         static constexpr u8 ATTRIBUTES[4] = {0, 1, 2, 4}; // plain, blinking, graphics, UDG rows

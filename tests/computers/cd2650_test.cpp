@@ -61,7 +61,7 @@ class Cd2650 : public ::testing::Test {
     }
 };
 
-void synthetic_font() {
+void synthetic_cd2650_font() {
     for (u32 c = 0; c < 144; c++)
         for (u32 l = 0; l < 10; l++)
             cd2650_font[c * 10 + l] = l >= 1 && l < 9 ? static_cast<u8>(c | 0x81) : 0;
@@ -121,7 +121,7 @@ TEST_F(Cd2650, DiskCommandsAreNarratedWithVerboseDisks) {
 }
 
 TEST_F(Cd2650, CharacterSets) {
-    synthetic_font();
+    synthetic_cd2650_font();
     cd2650_vdu = 0;
     cd2650_load_charset();
     EXPECT_EQ(cd2650_chargen[5 * 10 + 3], static_cast<u8>(~(5 | 0x81)));
@@ -151,7 +151,7 @@ TEST_F(Cd2650, ScreenEditorWrapsFromTheLastCell) {
 }
 
 TEST_F(Cd2650, ProgramDrawsAGoldenFrame) {
-    synthetic_font();
+    synthetic_cd2650_font();
     cd2650_vdu = 0;
     cd2650_load_charset();
     // Writes codes 0-127 down the first eight columns, then idles.

@@ -142,7 +142,7 @@ std::string bad_aof() {
     return text;
 }
 
-std::vector<u8> tvc(u8 type, u16 load, std::size_t length) {
+std::vector<u8> tvc_of_length(u8 type, u16 load, std::size_t length) {
     std::vector<u8> file(5 + length, 0x3F);
     file[0] = type;
     file[1] = static_cast<u8>(load >> 8);
@@ -167,8 +167,8 @@ TEST_F(LoaderRefusals, ImagesObjectFilesAndProgramsChangeNothing) {
         {"bad.hex", bytes(":0100100042AE\r\n:00000001FF\r\n"), ARCADIA, 6, "Checksum"},
         {"ext.hex", bytes(":020000040000FA\r\n:00000001FF\r\n"), INTERTON, 3, "block type"},
         {"cut.hex", bytes(":01001000"), PIPBUG, 9, "cut short"},
-        {"type.tvc", tvc(3, 0x0900, 8), ARCADIA, 6, "Corrupt TVC file!"},
-        {"past.tvc", tvc(2, 0x7FFE, 3), PIPBUG, 9, "Corrupt TVC file!"},
+        {"type.tvc", tvc_of_length(3, 0x0900, 8), ARCADIA, 6, "Corrupt TVC file!"},
+        {"past.tvc", tvc_of_length(2, 0x7FFE, 3), PIPBUG, 9, "Corrupt TVC file!"},
         {"head.tvc", {2, 9, 0, 9}, INTERTON, 3, "Corrupt TVC file!"},
         {"tape.sms", {18, 1, 2}, ARCADIA, 6, "Corrupt SMS file!"},
         {"tape.wav", bytes("data"), ARCADIA, 6, "This file format is not supported for this guest!"},

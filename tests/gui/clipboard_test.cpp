@@ -9,6 +9,7 @@
 #include "input/key_events.h"
 #include "platform/headless/gui_headless.h"
 #include "tests/support/fresh_state.h"
+#include "tests/core/loading_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@
 
 namespace {
 
-std::vector<u8> bytes(const std::string& s) {
-    return std::vector<u8>(s.begin(), s.end());
-}
+using loading_test::bytes;
 
 std::string form_text(const std::string& text) {
     const std::vector<u8> form = iff_ftxt_form(text);

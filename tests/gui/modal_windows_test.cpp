@@ -22,6 +22,7 @@
 #include "tests/support/fresh_state.h"
 #include "tests/support/quiet_output.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/gui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -38,41 +39,31 @@
 
 namespace {
 
-GuiEvent close_event() {
-    return {GE_CLOSE, 0, 0, 0, 0, 0, {}};
-}
-
 // What the user does while a modal window waits, one step per wait; the
 // steps run against whichever modal window is open.
-std::vector<std::function<void(int)>> steps;
-std::size_t next_step = 0;
+std::vector<std::function<void(int)>> modal_steps;
+std::size_t next_modal_step = 0;
 int open_modal() {
     if (hiscore_window) return hiscore_window;
     if (prompt_window) return prompt_window;
     return about_window;
 }
-void user_acts() {
-    if (next_step < steps.size())
-        steps[next_step++](open_modal());
+void user_acts_in_modal() {
+    if (next_modal_step < modal_steps.size())
+        modal_steps[next_modal_step++](open_modal());
     else if (int w = open_modal())
         gui_headless_post(w, close_event());
 }
 
-GuiEvent key(int code, std::uint16_t qualifier = 0) {
-    return {GE_RAWKEY, 0, code, qualifier, 0, 0, {}};
-}
-GuiEvent gadget(int gid, int code = 0) {
-    return {GE_GADGET, gid, code, 0, 0, 0, {}};
-}
 
 class ModalWindows : public HomeTest {
   protected:
     void SetUp() override {
         HomeTest::SetUp();
         app_acquired.host_gui = true;
-        steps.clear();
-        next_step = 0;
-        gui_headless_on_wait_events(user_acts);
+        modal_steps.clear();
+        next_modal_step = 0;
+        gui_headless_on_wait_events(user_acts_in_modal);
         hiscore_reset();
     }
     void TearDown() override {
@@ -137,7 +128,7 @@ TEST_F(ModalWindows, ArcadiaListShowsEveryGameAndClearsTheMachinesRecordsOnly) {
     hiscores[60].score = 77; // a ball-and-paddle record: not this machine's
     bool enabled_before = false, disabled_after = false;
     std::vector<GuiListRow> before, after;
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
                  before = *gui_headless_rows(w, GID_HISCORE_LIST);
                  enabled_before = !gui_get_disabled(w, GID_HISCORE_CLEAR);
                  gui_headless_post(w, gadget(GID_HISCORE_CLEAR));
@@ -180,7 +171,7 @@ TEST_F(ModalWindows, ArcadiaListScrollsByTheQualifiersHeld) {
     wheel_up.type = GE_WHEEL;
     wheel_up.code = -1;
     wheel_up.qualifier = QUAL_CONTROL;
-    steps = {then_top(key(0x4D, QUAL_LALT)),               // to the bottom
+    modal_steps = {then_top(key(0x4D, QUAL_LALT)),               // to the bottom
              then_top(key(0x4C, QUAL_CAPSLOCK)),           // one line up
              then_top(key(0x7A)),                          // wheel: one line up
              then_top(wheel_up),                           // a page up
@@ -217,9 +208,9 @@ TEST_F(ModalWindows, GadgetPagesFillTheirRowsAndAnyKeyCloses) {
         hiscores[first + p.rows - 1].play_seconds = 61;
         std::string title, score, time, cleared_time;
         bool no_row_past_end = false;
-        steps.clear();
-        next_step = 0;
-        steps = {[&](int w) {
+        modal_steps.clear();
+        next_modal_step = 0;
+        modal_steps = {[&](int w) {
                      title = gui_headless_title(w);
                      score = gui_get_text(w, GID_HISCORE_SCORE + p.rows - 1);
                      time = gui_get_text(w, GID_HISCORE_TIME + p.rows - 1);
@@ -232,7 +223,7 @@ TEST_F(ModalWindows, GadgetPagesFillTheirRowsAndAnyKeyCloses) {
                      gui_headless_post(w, key(0x20)); // any key
                  }};
         gui_high_scores_window();
-        EXPECT_EQ(next_step, 2u);
+        EXPECT_EQ(next_modal_step, 2u);
         EXPECT_EQ(title.rfind(p.title, 0), 0u) << title;
         EXPECT_EQ(score, "123");
         EXPECT_EQ(time, " 1:01");
@@ -271,17 +262,17 @@ TEST_F(ModalWindows, LoadAddressPromptKeepsTheLastAcceptedAnswer) {
             gui_headless_post(w, end);
         };
     };
-    steps = {type(0, "$1234", gadget(GID_PROMPT_FIELD, 13))};
+    modal_steps = {type(0, "$1234", gadget(GID_PROMPT_FIELD, 13))};
     EXPECT_EQ(gui_choose_load_address(), 1);
     EXPECT_STREQ(load_address_text, "$1234");
 
-    steps = {type(1, "$7F", key(0x45))};
-    next_step = 0;
+    modal_steps = {type(1, "$7F", key(0x45))};
+    next_modal_step = 0;
     EXPECT_EQ(gui_choose_load_address(), 0); // Esc: the typed text is not kept
     EXPECT_STREQ(load_address_text, "$1234");
 
-    steps = {type(2, "$20", close_event())};
-    next_step = 0;
+    modal_steps = {type(2, "$20", close_event())};
+    next_modal_step = 0;
     EXPECT_EQ(gui_choose_load_address(), 1); // the close gadget accepts
     EXPECT_STREQ(load_address_text, "$20");
     EXPECT_EQ(shown[0], "$0");
@@ -313,7 +304,7 @@ TEST_F(ModalWindows, EditPromptWritesWhatIsTypedAndRefusesValuesOutOfRange) {
     std::string shown[4], said;
     OutputCapture out;
     // The old value is selected: typing replaces it.
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
         shown[0] = gui_get_text(w, GID_PROMPT_FIELD);
         shown[1] = gui_get_text(w, GID_EDIT_FROM);
         shown[2] = gui_get_text(w, GID_EDIT_TO);
@@ -329,7 +320,7 @@ TEST_F(ModalWindows, EditPromptWritesWhatIsTypedAndRefusesValuesOutOfRange) {
     // Above the limit: refused with the range, the prompt stays open with the
     // text as typed, and what is typed next replaces it.
     gui_headless_answer_requesters({1});
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
                  type(w, "$300");
                  gui_headless_post(w, gadget(GID_EDIT_TO, 13));
              },
@@ -338,7 +329,7 @@ TEST_F(ModalWindows, EditPromptWritesWhatIsTypedAndRefusesValuesOutOfRange) {
                  type(w, "77");
                  gui_headless_post(w, gadget(GID_EDIT_TO, 13));
              }};
-    next_step = 0;
+    next_modal_step = 0;
     EXPECT_EQ(gui_edit_value_window("$500", 0, 0), 1);
     EXPECT_EQ(shown[3], "$300");
     ASSERT_EQ(gui_headless_requesters().size(), 1u);
@@ -347,31 +338,31 @@ TEST_F(ModalWindows, EditPromptWritesWhatIsTypedAndRefusesValuesOutOfRange) {
     EXPECT_EQ(guest_memory[0x0500], 0x77);
     EXPECT_EQ(out.text().find("to $FF."), std::string::npos);
     // Esc: nothing changes, and the debugger's own call says so.
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
         gui_set_text(w, GID_EDIT_TO, "$1");
         gui_headless_post(w, key(0x45));
     }};
-    next_step = 0;
+    next_modal_step = 0;
     EXPECT_EQ(gui_edit_value_window("$500", 0, 0), 1);
     EXPECT_EQ(guest_memory[0x0500], 0x77);
     EXPECT_NE(out.text().find("Cancelled.\n\n"), std::string::npos);
     // A register, a word, and nothing to edit.
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
         gui_set_text(w, GID_EDIT_TO, "$7");
         gui_headless_post(w, close_event());
     }};
-    next_step = 0;
+    next_modal_step = 0;
     EXPECT_EQ(gui_edit_value_window("R2", 1, 0), 1);
     EXPECT_EQ(cpu_regs[2], 7);
     EXPECT_EQ(gui_edit_value_window("R2", 1, 1), 0); // a register is no word
     EXPECT_EQ(gui_edit_value_window("NOSUCHLABEL", 1, 0), 0);
     // A tool window's edit closed with a value out of range says why too.
     gui_headless_answer_requesters({1});
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
         type(w, "$1FF");
         gui_headless_post(w, close_event());
     }};
-    next_step = 0;
+    next_modal_step = 0;
     EXPECT_EQ(gui_edit_value_window("$500", 1, 0), 1);
     EXPECT_EQ(guest_memory[0x0500], 0x77);
     ASSERT_EQ(gui_headless_requesters().size(), 2u);
@@ -384,7 +375,7 @@ TEST_F(ModalWindows, EditPromptWritesWhatIsTypedAndRefusesValuesOutOfRange) {
 TEST_F(ModalWindows, AboutWindowEditsItsFieldsAndIgnoresTheWheel) {
     task_priority = 0;
     clip_unit = 0;
-    steps = {[](int w) {
+    modal_steps = {[](int w) {
                  gui_set_value(w, GID_ABOUT_CLIPUNIT, 7);
                  gui_headless_post(w, gadget(GID_ABOUT_CLIPUNIT));
                  gui_set_value(w, GID_ABOUT_PRIORITY, -3);
@@ -394,7 +385,7 @@ TEST_F(ModalWindows, AboutWindowEditsItsFieldsAndIgnoresTheWheel) {
              },
              [](int w) { gui_headless_post(w, key(0x10)); }};
     gui_open_about_window();
-    EXPECT_EQ(next_step, 2u); // the wheel left it open, the key closed it
+    EXPECT_EQ(next_modal_step, 2u); // the wheel left it open, the key closed it
     EXPECT_EQ(clip_unit, 7u);
     EXPECT_EQ(task_priority, -3);
     EXPECT_TRUE(gui_headless_opened_urls().empty()) << "no link leads anywhere";
@@ -422,7 +413,7 @@ bool has_text(const GuiNode& n, const std::string& text) {
 TEST_F(ModalWindows, AboutWindowShowsTheBuildDateAndGhostsLinksWithoutAddress) {
     const GuiWindowDesc* shown = nullptr;
     GuiWindowDesc copy;
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
         shown = gui_headless_desc(w);
         if (shown) copy = *shown;
         gui_headless_post(w, close_event());
@@ -468,12 +459,12 @@ TEST_F(ModalWindows, AnyTypedKeyClosesTheAboutWindow) {
     for (const auto& [raw, ch] : std::vector<std::pair<int, char>>{{0x10, 'q'}, {0x40, ' '}, {0x05, '5'}}) {
         clip_unit = 0;
         bool still_open = false;
-        steps = {[raw = raw, ch = ch](int w) {
+        modal_steps = {[raw = raw, ch = ch](int w) {
                      gui_headless_key(w, raw, ch, false);
                      gui_headless_key(w, raw, ch, true);
                  },
                  [&still_open](int) { still_open = true; }};
-        next_step = 0;
+        next_modal_step = 0;
         gui_open_about_window();
         EXPECT_EQ(about_window, 0) << ch;
         EXPECT_FALSE(still_open) << ch << ": the key did not close it";
@@ -518,7 +509,7 @@ TEST(AboutClassKeys, SelectionMovesAndOnlyPlainKeysClose) {
 TEST_F(ModalWindows, TheClassListShowsEveryClassAndClosesOnAKey) {
     std::size_t rows = 0;
     int after_down = -2;
-    steps = {[&](int w) {
+    modal_steps = {[&](int w) {
                  rows = gui_headless_rows(w, GID_ABOUT_CLASSES)->size();
                  gui_headless_post(w, key(0x4D, QUAL_LSHIFT));
              },
@@ -529,15 +520,15 @@ TEST_F(ModalWindows, TheClassListShowsEveryClassAndClosesOnAKey) {
     gui_open_about_reaction_window();
     EXPECT_EQ(rows, static_cast<std::size_t>(ABOUT_CLASSES));
     EXPECT_EQ(after_down, ABOUT_CLASSES - 1);
-    EXPECT_EQ(next_step, 2u);
+    EXPECT_EQ(next_modal_step, 2u);
 }
 
 TEST_F(ModalWindows, MenuItemsOpenTheWindows) {
     machine = ARCADIA;
     for (int id : {38, 280, 281}) {
         EXPECT_TRUE(cmd_built(*cmd_of_plain(id))) << id;
-        steps.clear();
-        next_step = 0;
+        modal_steps.clear();
+        next_modal_step = 0;
         const int before = gui_headless_wait_events_count();
         gui_menu_pick(id); // the default step closes it
         EXPECT_GT(gui_headless_wait_events_count(), before) << id;
@@ -610,7 +601,7 @@ TEST_F(ModalWindows, WhileOneIsOpenThePortAnswersThatARequesterIs) {
     // The user closes the window once the client has its answer (or at the
     // hang deadline, when the answer below is not the one due).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
-    steps.assign(100000, [end](int w) {
+    modal_steps.assign(100000, [end](int w) {
         if (client_answered || std::chrono::steady_clock::now() > end)
             gui_headless_post(w, close_event());
         else
@@ -652,7 +643,7 @@ TEST_F(ModalWindows, GadgetPageColumnsHaveTheirWidthsAndAlignments) {
     machine = TYPERIGHT;
     hiscore_reset();
     GuiWindowDesc copy;
-    steps = {[&](int w) { copy = *gui_headless_desc(w); }};
+    modal_steps = {[&](int w) { copy = *gui_headless_desc(w); }};
     gui_high_scores_window();
     const struct {
         int gid;

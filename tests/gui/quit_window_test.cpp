@@ -22,6 +22,7 @@
 #include "tests/core/home_fixture.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/quiet_output.h"
+#include "tests/support/gui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -37,26 +38,20 @@ namespace {
 
 // What the user does while the window waits, one step per wait; after the
 // last step the window is left alone with its close gadget.
-std::vector<GuiEvent> steps;
-std::size_t next_step = 0;
+std::vector<GuiEvent> answers;
+std::size_t next_answer = 0;
 // What the window's disk label and update button said at each step.
 std::vector<std::string> seen_disks, seen_update;
-void user_acts() {
+void user_answers() {
     if (!quit_window) return;
     seen_disks.push_back(gui_get_text(quit_window, GID_QUIT_DISKS));
     seen_update.push_back(gui_get_text(quit_window, GID_QUIT_UPDATE));
     GuiEvent e;
     e.type = GE_CLOSE;
-    if (next_step < steps.size()) e = steps[next_step++];
+    if (next_answer < answers.size()) e = answers[next_answer++];
     gui_headless_post(quit_window, e);
 }
 
-GuiEvent press(int code, std::uint16_t qualifier = 0) {
-    return {GE_RAWKEY, 0, code, qualifier, 0, 0, {}};
-}
-GuiEvent gadget(int gid, int code = 0) {
-    return {GE_GADGET, gid, code, 0, 0, 0, {}};
-}
 constexpr int RAW_Y = 0x15, RAW_N = 0x36, RAW_C = 0x33, RAW_V = 0x34, RAW_B = 0x35, RAW_U = 0x16;
 
 class QuitWindow : public HomeTest {
@@ -65,11 +60,11 @@ class QuitWindow : public HomeTest {
         HomeTest::SetUp();
         app_acquired.host_gui = true;
         confirmquit = 1;
-        steps.clear();
-        next_step = 0;
+        answers.clear();
+        next_answer = 0;
         seen_disks.clear();
         seen_update.clear();
-        gui_headless_on_wait_events(user_acts);
+        gui_headless_on_wait_events(user_answers);
         gui_open_main_window(0);
     }
     void TearDown() override {
@@ -86,8 +81,8 @@ class QuitWindow : public HomeTest {
     }
     // The user closes the main window and then does `acts`: true when the program quits.
     bool close_main(std::vector<GuiEvent> acts) {
-        steps = std::move(acts);
-        next_step = 0;
+        answers = std::move(acts);
+        next_answer = 0;
         pending_actions = 0;
         GuiEvent e;
         e.type = GE_CLOSE;
@@ -193,20 +188,20 @@ TEST_F(QuitWindow, ShowsTheMachineAndAnswersByButtonsKeysAndTheCloseGadget) {
     EXPECT_TRUE(d->under_pointer);
     EXPECT_TRUE(close_main({gadget(GID_QUIT_YES)}));
     EXPECT_TRUE(close_main({})); // the close gadget answers yes
-    EXPECT_FALSE(close_main({press(RAW_N)}));
-    EXPECT_TRUE(close_main({press(RAW_Y)}));
-    EXPECT_FALSE(close_main({press(RAW_ESC)}));
-    EXPECT_TRUE(close_main({press(RAW_RETURN)}));
+    EXPECT_FALSE(close_main({key(RAW_N)}));
+    EXPECT_TRUE(close_main({key(RAW_Y)}));
+    EXPECT_FALSE(close_main({key(RAW_ESC)}));
+    EXPECT_TRUE(close_main({key(RAW_RETURN)}));
     // The command key held, as the host's key layer reports it (Super_L, X11
     // key code 133): V answers yes (before the Esc that would say no), B no.
     host_keys_follow_sides(host_raw_from_x11(133), true);
     HostModifiers held;
     held.command = true;
-    EXPECT_TRUE(close_main({press(RAW_V, host_qualifiers(held, RAW_V, false)), press(RAW_ESC)}));
-    EXPECT_FALSE(close_main({press(RAW_B, host_qualifiers(held, RAW_B, false))}));
+    EXPECT_TRUE(close_main({key(RAW_V, host_qualifiers(held, RAW_V, false)), key(RAW_ESC)}));
+    EXPECT_FALSE(close_main({key(RAW_B, host_qualifiers(held, RAW_B, false))}));
     host_keys_follow_sides(host_raw_from_x11(133), false);
     // Repeats and releases answer nothing: the close gadget answers after them.
-    EXPECT_TRUE(close_main({press(RAW_ESC, QUAL_REPEAT), press(RAWKEY_UP + RAW_N)}));
+    EXPECT_TRUE(close_main({key(RAW_ESC, QUAL_REPEAT), key(RAWKEY_UP + RAW_N)}));
     EXPECT_EQ(confirmquit, 1u);
 }
 
@@ -215,17 +210,17 @@ TEST_F(QuitWindow, ShowsTheMachineAndAnswersByButtonsKeysAndTheCloseGadget) {
 // this one was up), its next press answers.
 TEST_F(QuitWindow, AKeyHeldFromTheQuitKeyAnswersOnlyOnceLetGo) {
     host_key_set(RAW_ESC);
-    EXPECT_TRUE(close_main({press(RAW_ESC, QUAL_REPEAT), press(RAWKEY_UP + RAW_ESC), press(RAW_Y)}));
+    EXPECT_TRUE(close_main({key(RAW_ESC, QUAL_REPEAT), key(RAWKEY_UP + RAW_ESC), key(RAW_Y)}));
     host_key_set(RAW_ESC);
-    EXPECT_FALSE(close_main({press(RAW_ESC, QUAL_REPEAT), press(RAW_ESC)}));
+    EXPECT_FALSE(close_main({key(RAW_ESC, QUAL_REPEAT), key(RAW_ESC)}));
     host_key_clear(RAW_ESC);
 }
 
 TEST_F(QuitWindow, TheSwitchWritesTheSettingWhateverTheAnswer) {
-    EXPECT_FALSE(close_main({press(RAW_C), press(RAW_N)}));
+    EXPECT_FALSE(close_main({key(RAW_C), key(RAW_N)}));
     EXPECT_EQ(confirmquit, 0u);
     EXPECT_TRUE(close_main({})); // off: no window, yes at once
-    EXPECT_EQ(next_step, 0u);
+    EXPECT_EQ(next_answer, 0u);
     confirmquit = 1;
     EXPECT_TRUE(close_main({gadget(GID_QUIT_CONFIRM, 0), gadget(GID_QUIT_YES)}));
     EXPECT_EQ(confirmquit, 0u);
@@ -251,7 +246,7 @@ TEST_F(QuitWindow, NamesChangedDisksAndOffersToUpdateThem) {
     EXPECT_FALSE(drives[0].changed);
     EXPECT_EQ(std::filesystem::file_size(home / "work.raw"), 102400u);
     EXPECT_TRUE(close_main({})); // nothing lost and the question off: no window
-    EXPECT_EQ(next_step, 0u);
+    EXPECT_EQ(next_answer, 0u);
 }
 
 // The PHUNSY's MDCR tape, once the guest wrote on it, is listed as a changed
@@ -278,7 +273,7 @@ TEST_F(QuitWindow, NamesAChangedMdcrTapeAndOffersToUpdateIt) {
     ASSERT_NE(find(d->root, GID_QUIT_UPDATE), nullptr);
     EXPECT_EQ(find(d->root, GID_QUIT_UPDATE)->text, "_Update tape");
     seen_disks.clear();
-    EXPECT_FALSE(close_main({press(RAW_U), gadget(GID_QUIT_NO)})); // U is the button's key
+    EXPECT_FALSE(close_main({key(RAW_U), gadget(GID_QUIT_NO)})); // U is the button's key
     ASSERT_EQ(seen_disks.size(), 2u);
     EXPECT_EQ(seen_disks[1], "All tapes are saved.");
     EXPECT_FALSE(mdcr_changed);
@@ -313,7 +308,7 @@ TEST_F(QuitWindow, UnderAScriptTheQuestionIsNamedAndAnsweredNo) {
     EXPECT_NE(out.find("Really quit?\nChanged disks not saved: drive 0 (\"work.raw\")."),
               std::string::npos)
         << out;
-    EXPECT_EQ(next_step, 0u); // no window was shown
+    EXPECT_EQ(next_answer, 0u); // no window was shown
 }
 
 TEST_F(QuitWindow, HotkeysAreTheLettersAfterTheMark) {
@@ -423,7 +418,7 @@ TEST_F(QuitWindow, KeepsWhatCannotGoBackOverAWriteProtectedFile) {
     for (int i = 0; i < 4; i++)
         mdcr_clock(6);
     seen_disks.clear();
-    EXPECT_FALSE(close_main({press(RAW_U), gadget(GID_QUIT_NO)}));
+    EXPECT_FALSE(close_main({key(RAW_U), gadget(GID_QUIT_NO)}));
     EXPECT_TRUE(mdcr_changed);
     EXPECT_EQ(test_read_file(home / "t.mdcr"), std::string(256, '\1'));
     ASSERT_FALSE(seen_disks.empty());

@@ -12,10 +12,12 @@
 #include "gui/gamepad_buttons.h"
 #include "gui/sensitivity.h"
 #include "gui/tip_of_the_day.h"
+#include "input/keys.h"
 #include "platform/gui.h"
 #include "platform/headless/gui_headless.h"
 #include "platform/paths.h"
 #include "tests/core/home_fixture.h"
+#include "tests/support/gui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -40,30 +42,21 @@ int open_dialog() {
 
 // What the user does at each wait; a dialog still open when the steps have
 // run out is closed with Esc, and the test fails.
-std::vector<std::function<void(int)>> steps;
-std::size_t next_step = 0;
-bool overran = false;
-void user_acts() {
+std::vector<std::function<void(int)>> dialog_steps;
+std::size_t next_dialog_step = 0;
+bool dialog_steps_overran = false;
+void user_acts_in_dialog() {
     const int w = open_dialog();
     if (!w) return;
-    if (next_step < steps.size()) {
-        steps[next_step++](w);
+    if (next_dialog_step < dialog_steps.size()) {
+        dialog_steps[next_dialog_step++](w);
         return;
     }
-    overran = true;
+    dialog_steps_overran = true;
     gui_headless_post(w, {GE_RAWKEY, 0, 0x45, 0, 0, 0, {}});
 }
 
-GuiEvent key(int code, std::uint16_t qualifier = 0) {
-    return {GE_RAWKEY, 0, code, qualifier, 0, 0, {}};
-}
-GuiEvent gadget(int gid, int code = 0) {
-    return {GE_GADGET, gid, code, 0, 0, 0, {}};
-}
-GuiEvent close_event() {
-    return {GE_CLOSE, 0, 0, 0, 0, 0, {}};
-}
-constexpr int RAW_C = 0x33, RAW_ESC = 0x45, RAW_RETURN = 0x44, RAW_S = 0x21, RAW_LEFT = 0x4F;
+constexpr int RAW_LETTER_C = 0x33, RAW_LETTER_S = 0x21;
 
 // Types `text` into entry `gid` and leaves it with Return.
 void enter(int w, int gid, const std::string& text) {
@@ -76,13 +69,13 @@ class SettingsDialogs : public HomeTest {
     void SetUp() override {
         HomeTest::SetUp();
         app_acquired.host_gui = true;
-        steps.clear();
-        next_step = 0;
-        overran = false;
-        gui_headless_on_wait_events(user_acts);
+        dialog_steps.clear();
+        next_dialog_step = 0;
+        dialog_steps_overran = false;
+        gui_headless_on_wait_events(user_acts_in_dialog);
     }
     void TearDown() override {
-        EXPECT_FALSE(overran) << "a dialog was still open after the test's steps";
+        EXPECT_FALSE(dialog_steps_overran) << "a dialog was still open after the test's dialog_steps";
         gui_headless_on_wait_events(nullptr);
         HomeTest::TearDown();
     }
@@ -95,7 +88,7 @@ class SettingsDialogs : public HomeTest {
 TEST_F(SettingsDialogs, PathsResetFollowsTheTextsCaseSensitivelyAndOkStripsTheSlash) {
     std::vector<bool> reset_disabled;
     const auto look = [&](int w) { reset_disabled.push_back(gui_get_disabled(w, GID_PATHS_RESET)); };
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
                  look(w);
                  enter(w, GID_PATHS_FIELD + 1, "progdir:Games"); // only the case differs
              },
@@ -123,17 +116,17 @@ TEST_F(SettingsDialogs, PathsCloseGadgetKeepsTheEditsEscCAndCancelDropThem) {
     } cases[] = {
         {"close gadget", close_event(), true},
         {"Esc", key(RAW_ESC), false},
-        {"C", key(RAW_C), false},
+        {"C", key(RAW_LETTER_C), false},
         {"Cancel", gadget(GID_PATHS_CANCEL), false},
         {"Return", key(RAW_RETURN), true},
     };
     for (const auto& c : cases) {
         std::snprintf(tapes_path, sizeof tapes_path, "PROGDIR:Tapes");
-        steps = {[&](int w) {
+        dialog_steps = {[&](int w) {
             gui_set_text(w, GID_PATHS_FIELD + 5, "/elsewhere"); // typed, not yet entered
             gui_headless_post(w, c.event);
         }};
-        next_step = 0;
+        next_dialog_step = 0;
         gui_choose_paths_window();
         EXPECT_STREQ(tapes_path, c.kept ? "/elsewhere" : "PROGDIR:Tapes") << c.how;
     }
@@ -148,7 +141,7 @@ TEST_F(SettingsDialogs, PathsDrawerRequesterAndOpenButtons) {
     gui_headless_answer_file_requests({{0, "/chosen/drawer", ""}, {0, std::string(600, 'x'), ""}});
     std::string projects_shown;
     bool open_enabled = false;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
                  open_enabled = !gui_get_disabled(w, GID_PATHS_OPEN);
                  gui_headless_post(w, gadget(GID_PATHS_DRAWER + 2)); // Projects: chosen
              },
@@ -180,11 +173,11 @@ TEST_F(SettingsDialogs, PathsDrawerRequesterAndOpenButtons) {
 
     // Without a URL handler there is nothing to show drawers with.
     gui_headless_set_url_handler(false);
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         open_enabled = !gui_get_disabled(w, GID_PATHS_OPEN + 1);
         gui_headless_post(w, key(RAW_ESC));
     }};
-    next_step = 0;
+    next_dialog_step = 0;
     gui_choose_paths_window();
     EXPECT_FALSE(open_enabled);
 }
@@ -226,7 +219,7 @@ TEST_F(SettingsDialogs, TheSKeyAndTheBoxSwitchTipsAtOnce) {
     show_tips = 1;
     gui_tip_of_the_day();
     EXPECT_EQ(gui_get_value(tip_window, GID_TIP_SHOW), 1);
-    tip_event(key(RAW_S));
+    tip_event(key(RAW_LETTER_S));
     EXPECT_EQ(show_tips, 0u);
     EXPECT_EQ(gui_get_value(tip_window, GID_TIP_SHOW), 0); // the box follows the key
     tip_event(gadget(GID_TIP_SHOW, 1));
@@ -263,7 +256,7 @@ TEST_F(SettingsDialogs, SoundOpensOnTheStoredChoicesAndWritesThemBackInTheirForm
     speech_race = 'n';
     snd_record_rate = 16000;
     int sex = -1, rate = -1;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         sex = gui_get_value(w, GID_SOUND_SEX);
         rate = gui_get_value(w, GID_SOUND_SAMPLE_RATE);
         gui_headless_post(w, gadget(GID_SOUND_OK));
@@ -277,7 +270,7 @@ TEST_F(SettingsDialogs, SoundOpensOnTheStoredChoicesAndWritesThemBackInTheirForm
 
 TEST_F(SettingsDialogs, SoundResetFollowsTheWorkingCopiesAndEscDropsThem) {
     std::vector<bool> disabled;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
                  disabled.push_back(gui_get_disabled(w, GID_SOUND_RESET));
                  gui_headless_post(w, gadget(GID_SOUND_VOLUME, 5));
              },
@@ -304,7 +297,7 @@ TEST_F(SettingsDialogs, SoundResetFollowsTheWorkingCopiesAndEscDropsThem) {
 TEST_F(SettingsDialogs, SoundShiftLeftSetsTheSlowestRateOnlyWithSpeechOn) {
     speech = 0;
     int rate_off = -1, rate_on = -1;
-    steps = {[&](int w) { gui_headless_post(w, key(RAW_LEFT, QUAL_LSHIFT)); },
+    dialog_steps = {[&](int w) { gui_headless_post(w, key(RAW_LEFT, QUAL_LSHIFT)); },
              [&](int w) {
                  rate_off = gui_get_value(w, GID_SOUND_FIELD);
                  gui_headless_post(w, gadget(GID_SOUND_SPEECH, 1));
@@ -325,7 +318,7 @@ TEST_F(SettingsDialogs, SoundShiftLeftSetsTheSlowestRateOnlyWithSpeechOn) {
 TEST_F(SettingsDialogs, SoundRowsASynthesiserWouldUseAndTheRateWhileRecordingAreDisabled) {
     rec_state = REC_RECORDING;
     bool rate_disabled = false, enunciation_disabled = false, pitch_enabled = false;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         rate_disabled = gui_get_disabled(w, GID_SOUND_SAMPLE_RATE);
         enunciation_disabled = gui_get_disabled(w, GID_SOUND_FIELD + 4);
         pitch_enabled = !gui_get_disabled(w, GID_SOUND_FIELD + 1);
@@ -344,7 +337,7 @@ TEST_F(SettingsDialogs, SensitivityResetIsTheDefaultAndTheFieldsStayWithinOneToF
     known_game_id = -1;
     sensitivity_left = sensitivity_right = 3;
     std::vector<bool> disabled;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
                  disabled.push_back(gui_get_disabled(w, GID_SENS_RESET));
                  gui_headless_post(w, gadget(GID_SENS_LEFT_SLIDER, 4));
              },
@@ -371,12 +364,12 @@ TEST_F(SettingsDialogs, SensitivityResetIsTheDefaultAndTheFieldsStayWithinOneToF
     const int recommended = known_games_db[known_game_id].sensitivity;
     sensitivity_left = 1;
     int left_after_reset = 0;
-    steps = {[&](int w) { gui_headless_post(w, gadget(GID_SENS_RESET)); },
+    dialog_steps = {[&](int w) { gui_headless_post(w, gadget(GID_SENS_RESET)); },
              [&](int w) {
                  left_after_reset = gui_get_value(w, GID_SENS_LEFT_SLIDER);
                  gui_headless_post(w, key(RAW_ESC));
              }};
-    next_step = 0;
+    next_dialog_step = 0;
     gui_sensitivity_window();
     EXPECT_EQ(left_after_reset, recommended);
     EXPECT_EQ(sensitivity_left, 1);
@@ -407,7 +400,7 @@ TEST_F(SettingsDialogs, GamepadStoredMapsOpenOnTheirRowAndOkKeepsAMapThatIsNoOrd
     std::copy(repeated, repeated + 4, rightbutton);
     int first = -1, second = -1;
     bool reset_enabled = false;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         first = gui_get_value(w, GID_PADS_FIRST);
         second = gui_get_value(w, GID_PADS_SECOND);
         reset_enabled = !gui_get_disabled(w, GID_PADS_RESET);
@@ -426,42 +419,42 @@ TEST_F(SettingsDialogs, GamepadStoredMapsOpenOnTheirRowAndOkKeepsAMapThatIsNoOrd
     std::copy(swapped, swapped + 4, rightbutton);
     rightbutton[3] = 1; // 2, 1, 3, 1
     leftbutton[0] = 1, leftbutton[1] = 2, leftbutton[2] = 3, leftbutton[3] = 4;
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         reset_enabled = !gui_get_disabled(w, GID_PADS_RESET);
         second = gui_get_value(w, GID_PADS_SECOND);
         gui_headless_post(w, close_event());
     }};
-    next_step = 0;
+    next_dialog_step = 0;
     gui_gamepad_buttons_window();
     EXPECT_TRUE(reset_enabled);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(std::vector<u8>(rightbutton, rightbutton + 4), (std::vector<u8>{2, 1, 3, 1}));
 
     // An order picked for it, or Reset, replaces it.
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         gui_headless_post(w, gadget(GID_PADS_SECOND, 1)); // "R,B,Y,G"
         gui_headless_post(w, gadget(GID_PADS_OK));
     }};
-    next_step = 0;
+    next_dialog_step = 0;
     gui_gamepad_buttons_window();
     EXPECT_EQ(std::vector<u8>(rightbutton, rightbutton + 4), (std::vector<u8>{1, 2, 4, 3}));
     std::copy(repeated, repeated + 4, rightbutton);
-    steps = {[&](int w) {
+    dialog_steps = {[&](int w) {
         gui_headless_post(w, gadget(GID_PADS_RESET));
         gui_headless_post(w, gadget(GID_PADS_OK));
     }};
-    next_step = 0;
+    next_dialog_step = 0;
     gui_gamepad_buttons_window();
     EXPECT_EQ(std::vector<u8>(rightbutton, rightbutton + 4), (std::vector<u8>{1, 2, 3, 4}));
     leftbutton[0] = 1, leftbutton[1] = 3, leftbutton[2] = 4, leftbutton[3] = 2;
 
     // Reset, then Cancel: nothing changes.
-    steps = {[&](int w) { gui_headless_post(w, gadget(GID_PADS_RESET)); },
+    dialog_steps = {[&](int w) { gui_headless_post(w, gadget(GID_PADS_RESET)); },
              [&](int w) {
                  EXPECT_TRUE(gui_get_disabled(w, GID_PADS_RESET));
                  gui_headless_post(w, gadget(GID_PADS_CANCEL));
              }};
-    next_step = 0;
+    next_dialog_step = 0;
     gui_gamepad_buttons_window();
     EXPECT_EQ(std::vector<u8>(leftbutton, leftbutton + 4), (std::vector<u8>{1, 3, 4, 2}));
 }

@@ -19,6 +19,7 @@
 #include "platform/headless/fake_clock.h"
 #include "platform/headless/gui_headless.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/gui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,6 @@
 
 namespace {
 
-GuiEvent key(int code) {
-    return {GE_RAWKEY, 0, code, 0, 0, 0, {}};
-}
-GuiEvent gadget(int gid, int code = 0) {
-    return {GE_GADGET, gid, code, 0, 0, 0, {}};
-}
 
 const GuiNode* find_node(const GuiNode& n, int gid) {
     if (n.gid == gid) return &n;

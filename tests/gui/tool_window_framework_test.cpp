@@ -6,6 +6,7 @@
 #include "gui/tool_windows.h"
 #include "platform/headless/gui_headless.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/menu_item.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +59,6 @@ template <ToolWindow W> SubwindowOps sample_ops() {
     return ops;
 }
 
-const GuiMenuItem* find(const std::vector<GuiMenuItem>& items, int id) {
-    for (const GuiMenuItem& m : items) {
-        if (m.id == id) return &m;
-        if (const GuiMenuItem* s = find(m.sub, id)) return s;
-    }
-    return nullptr;
-}
-
 class ToolWindowFramework : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,7 +103,7 @@ TEST_F(ToolWindowFramework, TheMenuItemFollowsItsWindow) {
     gui_open_main_window(0);
     const int item = gui_subwin_menu_id[TW_CONTROLS];
     ASSERT_EQ(item, 173);
-    auto state = [item] { return find(*gui_headless_menus(main_window), item); };
+    auto state = [item] { return menu_item(*gui_headless_menus(main_window), item); };
     ASSERT_NE(state(), nullptr);
     EXPECT_FALSE(state()->disabled);
     gui_open_tool_window(TW_CONTROLS);

@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A ROM image whose every byte tells its offset apart from its neighbours.
-std::vector<u8> pattern(u32 size, u32 seed) {
+std::vector<u8> rom_pattern(u32 size, u32 seed) {
     std::vector<u8> bytes(size);
     for (u32 i = 0; i < size; i++)
         bytes[i] = static_cast<u8>((i * 7 + i / 251 + seed) ^ (i >> 8));
@@ -86,7 +86,7 @@ TEST_F(Coinop, ProgramRomsAreLaidOutPerGame) {
     };
     for (const auto& g : games) {
         SCOPED_TRACE(g.name);
-        const std::vector<u8> image = pattern(g.size, static_cast<u32>(g.map));
+        const std::vector<u8> image = rom_pattern(g.size, static_cast<u32>(g.map));
         write_rom(home.path(), g.name, image);
         go(g.map);
         // The expected memory: the pieces laid in by hand, then the same
@@ -144,7 +144,7 @@ TEST_F(Coinop, MirrorsAndFlagsPerMap) {
 
 TEST_F(Coinop, MissingAndWrongSizedRomsAreNamed) {
     TempHome home("coinop");
-    write_rom(home.path(), "galaxia.bin", pattern(1000, 1));
+    write_rom(home.path(), "galaxia.bin", rom_pattern(1000, 1));
     capture_output();
     go(23);
     const std::string text = captured_output();
@@ -220,7 +220,7 @@ TEST_F(Coinop, MalzakNvramSurvivesAndDefaults) {
 
 TEST_F(Coinop, MalzakBanksSwitchThroughPort64) {
     TempHome home("coinop");
-    const std::vector<u8> banks = pattern(6144, 9);
+    const std::vector<u8> banks = rom_pattern(6144, 9);
     write_rom(home.path(), "malzak2_banks.bin", banks);
     go(27);
     EXPECT_EQ(0, std::memcmp(guest_memory + 0x0C00, banks.data(), 1024));
@@ -423,7 +423,7 @@ TEST_F(Coinop, MissingImagesMakeOneRequesterAndOptionalOnesOnlyAMessage) {
     EXPECT_NE(shown.find(home.path().string() + "/roms"), std::string::npos) << shown;
 
     elektor_biosversion = 0;
-    write_rom(home.path(), "elektor_philips.bin", pattern(2048, 3));
+    write_rom(home.path(), "elektor_philips.bin", rom_pattern(2048, 3));
     capture_output();
     ASSERT_TRUE(machine_switch(ELEKTOR, 5, true, true, false)); // the expanded map
     EXPECT_EQ(gui_headless_requesters().size(), 1u);

@@ -14,6 +14,7 @@
 #include "core/machine_ops.h"
 #include "core/machine_table.h"
 #include "peripherals/floppy.h"
+#include "tests/support/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,6 @@ class MediaStates : public ProgramTest {
         EXPECT_EQ(wait_exit(), 0);
     }
 };
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // What QUIT says when the autosave keeps the changed disks `named`.
 std::string kept(const std::string& named) {
@@ -296,13 +293,13 @@ TEST_F(MediaStates, AnEarlierStateBringsADiskChangedOnlyWhenItHoldsMoreThanANewO
             EXPECT_EQ(fine("GETMACHINE"), state.machine);
             std::string said;
             quit(&said, rc);
-            EXPECT_EQ(has(said, "drive " + std::to_string(state.drive) + " (a new disk)"),
+            EXPECT_EQ(text_has(said, "drive " + std::to_string(state.drive) + " (a new disk)"),
                       state.changed)
                 << said;
             restart(); // the autosave of this version
             EXPECT_EQ(fine("GETMACHINE"), state.machine);
             EXPECT_EQ(send("SETMACHINE PIPBUG", &said) == 10, state.changed) << said;
-            EXPECT_EQ(has(said, " (a new disk) was changed"), state.changed) << said;
+            EXPECT_EQ(text_has(said, " (a new disk) was changed"), state.changed) << said;
             quit(&said, rc);
         }
 }
@@ -400,10 +397,10 @@ TEST_F(MediaStates, AnAutosaveOfAVersionThisOneCannotReadIsLeftForIt) {
             SCOPED_TRACE(std::string(version.version) + ", " + way.name);
             test_write_file(autosave, theirs);
             restart(way.args);
-            EXPECT_TRUE(has(log(), std::string("was made by ") + version.made_by +
+            EXPECT_TRUE(text_has(log(), std::string("was made by ") + version.made_by +
                                        " of Brindlemox: this one leaves it"))
                 << log();
-            EXPECT_TRUE(has(log(), "Saving a state over it (Save state as...) makes it this "
+            EXPECT_TRUE(text_has(log(), "Saving a state over it (Save state as...) makes it this "
                                    "version's autosave again; switching the autosave off ends "
                                    "this."))
                 << log();
@@ -416,13 +413,13 @@ TEST_F(MediaStates, AnAutosaveOfAVersionThisOneCannotReadIsLeftForIt) {
             }
             const bool off = during.rfind("MENU", 0) == 0;
             quit(&said, way.left_there && !off ? 5 : 0);
-            EXPECT_EQ(has(said, left), way.left_there && !off) << said;
-            EXPECT_FALSE(has(said, "resumes the older")) << said;
+            EXPECT_EQ(text_has(said, left), way.left_there && !off) << said;
+            EXPECT_FALSE(text_has(said, "resumes the older")) << said;
             EXPECT_EQ(test_read_file(autosave) == theirs, way.left_there) << "the autosave";
             if (!way.left_there) {
                 restart(); // this version's autosave, resumed as usual
                 EXPECT_EQ(fine("GETMACHINE"), "PIPBUG");
-                EXPECT_FALSE(has(log(), "version of Brindlemox: this one leaves it")) << log();
+                EXPECT_FALSE(text_has(log(), "version of Brindlemox: this one leaves it")) << log();
                 quit(&said, 0);
             }
             if (off) {
@@ -545,22 +542,22 @@ TEST_P(MediaStatesNextStart, AChangedDiskTheAutosaveKeepsStaysKeptWhateverTheNex
                 std::string dir;
                 if (send("DEBUGGER \"DRIVE " + drive + "\"", &said) == 0)
                     send("DEBUGGER DIR", &dir);
-                EXPECT_EQ(has(dir, "NOTE"), way.brings) << dir;
+                EXPECT_EQ(text_has(dir, "NOTE"), way.brings) << dir;
                 if (off) fine("MENU SETTINGS.EMULATOR.AUTOSAVE"); // on again for this run
                 quit(&said, way.brings || off ? 5 : 0);
                 EXPECT_EQ(said == kept(named), way.brings) << said;
-                EXPECT_EQ(has(said, "Autosave not written (it keeps changed disks of an earlier"),
+                EXPECT_EQ(text_has(said, "Autosave not written (it keeps changed disks of an earlier"),
                           off)
                     << said;
             }
-            EXPECT_EQ(has(log(), way.told[0] ? way.told : "Not loaded: "), way.told[0] != '\0')
+            EXPECT_EQ(text_has(log(), way.told[0] ? way.told : "Not loaded: "), way.told[0] != '\0')
                 << log();
             // What the start keeps waiting says how it ends, in the window and from the port.
-            if (has(log(), "Not loaded: ") || has(log(), "as the autosave kept it")) {
+            if (text_has(log(), "Not loaded: ") || text_has(log(), "as the autosave kept it")) {
                 for (const std::string& way_out :
                      {"Update disk... in the floppy window (the port's UPDATEDISK " + drive + ")",
                       "Eject disk (EJECTDISK " + drive + ") drops"}) {
-                    EXPECT_TRUE(has(log(), way_out)) << way_out << "\n" << log();
+                    EXPECT_TRUE(text_has(log(), way_out)) << way_out << "\n" << log();
                 }
             }
             restart(); // a plain start
@@ -626,9 +623,9 @@ TEST_P(MediaStatesOnADiskMachine, AKeptDiskIsUpdatedOrEjectedFromThePort) {
         std::string said;
         quit(&said);
         restart({other_state.string()});
-        EXPECT_TRUE(has(log(), "Not loaded: ")) << log();
+        EXPECT_TRUE(text_has(log(), "Not loaded: ")) << log();
         EXPECT_EQ(send("SETMACHINE PIPBUG", &said), 10) << said;
-        EXPECT_TRUE(has(said, "UPDATEDISK " + d + " saves it first; EJECTDISK " + d +
+        EXPECT_TRUE(text_has(said, "UPDATEDISK " + d + " saves it first; EJECTDISK " + d +
                                   " drops its changes."))
             << said;
         const std::string line =
@@ -643,7 +640,7 @@ TEST_P(MediaStatesOnADiskMachine, AKeptDiskIsUpdatedOrEjectedFromThePort) {
         // The disk went where the command said, and nowhere else.
         const bool updated = std::string(way.command) == "UPDATEDISK";
         const fs::path written = way.file[0] ? saved : disk;
-        EXPECT_EQ(updated && has(test_read_file(written), "NOTE"), updated);
+        EXPECT_EQ(updated && text_has(test_read_file(written), "NOTE"), updated);
         if (way.file[0] || !updated) {
             EXPECT_TRUE(test_read_file(disk) == blank) << "its own file was written";
         }
@@ -685,6 +682,6 @@ TEST_F(MediaStates, ThePortsDiskCommandsRefuseWhatTheyCannotDo) {
                     "(UPDATEDISK 0 <file>)\n");
     // Still the changed new disk: the switch is refused and names it.
     EXPECT_EQ(send("SETMACHINE PIPBUG", &said), 10) << said;
-    EXPECT_TRUE(has(said, " (a new disk) was changed")) << said;
+    EXPECT_TRUE(text_has(said, " (a new disk) was changed")) << said;
     quit(&said);
 }

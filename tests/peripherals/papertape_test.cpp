@@ -14,15 +14,15 @@
 
 namespace {
 
-std::string last_warning;
+std::string papertape_warning;
 
 class Papertape : public HomeTest {
   protected:
     void SetUp() override {
         HomeTest::SetUp();
         papertape_reset();
-        last_warning.clear();
-        ui_host.warning = [](const char* text) { last_warning = text; };
+        papertape_warning.clear();
+        ui_host.warning = [](const char* text) { papertape_warning = text; };
         machine = PIPBUG;
         machine_bus_install(); // the machine hands the units their link
     }
@@ -81,19 +81,19 @@ TEST_F(Papertape, SizesAtAndBeyondTheTapeLimit) {
     } const cases[] = {{0, 1}, {1, 1}, {PAPERTAPE_SIZE, 1}, {PAPERTAPE_SIZE + 1, 0}};
     for (const Case& c : cases) {
         papertape_reset();
-        last_warning.clear();
+        papertape_warning.clear();
         test_write_file(home / "t.pap", bytes(c.size, 1));
         EXPECT_EQ(papertape_insert(0, file("t.pap").c_str()), c.accepted) << c.size;
         if (c.accepted) {
             EXPECT_EQ(papertape_length[0], c.size);
-            EXPECT_EQ(last_warning, "");
+            EXPECT_EQ(papertape_warning, "");
         } else {
             EXPECT_EQ(papertape_state[0], TAPE_EMPTY);
-            EXPECT_EQ(last_warning, "File is too large!\n\n");
+            EXPECT_EQ(papertape_warning, "File is too large!\n\n");
         }
     }
     EXPECT_EQ(papertape_insert(0, file("missing.pap").c_str()), 0);
-    EXPECT_EQ(last_warning, "Can't open file for input!");
+    EXPECT_EQ(papertape_warning, "Can't open file for input!");
 }
 
 TEST_F(Papertape, RefusedInsertLeavesTheTapeInTheUnit) {
@@ -151,7 +151,7 @@ TEST_F(Papertape, FailedWriteBackKeepsTheTapeUntilItIsWritten) {
           "Eject writes it there all the same.",
           "Is a directory!\nThe papertape stays in the unit: Eject tries again."}) {
         EXPECT_FALSE(papertape_eject(0));
-        EXPECT_NE(last_warning.find(said), std::string::npos) << last_warning;
+        EXPECT_NE(papertape_warning.find(said), std::string::npos) << papertape_warning;
         EXPECT_EQ(test_read_file(home / "k.pap" / "inside"), "kept");
         EXPECT_EQ(papertape_state[0], TAPE_STOPPED);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(papertape_buffer[0]), papertape_length[0]),

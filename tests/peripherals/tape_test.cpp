@@ -2,6 +2,7 @@
 // headers it refuses, the machines' tape rules both ways, write protection,
 // the end of the tape, and the Elektor's frame while a tape plays.
 #include "peripherals/tape.h"
+#include "tests/support/bytes_at.h"
 
 #include "core/emu.h"
 #include "core/filekinds.h"
@@ -102,13 +103,6 @@ std::vector<u8> aiff(u32 channels, u32 bits) {
     put_be(o, 8, 4);
     put_be(o, 0, 8);
     return o;
-}
-
-u32 le32_at(const std::vector<u8>& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<u32>(b[at + 3]) << 24;
-}
-u32 be32_at(const std::vector<u8>& b, std::size_t at) {
-    return static_cast<u32>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
 class Tape : public HomeTest {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "tests/support/bytes_at.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,10 +15,6 @@
 // A note of a MIDI or SMUS track: start and end in frames, the channel or
 // track, the key or sID, the velocity.
 using PassNote = std::tuple<u32, u32, int, int, int>;
-
-inline u32 be32_at(const std::vector<u8>& b, std::size_t at) {
-    return at + 4 <= b.size() ? u32(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3] : 0;
-}
 
 // The delays of an animated PNG's frames (its fcTL chunks), in seconds.
 inline std::vector<double> apng_delays(const std::vector<u8>& b) {

@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* CONVERT = "/usr/bin/convert";
 
-u32 be32_at(const std::vector<u8>& b, std::size_t at) {
-    return u32(b[at]) << 24 | u32(b[at + 1]) << 16 | u32(b[at + 2]) << 8 | b[at + 3];
-}
-
 class Pictures : public ::testing::Test {
   protected:
     void SetUp() override { fresh_state(); }

@@ -44,9 +44,6 @@ class Recorders : public ::testing::Test {
     fs::path file(const char* name) { return home.path() / name; }
 };
 
-u32 be32_at(const std::vector<u8>& b, std::size_t at) {
-    return u32(b[at]) << 24 | u32(b[at + 1]) << 16 | u32(b[at + 2]) << 8 | b[at + 3];
-}
 } // namespace
 
 TEST_F(Recorders, SoundFilesAreWhatSoxReads) {

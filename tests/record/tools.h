@@ -3,6 +3,7 @@
 #pragma once
 
 #include "record/rec_formats.h"
+#include "tests/support/bytes_at.h"
 #include "tests/support/program_test.h"
 #include "tests/support/wait_until.h"
 

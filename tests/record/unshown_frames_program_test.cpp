@@ -20,10 +20,6 @@ namespace {
 
 using UnshownFrames = RecordingProgram;
 
-u32 be32_at(const std::vector<u8>& b, std::size_t at) {
-    return at + 4 <= b.size() ? u32(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3] : 0;
-}
-
 // The hundredths of a second a GIF lasts.
 u32 gif_hundredths(const std::vector<u8>& b) {
     std::vector<GifFrame> frames;

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+// Whether `part` is in `text` anywhere.
+inline bool text_has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 inline std::vector<std::string> text_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::stringstream in(text);
