@@ -3,13 +3,17 @@
 #include "tests/support/hang_deadline.h"
 #include "tests/support/wait_until.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -126,19 +130,71 @@ void XDisplay::stop() {
 // still cannot get on fails with its own message, not at its time limit.
 constexpr int TOOL_SECONDS = 30;
 
+// What the tool `args` (run as it stands, no shell between, on `display`)
+// writes to its standard output; "" when it could not run. It is ended with
+// all it started after TOOL_SECONDS. Tests ask of the windows again and
+// again while they wait, so each ask starts one process only.
+static std::string tool_output(const std::string& display, std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string display_is = "DISPLAY=" + display;
+    std::vector<char*> env;
+    for (char** e = environ; *e; e++)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back(display_is.data());
+    env.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, &attr, argv.data(), env.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    if (spawned == 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TOOL_SECONDS);
+        pollfd in{out[0], POLLIN, 0};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                kill(-child, SIGKILL);
+                text.clear();
+                break;
+            }
+            const int ready = poll(&in, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) continue;
+            char chunk[4096];
+            const ssize_t got = read(out[0], chunk, sizeof chunk);
+            if (got > 0)
+                text.append(chunk, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                break; // the tool has ended (or its output cannot be read)
+        }
+        waitpid(child, nullptr, 0);
+    }
+    close(out[0]);
+    return text;
+}
+
 // The program's windows with a title that `xwininfo -root <which>` lists,
 // each with its place on the screen, as the tool reports them:
 // 0x400010 "title": ("brindlemox" "Brindlemox")  723x406+1+20  +438+406
-static std::vector<XWindow> listed(const std::string& display, const char* which) {
+static std::vector<XWindow> listed_windows(const std::string& display, const char* which) {
     std::vector<XWindow> out;
-    const std::string command =
-        "DISPLAY=" + display + " timeout -s KILL " + std::to_string(TOOL_SECONDS) +
-        " /usr/bin/xwininfo -root " + which + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        const std::string text = line;
+    std::istringstream lines(tool_output(display, {"/usr/bin/xwininfo", "-root", which}));
+    for (std::string text; std::getline(lines, text);) {
         const std::size_t open = text.find('"'), close = text.find("\": (\"brindlemox\"");
         if (open == std::string::npos || close == std::string::npos) continue;
         XWindow w;
@@ -150,28 +206,20 @@ static std::vector<XWindow> listed(const std::string& display, const char* which
                         &w.left, &w.top) == 6)
             out.push_back(w);
     }
-    pclose(pipe);
     return out;
 }
 
 std::vector<XWindow> XDisplay::windows() const {
-    return listed(display_, "-children");
+    return listed_windows(display_, "-children");
 }
 
 std::vector<XWindow> XDisplay::client_windows() const {
-    return listed(display_, "-tree");
+    return listed_windows(display_, "-tree");
 }
 
 unsigned long XDisplay::focus() const {
-    const std::string command =
-        "DISPLAY=" + display_ + " timeout -s KILL " + std::to_string(TOOL_SECONDS) +
-        " /usr/bin/xdotool getwindowfocus 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return 0;
-    unsigned long id = 0;
-    if (std::fscanf(pipe, "%lu", &id) != 1) id = 0;
-    pclose(pipe);
-    return id;
+    const std::string id = tool_output(display_, {"/usr/bin/xdotool", "getwindowfocus"});
+    return std::strtoul(id.c_str(), nullptr, 10);
 }
 
 // Whether the window `id` has the keyboard; when not, it is given it.
