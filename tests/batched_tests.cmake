@@ -7,8 +7,10 @@
 #
 # A test whose time in COST_FILE (ctest's record of the normal build's run,
 # which .ci/run copies here) is below SHORT seconds joins the batch of its
-# suite, up to BUDGET seconds in all; every other test, and every test when no
-# such record exists, runs alone under its own name, as before. A batch is one
+# suite, up to BUDGET seconds in all; every other test runs alone under its
+# own name, as before: one longer, one the record has not timed (ctest records
+# no time for a name that holds a parameter's value after a blank), and every
+# test when there is no record. A batch is one
 # run of the program with the tests' filters joined, named after its first
 # test and how many follow ("Cpu.AddsCarry +11"); it fails when any of its
 # tests fails, and GoogleTest's output names which.
@@ -21,7 +23,7 @@ set(costs_known FALSE)
 if(EXISTS "${COST_FILE}")
   file(STRINGS "${COST_FILE}" cost_lines)
   foreach(line IN LISTS cost_lines)
-    if(line MATCHES "^([^ ]+) [0-9]+ ([0-9.]+)$")
+    if(line MATCHES "^([^ ]+) [1-9][0-9]* ([0-9.]+)$")
       set("cost_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
       set(costs_known TRUE)
     endif()
