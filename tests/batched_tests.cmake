@@ -10,10 +10,10 @@
 # suite, up to BUDGET seconds in all; every other test runs alone under its
 # own name, as before: one longer, one the record has not timed (ctest records
 # no time for a name that holds a parameter's value after a blank), and every
-# test when there is no record. A batch is one
-# run of the program with the tests' filters joined, named after its first
-# test and how many follow ("Cpu.AddsCarry +11"); it fails when any of its
-# tests fails, and GoogleTest's output names which.
+# test when there is no record. A batch is one run of the program with the
+# tests' filters joined, named after its first test and how many follow
+# ("Cpu.AddsCarry +11"); it fails when any of its tests fails, and
+# GoogleTest's output names which.
 if(NOT EXISTS "${TESTS_FILE}")
   add_test(brindlemox_tests_NOT_BUILT brindlemox_tests_NOT_BUILT)
   return()
