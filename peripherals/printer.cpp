@@ -742,8 +742,13 @@ void printer_line_feed() {
         p.lines_fed++;
         if (p.page_lines < g.lines_per_page - 1) p.page_lines++;
     }
-    const u32 w = g.page_width;
-    std::memmove(p.page, p.page + g.line_step * w, (g.page_height - g.line_step) * w);
+    // The paper moves up by a line, a line's rows at a time: no copy overlaps
+    // its source, and each is a memcpy, where the address checker's memmove
+    // (the sanitizer build's) moves the whole page a byte at a time.
+    const u32 step = g.line_step * g.page_width;
+    const u32 moved = (g.page_height - g.line_step) * g.page_width;
+    for (u32 at = 0; at < moved; at += step)
+        std::memcpy(p.page + at, p.page + at + step, std::min(step, moved - at));
     if (device_link.line_printer) {
         fill_rows(unit, TWIN_STRIP_TOP, TWIN_LAST_ROW, TWIN_PAPER);
         twin_paper_marks(unit);
