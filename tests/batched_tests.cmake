@@ -8,8 +8,7 @@
 # A test whose time in COST_FILE (ctest's record of the normal build's run,
 # which .ci/run copies here) is below SHORT seconds joins the batch of its
 # suite, up to BUDGET seconds in all; every other test runs alone under its
-# own name, as before: one longer, one the record has not timed (ctest records
-# no time for a name that holds a parameter's value after a blank), and every
+# own name, as before: one longer, one the record has not timed, and every
 # test when there is no record. A batch is one run of the program with the
 # tests' filters joined, named after its first test and how many follow
 # ("Cpu.AddsCarry +11"); it fails when any of its tests fails, and
