@@ -188,10 +188,47 @@ class DesktopProgram : public ProgramTest {
         return units;
     }
     // Clicks the punch unit's transport button `button` pixels across `units`.
+    // Record (40) is waited for until the window draws it pressed, neither as
+    // it looks with the pointer away nor lit under it: the guest punches only
+    // from then, and a busy program may take its time over the click.
     void punch_button(const XWindow& units, int button) {
-        click(units.left + button, units.top + 83);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int left = units.left + button, top = units.top + 83;
+        if (button != RECORD) {
+            click(left, top);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return;
+        }
+        const auto pointer_to = [&](int at_left, int at_top) {
+            x.run("/usr/bin/xdotool mousemove " + std::to_string(at_left) + " " + std::to_string(at_top));
+        };
+        pointer_to(0, 0);
+        const std::string away = record_look(units);
+        std::string lit;
+        pointer_to(left, top);
+        EXPECT_TRUE(wait_until([&] {
+            lit = record_look(units);
+            return !lit.empty() && lit != away;
+        })) << "Record is not lit under the pointer";
+        pointer_to(0, 0);
+        EXPECT_TRUE(wait_until([&] { return record_look(units) == away; }));
+        click(left, top);
+        pointer_to(0, 0);
+        EXPECT_TRUE(wait_until([&] {
+            const std::string now = record_look(units);
+            return !now.empty() && now != away && now != lit;
+        })) << "Record is not shown pressed";
     }
+    // The pixels of the punch unit's Record button as the display shows them.
+    std::string record_look(const XWindow& units) const {
+        int status = 0;
+        const std::string pixels =
+            run_tool("DISPLAY=" + x.name() + " import -window root -crop 10x10+" +
+                         std::to_string(units.left + RECORD - 5) + "+" + std::to_string(units.top + 78) +
+                         " rgb:- | md5sum",
+                     &status);
+        return status == 0 ? pixels : "";
+    }
+    static constexpr int RECORD = 40;
 
     XDisplay x;
     fs::path mounted;
