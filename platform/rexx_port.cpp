@@ -380,12 +380,15 @@ void serve_pass(RexxPortHandler handler, bool in_wait) {
         if (!gone && flush(c)) {
             if (c.sent_all && !c.held && c.out.empty() && c.in.find('\n') == std::string::npos)
                 gone = true;
+            // Read anew: the pass's time is from before the commands it
+            // answered, and one of them may have run longer than the stall.
+            const Clock::time_point flushed = Clock::now();
             if (c.out.size() < REXX_REPLY_MAX) {
                 c.full = false;
             } else if (!c.full || c.out.size() < owed) { // full, or it took some
                 c.full = true;
-                c.full_since = now;
-            } else if (now - c.full_since > std::chrono::milliseconds(REXX_STALL_MS)) {
+                c.full_since = flushed;
+            } else if (flushed - c.full_since > std::chrono::milliseconds(REXX_STALL_MS)) {
                 gone = true;
             }
         } else {

@@ -294,6 +294,42 @@ TEST_F(RexxPort, AClientThatReadsALongReplyOnIsNotDroppedHoweverSlowlyItIsWritte
     EXPECT_EQ(got, reply);
 }
 
+// The same reply from a command that ran longer than the stall (a whole game
+// disassembled under a busy host): the client, which had nothing to read
+// while it ran, reads none of it before the next pass, and still gets it whole.
+TEST_F(RexxPort, ALongReplyToACommandThatRanPastTheStallIsNotDroppedBeforeItIsRead) {
+    ASSERT_EQ(rexx_port_open("SLOW", true, &name), REXX_PORT_OK);
+    const std::string text(3 * REXX_REPLY_MAX, 's');
+    const std::string reply = "0 " + std::to_string(text.size()) + "\n" + text;
+    const RexxPortHandler slow_long_reply = [](const char*, std::string* result) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(REXX_STALL_MS + 500));
+        *result = std::string(3 * REXX_REPLY_MAX, 's');
+        return 0;
+    };
+    const int fd = raw_connect();
+    ASSERT_EQ(fcntl(fd, F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(send(fd, "SLOW\n", 5, MSG_NOSIGNAL), 5);
+    rexx_port_serve(slow_long_reply); // runs it, and writes what the socket takes
+    rexx_port_serve(slow_long_reply); // the client has read nothing yet
+    std::string got;
+    char buffer[65536];
+    bool ended = false; // the connection closed
+    wait_until(
+        [&] {
+            rexx_port_serve(slow_long_reply);
+            ssize_t n;
+            while ((n = read(fd, buffer, sizeof buffer)) > 0)
+                got.append(buffer, static_cast<std::size_t>(n));
+            ended = n == 0;
+            return ended || got.size() >= reply.size();
+        },
+        TEST_HANG_SECONDS, 0);
+    close(fd);
+    EXPECT_FALSE(ended && got.size() < reply.size()) << "dropped after " << got.size() << " bytes";
+    ASSERT_EQ(got.size(), reply.size()) << "dropped part way";
+    EXPECT_EQ(got, reply);
+}
+
 TEST_F(RexxPort, RepliesCarryCodeAndResult) {
     ASSERT_EQ(rexx_port_open("BMX", true, &name), REXX_PORT_OK);
     std::string result;
