@@ -86,7 +86,8 @@ int host_shift_down();
 // "lowercase" setting.
 int host_key_shift_remap(int raw_key);
 int host_left_shift_down();
-// The same for right Shift; nothing in the program asks for it yet.
+// The same for right Shift (test support: the keys test reads both latches;
+// the program asks only for the left one, for the magnifier).
 int host_right_shift_down();
 int host_alt_down();
 

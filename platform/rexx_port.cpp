@@ -344,12 +344,14 @@ void serve_pass(RexxPortHandler handler, bool in_wait) {
                               clients.end());
         }
     } pass(in_wait);
-    const Clock::time_point now = Clock::now();
-    accept_waiting(now);
+    accept_waiting(Clock::now());
     // A handler may accept clients or close the port: walk by index.
     for (std::size_t i = 0; i < clients.size(); ++i) {
         Client& c = *clients[i];
         if (c.gone || (c.busy && !closing)) continue;
+        // Each client's times are read as it is served: a command answered
+        // before it in this pass may have run for seconds.
+        const Clock::time_point now = Clock::now();
         bool gone = false;
         char buffer[4096];
         // A client that leaves its replies unread is not read from until they drain.
@@ -380,8 +382,7 @@ void serve_pass(RexxPortHandler handler, bool in_wait) {
         if (!gone && flush(c)) {
             if (c.sent_all && !c.held && c.out.empty() && c.in.find('\n') == std::string::npos)
                 gone = true;
-            // Read anew: the pass's time is from before the commands it
-            // answered, and one of them may have run longer than the stall.
+            // Read anew: this client's own command may have run longer than the stall.
             const Clock::time_point flushed = Clock::now();
             if (c.out.size() < REXX_REPLY_MAX) {
                 c.full = false;
