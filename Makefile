@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .DEFAULT_GOAL := build
-.PHONY: deps configure build test run bench install clean
+.PHONY: deps configure build test test-times run bench install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -17,6 +17,15 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# tests/test_times.txt from the last `make test` (run on a quiet machine): ctest
+# starts the longest tests first from it in a fresh build folder, and a
+# sanitizer build runs the shortest together (tests/batched_tests.cmake).
+test-times:
+	cd $(BUILD) && ctest -N | awk '/^ *Test +#/ {print $$3}' > Testing/names.txt
+	awk 'NR == FNR {keep[$$1] = 1; next} /^---/ {exit} NF == 3 && ($$1 in keep) {t[$$1] = $$0} \
+	  END {for (n in t) print t[n]}' $(BUILD)/Testing/names.txt \
+	  $(BUILD)/Testing/Temporary/CTestCostData.txt | LC_ALL=C sort > tests/test_times.txt
 
 # Only the program: the tests, benchmarks and fuzz replays are built by `make test`.
 run: configure

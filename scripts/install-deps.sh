@@ -26,9 +26,12 @@ if [ "$fuzz" != "0" ] && [ -n "$fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 
+# One question to dpkg for all of them: make asks this before every build.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! grep -qx -- "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done

@@ -1,18 +1,20 @@
-# Declares the tests of one GoogleTest program to ctest, short ones of a suite
-# together: a sanitized test program takes about a second to start (the
-# address checker registers every global of the program), more than most of
-# its tests take to run. Included by ctest in place of the per-test list that
-# gtest_discover_tests wrote (TESTS_FILE); the per-test list stays the source
-# of the names, the filters and the order.
+# Declares the tests of one GoogleTest program to ctest, short ones together:
+# a sanitized test program takes about a second to start (the address checker
+# registers every global of the program, and the leak check at its end reads
+# them all again), more than most of its tests take to run. Included by ctest
+# in place of the per-test list that gtest_discover_tests wrote (TESTS_FILE);
+# the per-test list stays the source of the names, the filters and the order.
 #
-# A test whose time in COST_FILE (ctest's record of the normal build's run,
-# which .ci/run copies here) is below SHORT seconds joins the batch of its
-# suite, up to BUDGET seconds in all; every other test runs alone under its
-# own name, as before: one longer, one the record has not timed, and every
-# test when there is no record. A batch is one run of the program with the
-# tests' filters joined, named after its first test and how many follow
-# ("Cpu.AddsCarry +11"); it fails when any of its tests fails, and
-# GoogleTest's output names which.
+# A test whose time in COST_FILE (a record of ctest's times of the normal
+# build, tests/test_times.txt) is below SHORT seconds joins the batch being
+# gathered, up to BUDGET seconds in all, whatever its suite (each test sets up
+# and clears its own state, as when the whole program runs at once); every
+# other test runs alone under its own name, as before: one longer, one the
+# record has not timed, and every test when there is no record. A batch is
+# one run of the program with the tests' filters joined, named after its
+# first test and how many follow ("Cpu.AddsCarry +11"), and costs ctest the
+# sum of their times, so that the longest still start first; it fails when
+# any of its tests fails, and GoogleTest's output names which.
 if(NOT EXISTS "${TESTS_FILE}")
   add_test(brindlemox_tests_NOT_BUILT brindlemox_tests_NOT_BUILT)
   return()
@@ -31,7 +33,6 @@ endif()
 macro(new_batch)
   set(batch_filters "")
   set(batch_first "")
-  set(batch_suite "")
   set(batch_count 0)
   set(batch_seconds 0)
 endmacro()
@@ -52,7 +53,9 @@ macro(flush_batch)
     math(EXPR more "${batch_count} - 1")
     set(batch_name "${batch_first} +${more}")
     add_test("${batch_name}" "${EXE}" "--gtest_filter=${batch_filters}" --gtest_also_run_disabled_tests)
-    set_tests_properties("${batch_name}" PROPERTIES WORKING_DIRECTORY "${WORKDIR}" TIMEOUT ${TIMEOUT})
+    math(EXPR batch_cost "(${batch_seconds} + 999) / 1000")
+    set_tests_properties("${batch_name}" PROPERTIES WORKING_DIRECTORY "${WORKDIR}" TIMEOUT ${TIMEOUT}
+                         COST ${batch_cost})
   endif()
   new_batch()
 endmacro()
@@ -77,7 +80,6 @@ foreach(line IN LISTS declared)
   endif()
   set(name "${CMAKE_MATCH_1}")
   set(filter "${CMAKE_MATCH_2}")
-  string(REGEX REPLACE "\\..*" "" suite "${filter}")
   set(ms -1)
   if(DEFINED "cost_${filter}")
     thousandths(ms "${cost_${filter}}")
@@ -89,9 +91,8 @@ foreach(line IN LISTS declared)
     continue()
   endif()
   math(EXPR after "${batch_seconds} + ${ms}")
-  if(NOT suite STREQUAL batch_suite OR after GREATER budget_ms)
+  if(after GREATER budget_ms)
     flush_batch()
-    set(batch_suite "${suite}")
     set(after ${ms})
   endif()
   if(batch_count EQUAL 0)
