@@ -42,12 +42,9 @@ foreach(line IN LISTS listed)
 endforeach()
 file(STRINGS "${COST_FILE}" record)
 foreach(line IN LISTS record)
-  if(line MATCHES "^([^ ]+) [0-9]+ ([0-9]+)\\.?([0-9]*)$")
-    # Thousandths, for math().
+  if(line MATCHES "^([^ ]+) [0-9]+ ([0-9.]+)$")
     set(test "${CMAKE_MATCH_1}")
-    set(whole "${CMAKE_MATCH_2}")
-    string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 part)
-    math(EXPR "ms_${test}" "${whole} * 1000 + 1${part} - 1000")
+    thousandths("ms_${test}" "${CMAKE_MATCH_2}") # the batcher's own reading
   endif()
 endforeach()
 
