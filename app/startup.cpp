@@ -187,7 +187,9 @@ static void seed_progdir() {
     for (auto it = fs::recursive_directory_iterator(source, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code e;
-        const fs::path relative = fs::relative(it->path(), source, e);
+        // The walk's names are the source's own with the rest appended: no
+        // need to resolve links (two realpath() calls a file) to take it off.
+        const fs::path relative = it->path().lexically_relative(source);
         const fs::path target = home / relative;
         if (it->is_directory(e)) {
             fs::create_directories(target, e);

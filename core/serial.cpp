@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 u32 serial_dir = SERIAL_WRITE;
@@ -291,16 +292,24 @@ static bool is_temporary_of(const std::string& base, const char* name) {
 
 // A write that was cut short (the program killed between creating and
 // renaming) leaves its temporary file behind; the next write of the same file
-// removes it.
+// removes it. The folder is read a few kilobytes at a time into a buffer on
+// the stack: opendir() would take 32 KB of heap for every file the program
+// writes (280 of them at a first start).
 static void remove_stale_temporaries(const std::string& path) {
     const std::string folder = folder_of(path);
     const size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* d = opendir(folder.c_str());
-    if (!d) return;
-    while (const dirent* e = readdir(d))
-        if (is_temporary_of(base, e->d_name)) unlinkat(dirfd(d), e->d_name, 0);
-    closedir(d);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    alignas(dirent64) char names[4096];
+    long got;
+    while ((got = syscall(SYS_getdents64, dir, names, sizeof names)) > 0)
+        for (long at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(names + at);
+            if (is_temporary_of(base, e->d_name)) unlinkat(dir, e->d_name, 0);
+            at += e->d_reclen;
+        }
+    close(dir);
 }
 
 static std::string temporary_name(const std::string& path) {

@@ -45,6 +45,25 @@ TEST_F(SafeWrites, StaleTemporariesOfTheFileAreRemoved) {
     EXPECT_EQ(entries, 6); // the six kept files, one of them the new a.ini
 }
 
+// The folder is read a few kilobytes at a time: temporaries among a thousand
+// other names, past the first read, go as well, and the others stay.
+TEST_F(SafeWrites, StaleTemporariesAmongManyFilesAreRemoved) {
+    for (int i = 0; i < 1000; i++)
+        std::ofstream(home / ("kept-" + std::to_string(i) + ".cos")) << "x";
+    const char* stale[] = {"a.ini.tmp-aaaaaa", "a.ini.tmp-mmmmmm", "a.ini.tmp-ZZZZZZ",
+                           "a.ini.tmp-012345", "a.ini.tmp-q1w2e3"};
+    for (const char* name : stale)
+        touch(name);
+    ASSERT_TRUE(file_write_replace((home / "a.ini").string(), "new", 3));
+    for (const char* name : stale)
+        EXPECT_FALSE(exists(name)) << name;
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(home))
+        entries += e.path().filename().string().rfind("kept-", 0) == 0;
+    EXPECT_EQ(entries, 1000);
+    EXPECT_EQ(test_read_file(home / "a.ini"), "new");
+}
+
 // A new file gets the mode of any new file: 0666 less the umask; written
 // again, it keeps it. One made without write permission is write-protected
 // from then on: it is not written again.
