@@ -435,6 +435,9 @@ void post(QtWindow* w, GuiEvent e) {
 class HostWindow : public QWidget {
   public:
     explicit HostWindow(QtWindow* owner) : owner_(owner) {}
+    // Shown, while its opening still pumps the events before it is entered
+    // in the table of windows.
+    bool opening() const { return !owner_->ready; }
 
   protected:
     void closeEvent(QCloseEvent* e) override {
@@ -706,6 +709,11 @@ Gadget* gadget(int win, int gid) {
 QWidget* qt_gadget_widget(int win, int gid) {
     Gadget* g = gadget(win, gid);
     return g ? g->widget : nullptr;
+}
+
+bool qt_window_opening(const QWidget* widget) {
+    const auto* host = dynamic_cast<const HostWindow*>(widget);
+    return host && host->opening();
 }
 
 namespace {

@@ -19,6 +19,10 @@ std::uint16_t qt_qualifiers(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons
 // Test support: the widget that draws gadget `gid` of window `win`, nullptr
 // when there is none, for tests that send real Qt events to a gadget.
 QWidget* qt_gadget_widget(int win, int gid);
+// Test support: whether `widget` is one of the program's windows that is
+// still being opened (shown, and the opening pumps events before the window
+// is the program's to use).
+bool qt_window_opening(const QWidget* widget);
 
 // The display went away (gui_host_set_display_lost): no window is shown or
 // closed any more.

@@ -223,11 +223,14 @@ TEST_F(ModalWindowsQt, WhileAModalWindowIsOpenNothingRunsAndItsKeysStayThere) {
             [&] {
                 // The user is asked: a requester, or a window shown while the
                 // program waits in the window's own loop (seen on two ticks
-                // running). A tool window holds nothing: on a busy machine two
-                // ticks may come while it opens.
+                // running). A tool window holds nothing, and no window is
+                // judged while it opens: its opening pumps events before it
+                // is entered as a tool window, and on a busy machine two ticks
+                // may come meanwhile.
                 QWidget* modal = QApplication::activeModalWidget();
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (!modal && !old.count(w) && w->isVisible() && w->windowHandle() && !is_tool_window(w))
+                    if (!modal && !old.count(w) && w->isVisible() && w->windowHandle() &&
+                        !qt_window_opening(w) && !is_tool_window(w))
                         modal = w;
                 const bool waited = modal == seen;
                 seen = modal;
