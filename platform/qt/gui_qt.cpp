@@ -50,6 +50,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionButton>
@@ -210,10 +211,30 @@ const QPalette& colour_palette(int rgb) {
 // of its window with its gadget id. A button with a background colour or its
 // text at the left is drawn here, through a palette shared with every button
 // of its colour; its style sheet (set_background) gives its size.
-class MiddleButton : public QPushButton {
+// A button whose key (Alt and its underlined letter) presses it at once, in
+// its turn among the keys typed. Qt's own press waits a tenth of a second to
+// show itself pressed, and a Return typed within it was taken first: Alt+R
+// then Return in the Sensitivity window closed it with OK before "Reset to
+// defaults" was pressed.
+template <class Button> class KeyPressed : public Button {
+  public:
+    using Button::Button;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous() &&
+            this->isEnabled()) {
+            this->click();
+            return true;
+        }
+        return Button::event(e);
+    }
+};
+
+class MiddleButton : public KeyPressed<QPushButton> {
   public:
     MiddleButton(QtWindow* owner, int gid, const QString& text)
-        : QPushButton(text), owner_(owner), gid_(gid) {}
+        : KeyPressed<QPushButton>(text), owner_(owner), gid_(gid) {}
     void set_look(int rgb, bool text_left) {
         rgb_ = rgb;
         text_left_ = text_left;
@@ -974,7 +995,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
     }
     case GK_CHECKBOX: {
         g.key_mark = marks_key(n.text);
-        auto* c = new QCheckBox(key_marked(n.text));
+        auto* c = new KeyPressed<QCheckBox>(key_marked(n.text));
         c->setChecked(n.value != 0);
         QObject::connect(c, &QCheckBox::toggled, [w, gid](bool on) { gadget_event(w, gid, on); });
         out = c;

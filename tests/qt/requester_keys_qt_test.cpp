@@ -9,11 +9,13 @@
 #include "core/loader.h"
 #include "core/settings_vars.h"
 #include "core/notify.h"
+#include "core/user_prefs.h"
 #include "devicewindows/papertape_window.h"
 #include "devicewindows/tape_deck_window.h"
 #include "gui/choose_paths.h"
 #include "gui/main_window.h"
 #include "gui/requesters.h"
+#include "gui/sensitivity.h"
 #include "gui/tool_windows.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/tape.h"
@@ -153,6 +155,29 @@ TEST_F(RequesterKeysQt, AQuestionsButtonsAnswerToTheirKeys) {
         EXPECT_EQ(user.asked.size(), 1u);
         EXPECT_TRUE(row.answered());
     }
+    command("SETMACHINE ARCADIA");
+}
+
+// A window's button pressed with its key and Return typed right after it,
+// before any timer could run: the button is pressed first. On Pong, whose
+// own sensitivity is 5, with the user's 2 on the left: Alt+R ("Reset to
+// defaults") and Return leave the machine's value and no choice of the user's.
+TEST_F(RequesterKeysQt, AButtonsKeyIsTakenBeforeTheKeysTypedAfterIt) {
+    ASSERT_EQ(command("SETMACHINE PONG"), 0);
+    sensitivity_left = 2;
+    prefs_user_chose(&sensitivity_left);
+    ASSERT_EQ(command("MENU SETTINGS.INPUT.SENSITIVITY"), 0);
+    QWidget* window = widget(sensitivity_window, GID_SENS_OK)->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(window->isActiveWindow());
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(focus, Qt::Key_Return);
+    event_pass();
+    EXPECT_EQ(sensitivity_window, 0) << "Return did not close the window";
+    EXPECT_EQ(sensitivity_left, 5);
+    EXPECT_FALSE(prefs_is_chosen(&sensitivity_left));
     command("SETMACHINE ARCADIA");
 }
 
