@@ -36,6 +36,19 @@ inline std::vector<u32> anim_times(const std::vector<u8>& b) {
     return times;
 }
 
+// The frames a second of a Standard MIDI File whose ticks are frames: its
+// division (ticks a quarter note) over a quarter note's length in its tempo
+// event, which holds the machine's own rate (the Interton's 50.08, not 50);
+// 0 without a tempo event.
+inline double midi_frames_per_second(const std::vector<u8>& b) {
+    for (std::size_t at = 14; at + 6 <= b.size(); at++)
+        if (b[at] == 0xFF && b[at + 1] == 0x51 && b[at + 2] == 3) {
+            const u32 tempo = b[at + 3] << 16 | b[at + 4] << 8 | b[at + 5];
+            return tempo ? (b[12] << 8 | b[13]) * 1000000.0 / tempo : 0.0;
+        }
+    return 0.0;
+}
+
 // Every note of a Standard MIDI File; in *end the time its tracks last.
 inline std::vector<PassNote> midi_pass_notes(const std::vector<u8>& b, u32* end) {
     std::vector<PassNote> notes;

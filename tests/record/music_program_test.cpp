@@ -356,8 +356,8 @@ class LoopedMusic : public MusicProgram {
         expect_passes_alike("SMUS", smus, end, PASS, key);
         const std::vector<u8> wav = read_bytes(home.path() / "take.wav");
         ASSERT_GT(wav.size(), 44u);
-        const double rate = wav[24] | wav[25] << 8,
-                     fps = 2 * mid[13]; // the MIDI's frames per second
+        const double rate = wav[24] | wav[25] << 8, fps = midi_frames_per_second(mid);
+        ASSERT_GT(fps, 0.0) << "the MIDI file has no tempo";
         for (const char* name : {"take.wav", "take.aiff", "take.8svx"})
             expect_sound_passes_alike(name, sound_samples(read_bytes(home.path() / name)),
                                       rate * PASS / fps);

@@ -284,7 +284,8 @@ TEST_P(EveryVoiceKind, EachNoteIsAtTheKeyTheWavSoundsForAsLongAsItSounds) {
     ASSERT_NO_FATAL_FAILURE(play(kind.setup, kind.game, kind.during, kind.frames));
     const std::vector<u8> mid = read_bytes(home.path() / "take.mid");
     ASSERT_GT(mid.size(), 14u);
-    const double fps = 2.0 * mid[13]; // ticks a quarter note, 120 a minute
+    const double fps = midi_frames_per_second(mid);
+    ASSERT_GT(fps, 0.0) << "the MIDI file has no tempo";
     u32 end = 0;
     const std::vector<PassNote> notes = midi_pass_notes(mid, &end);
     const std::vector<u8> wav = wav_samples();
