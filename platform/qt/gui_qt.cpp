@@ -207,10 +207,6 @@ const QPalette& colour_palette(int rgb) {
     return it->second;
 }
 
-// A push button that also reports the middle mouse button, as a mouse event
-// of its window with its gadget id. A button with a background colour or its
-// text at the left is drawn here, through a palette shared with every button
-// of its colour; its style sheet (set_background) gives its size.
 // A button whose key (Alt and its underlined letter) presses it at once, in
 // its turn among the keys typed. Qt's own press waits a tenth of a second to
 // show itself pressed, and a Return typed within it was taken first: Alt+R
@@ -231,6 +227,10 @@ template <class Button> class KeyPressed : public Button {
     }
 };
 
+// A push button that also reports the middle mouse button, as a mouse event
+// of its window with its gadget id. A button with a background colour or its
+// text at the left is drawn here, through a palette shared with every button
+// of its colour; its style sheet (set_background) gives its size.
 class MiddleButton : public KeyPressed<QPushButton> {
   public:
     MiddleButton(QtWindow* owner, int gid, const QString& text)
