@@ -211,30 +211,39 @@ const QPalette& colour_palette(int rgb) {
 // its turn among the keys typed. Qt's own press waits a tenth of a second to
 // show itself pressed, and a Return typed within it was taken first: Alt+R
 // then Return in the Sensitivity window closed it with OK before "Reset to
-// defaults" was pressed.
-template <class Button> class KeyPressed : public Button {
+// defaults" was pressed, and a question took its default answer. Every button
+// made with a marked key (the windows' buttons and checkboxes, a question's
+// answers) goes through here.
+class KeyPressNow : public QObject {
   public:
-    using Button::Button;
+    using QObject::QObject;
 
   protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous() &&
-            this->isEnabled()) {
-            this->click();
-            return true;
-        }
-        return Button::event(e);
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        if (!b || e->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent*>(e)->isAmbiguous() || !b->isEnabled())
+            return false;
+        b->click();
+        return true;
     }
 };
+
+template <class Button> Button* pressed_on_key(Button* b) {
+    b->installEventFilter(new KeyPressNow(b));
+    return b;
+}
 
 // A push button that also reports the middle mouse button, as a mouse event
 // of its window with its gadget id. A button with a background colour or its
 // text at the left is drawn here, through a palette shared with every button
 // of its colour; its style sheet (set_background) gives its size.
-class MiddleButton : public KeyPressed<QPushButton> {
+class MiddleButton : public QPushButton {
   public:
     MiddleButton(QtWindow* owner, int gid, const QString& text)
-        : KeyPressed<QPushButton>(text), owner_(owner), gid_(gid) {}
+        : QPushButton(text), owner_(owner), gid_(gid) {
+        pressed_on_key(this);
+    }
     void set_look(int rgb, bool text_left) {
         rgb_ = rgb;
         text_left_ = text_left;
@@ -995,7 +1004,7 @@ QWidget* build(QtWindow* w, const GuiNode& n) {
     }
     case GK_CHECKBOX: {
         g.key_mark = marks_key(n.text);
-        auto* c = new KeyPressed<QCheckBox>(key_marked(n.text));
+        auto* c = pressed_on_key(new QCheckBox(key_marked(n.text)));
         c->setChecked(n.value != 0);
         QObject::connect(c, &QCheckBox::toggled, [w, gid](bool on) { gadget_event(w, gid, on); });
         out = c;
@@ -1452,7 +1461,8 @@ static int requester_box(const char* title, const char* body, const char* button
     QStringList names = qt_text(buttons).split('|');
     std::vector<QPushButton*> made;
     for (const QString& s : names)
-        made.push_back(box.addButton(key_marked(s.toStdString()), QMessageBox::AcceptRole));
+        made.push_back(
+            pressed_on_key(box.addButton(key_marked(s.toStdString()), QMessageBox::AcceptRole)));
     if (preset < made.size()) box.setDefaultButton(made[preset]);
     if (!made.empty()) box.setEscapeButton(made.back());
     stay_over_owner(&box, over);

@@ -90,6 +90,8 @@ struct User {
         pressed = box;
         waited = 0;
         QTest::keyClick(box, key, Qt::AltModifier);
+        // Return typed right after it: the key's answer is taken first.
+        if (box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
     }
 };
 
