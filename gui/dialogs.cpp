@@ -78,6 +78,7 @@ void gui_dialog_abandon(bool modal) {
 
 void gui_dialog_run(bool modal, int win, DialogHandler handle, std::function<void()> closed,
                     DialogRebuild rebuild) {
+    gui_letters_press_buttons(win);
     if (!modal) {
         modeless.push_back({win, std::move(handle), std::move(closed), std::move(rebuild)});
         return;

@@ -41,7 +41,8 @@ void gui_dialog_abandon(bool modal);
 // Runs the open window `win` until `handle` says it is done or the host
 // closes it; then the window closes and `closed` runs. Modal: returns after
 // that (meanwhile the port answers that a requester is open). Modeless:
-// returns at once.
+// returns at once. Either way its marked buttons answer to their letter typed
+// alone (gui_letters_press_buttons).
 void gui_dialog_run(bool modal, int win, DialogHandler handle, std::function<void()> closed,
                     DialogRebuild rebuild = {});
 // Closes the modeless dialogs of the machine that runs, to be rebuilt

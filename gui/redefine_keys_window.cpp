@@ -134,6 +134,9 @@ GuiNode middle_column() {
 GuiWindowDesc describe() {
     GuiWindowDesc d;
     d.title = cat_str(123, "Redefine Keys");
+    // A key clicked waits for any key, letters too; R, O and C alone answer
+    // as its buttons otherwise (redefine_on_key).
+    d.letters_to_handler = true;
     d.left = last_left;
     d.top = last_top;
     d.root = gui_group(GK_VGROUP);

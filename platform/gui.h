@@ -145,6 +145,10 @@ struct GuiWindowDesc {
     // (an entry gets it by a click), so that typed keys reach its handler;
     // so do the wheel's turns that no gadget uses (GE_WHEEL, gadget 0).
     bool keys_to_window = false;
+    // Its handler takes the letters typed alone (a window that waits for any
+    // key): its marked buttons answer to Alt and their letter only, even in a
+    // dialog (gui_letters_press_buttons).
+    bool letters_to_handler = false;
     // The help document's node that the Help key opens in this window ("" none).
     std::string help_node;
     // The window this one speaks about and stays over (0 none); inside the
@@ -290,6 +294,12 @@ bool gui_image_pixels(int image, std::vector<std::uint32_t>* argb, int* width, i
 int gui_window_open(const GuiWindowDesc& desc);
 void gui_window_close(int win);
 bool gui_window_is_open(int win);
+// The marked buttons of window `win` ("_OK", made with the key marked) are
+// pressed at once by their letter typed alone too, as by Alt and the letter,
+// while no text field has the keyboard: every dialog is so (gui_dialog_run),
+// but for one whose handler takes the keys (keys_to_window,
+// letters_to_handler).
+void gui_letters_press_buttons(int win);
 void gui_window_set_title(int win, const char* title);
 void gui_window_set_menus(int win, const std::vector<GuiMenuItem>& strip);
 void gui_menu_set_state(int win, int id, bool enabled, bool checked);

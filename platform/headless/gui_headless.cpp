@@ -473,6 +473,8 @@ void gui_window_close(int win) {
 bool gui_window_is_open(int win) {
     return find(win) != nullptr;
 }
+// No shortcuts here: a letter typed goes to the window's handler as a raw key.
+void gui_letters_press_buttons(int) {}
 void gui_window_set_title(int win, const char* title) {
     if (Window* w = find(win)) w->title = title;
 }

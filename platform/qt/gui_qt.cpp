@@ -213,25 +213,49 @@ const QPalette& colour_palette(int rgb) {
 // then Return in the Sensitivity window closed it with OK before "Reset to
 // defaults" was pressed, and a question took its default answer. Every button
 // made with a marked key (the windows' buttons and checkboxes, a question's
-// answers) goes through here.
+// answers) goes through here. In a question and a dialog the letter typed
+// alone presses it too (take_letter), while no text field has the keyboard:
+// a field takes the letters typed into it before any shortcut.
 class KeyPressNow : public QObject {
   public:
-    using QObject::QObject;
+    explicit KeyPressNow(QAbstractButton* b) : QObject(b), button_(b) {
+        b->installEventFilter(this);
+    }
+    // The letter alone presses the button as well, from now on; again after
+    // its text changed, with the letter the new text marks.
+    void take_letter() {
+        if (letter_) button_->releaseShortcut(letter_);
+        letter_ = 0;
+        const QKeySequence marked = QKeySequence::mnemonic(button_->text());
+        if (marked.isEmpty()) return;
+        letter_ = button_->grabShortcut(QKeySequence(marked[0].key()), Qt::WindowShortcut);
+        button_->setShortcutAutoRepeat(letter_, false);
+    }
+    void text_changed() {
+        if (letter_) take_letter();
+    }
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        auto* b = qobject_cast<QAbstractButton*>(o);
-        if (!b || e->type() != QEvent::Shortcut ||
-            static_cast<QShortcutEvent*>(e)->isAmbiguous() || !b->isEnabled())
+        if (o != button_ || e->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent*>(e)->isAmbiguous() || !button_->isEnabled())
             return false;
-        b->click();
+        button_->click();
         return true;
     }
+
+  private:
+    QAbstractButton* button_;
+    int letter_ = 0; // the shortcut of the letter alone (0 none)
 };
 
 template <class Button> Button* pressed_on_key(Button* b) {
-    b->installEventFilter(new KeyPressNow(b));
+    new KeyPressNow(b);
     return b;
+}
+
+KeyPressNow* key_press_now(QObject* b) {
+    return b ? b->findChild<KeyPressNow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // A push button that also reports the middle mouse button, as a mouse event
@@ -456,6 +480,7 @@ struct QtWindow {
     int last_height = 0;
     std::string help_node; // what the Help key opens here ("" none)
     bool keys_to_window = false; // its handler takes the keys and the wheel
+    bool letters_to_handler = false; // GuiWindowDesc::letters_to_handler
 };
 
 void post(QtWindow* w, GuiEvent e) {
@@ -1460,11 +1485,20 @@ static int requester_box(const char* title, const char* body, const char* button
     dress_box(box, title, body, kind);
     QStringList names = qt_text(buttons).split('|');
     std::vector<QPushButton*> made;
-    for (const QString& s : names)
+    for (const QString& s : names) {
         made.push_back(
             pressed_on_key(box.addButton(key_marked(s.toStdString()), QMessageBox::AcceptRole)));
+        key_press_now(made.back())->take_letter();
+    }
     if (preset < made.size()) box.setDefaultButton(made[preset]);
     if (!made.empty()) box.setEscapeButton(made.back());
+    // The first answer is the answer: keys typed after it, taken by Qt in
+    // the same pass before the box's loop ends, still reach its hidden
+    // buttons (a Return its default one).
+    QAbstractButton* first = nullptr;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&first](QAbstractButton* b) {
+        if (!first) first = b;
+    });
     stay_over_owner(&box, over);
     // The box runs its own event loop; a break seen meanwhile ends it with no
     // button chosen, which answers as the last button.
@@ -1474,7 +1508,7 @@ static int requester_box(const char* title, const char* body, const char* button
     });
     watch.start(50);
     if (!(break_poll && break_poll())) box.exec();
-    QAbstractButton* chosen = box.clickedButton();
+    QAbstractButton* chosen = first ? first : box.clickedButton();
     for (std::size_t i = 0; i < made.size(); ++i)
         if (made[i] == chosen) return i + 1 == made.size() ? 0 : static_cast<int>(i) + 1;
     return 0;
@@ -1999,6 +2033,7 @@ int gui_window_open(const GuiWindowDesc& d) {
     }
     w->help_node = d.help_node;
     w->keys_to_window = d.keys_to_window;
+    w->letters_to_handler = d.letters_to_handler;
     hw->adjustSize();
     // A window opened minimised is mapped iconic: it never shows on the desktop
     // on its way there, and takes no activation.
@@ -2050,6 +2085,14 @@ void gui_window_close(int win) {
 
 bool gui_window_is_open(int win) {
     return find(win) != nullptr;
+}
+
+void gui_letters_press_buttons(int win) {
+    QtWindow* w = find(win);
+    if (!w || w->keys_to_window || w->letters_to_handler) return;
+    for (auto& [gid, g] : w->gadgets)
+        if (g.key_mark)
+            if (KeyPressNow* k = key_press_now(g.widget)) k->take_letter();
 }
 
 void gui_window_set_title(int win, const char* title) {
@@ -2242,6 +2285,7 @@ void gui_set_text(int win, int gid, const char* text) {
     } else if (auto* b = dynamic_cast<QAbstractButton*>(g->widget)) {
         // "_" marks a key only in a button made with one, as it did then.
         b->setText(key_marked(text ? text : "", g->key_mark));
+        if (KeyPressNow* k = key_press_now(b)) k->text_changed();
     } else if (auto* l = dynamic_cast<QLabel*>(g->widget)) {
         l->setText(s);
     }

@@ -34,11 +34,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -82,6 +84,8 @@ class QuestionsQt : public QtSession {
         qobject_cast<QAbstractButton*>(widget(win, gid))->click();
         event_pass();
     }
+    // Something held that quitting loses: a changed disk in a TWIN drive.
+    static void hold_a_changed_disk();
 };
 
 std::string contents(const fs::path& path) {
@@ -118,7 +122,9 @@ void press(QWidget* target, int key) {
 // the button that `answer` names (the next of `answers`); what each box said
 // is kept. A box the key leaves open has no answer under it: it is counted
 // and closed with its last button, so that the test goes on. The file
-// requester is answered by `file`.
+// requester is answered by `file`. A `letter` is typed as a hand types it, in
+// the box made the active window (`with` Alt, or alone), and Return at once
+// after it into the same place.
 class User {
   public:
     explicit User(int key, std::vector<std::string> answers = {}) : key_(key), answers_(answers) {
@@ -133,6 +139,8 @@ class User {
     std::vector<std::string> asked;
     int unanswered = 0;
     std::function<void(QFileDialog*)> file = [](QFileDialog* d) { d->reject(); };
+    int letter = 0;
+    Qt::KeyboardModifiers with;
 
   private:
     void tick() {
@@ -147,10 +155,22 @@ class User {
             box->buttons().back()->click();
             return;
         }
+        // A shortcut reaches a button only in the active window.
+        if (letter && !box->isActiveWindow()) {
+            box->activateWindow();
+            QApplication::setActiveWindow(box);
+            return;
+        }
         asked.push_back(box->text().toStdString());
         pressed_ = box;
         waited_ = 0;
         if (key_ == CLOSE_GADGET) return close_gadget(box);
+        if (letter) {
+            QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(keys, Qt::Key(letter), with);
+            QTest::keyClick(keys, Qt::Key_Return);
+            return;
+        }
         if (key_) return press(box->focusWidget() ? box->focusWidget() : box, key_);
         const std::string want = next_ < answers_.size() ? answers_[next_++] : "OK";
         for (QAbstractButton* b : box->buttons())
@@ -179,6 +199,42 @@ std::function<void(QFileDialog*)> save_as(const fs::path& path, std::string* see
                     dialog->directory().absolutePath().toStdString();
         qt_type_save_name(dialog, QString::fromStdString(path.string()));
     };
+}
+
+} // namespace
+
+void QuestionsQt::hold_a_changed_disk() {
+    const fs::path home = path_progdir();
+    command("SETMACHINE TWIN");
+    std::ofstream(home / "held.img", std::ios::binary) << twin_image();
+    ASSERT_EQ(command("OPEN " + (home / "held.img").string()), 0);
+    const int d = fs::path(drives[0].file_name).filename() == "held.img" ? 0 : 1;
+    ASSERT_EQ(command("DEBUGGER \"DRIVE " + std::to_string(d) + "\""), 0);
+    ASSERT_EQ(command("DEBUGGER \"FPOKE 400 5A\""), 0);
+}
+
+namespace {
+
+// The quit window asked with the user at the screen, answered by `keys`
+// given the window once it is up: whether it said yes. Keys that leave it
+// open fail the test, and it is closed.
+int quit_answer(const std::function<void(QWidget*)>& keys) {
+    confirmquit = 1;
+    int ticks = 0, yes = -1;
+    qt_as_the_user(
+        [&] {
+            QWidget* no = quit_window ? qt_gadget_widget(quit_window, GID_QUIT_NO) : nullptr;
+            if (!no) return;
+            if (++ticks == 1) return keys(no->window());
+            if (ticks == 50) {
+                ADD_FAILURE() << "the keys left the quit window open";
+                close_gadget(no);
+            }
+        },
+        [&] { yes = gui_confirm_quit(); });
+    app_quit_attended = false;
+    EXPECT_GT(ticks, 0) << "no quit window";
+    return yes;
 }
 
 const char* key_name(int key) {
@@ -335,35 +391,17 @@ TEST_F(QuestionsQt, ReturnAndEscapeKeepWhatAQuestionCouldLose) {
 // Return, with Escape and with the close gadget: each gives its row's button,
 // and one that can lose something keeps it under all three.
 TEST_F(QuestionsQt, EveryQuestionAnswersReturnEscapeAndCloseWithAKeepingButton) {
-    const fs::path home = path_progdir();
-    // The quit window's own keys, and whether it said yes.
-    const auto quit_answer = [](int key) {
-        confirmquit = 1;
-        int ticks = 0, yes = -1;
-        qt_as_the_user(
-            [&] {
-                QWidget* no = quit_window ? qt_gadget_widget(quit_window, GID_QUIT_NO) : nullptr;
-                if (!no || ++ticks > 1) return;
-                QWidget* w = no->window();
-                if (key == CLOSE_GADGET) return close_gadget(w);
-                press(w->focusWidget() ? w->focusWidget() : w, key);
-            },
-            [&] { yes = gui_confirm_quit(); });
-        app_quit_attended = false;
-        EXPECT_EQ(ticks, 1) << "no quit window, or one the key left open";
-        return yes;
+    // The quit window's own keys.
+    const auto quit_key = [](int key) {
+        return quit_answer([key](QWidget* w) {
+            if (key == CLOSE_GADGET) return close_gadget(w);
+            press(w->focusWidget() ? w->focusWidget() : w, key);
+        });
     };
     for (std::size_t i = 0; i < question_count; ++i) {
         const QuestionRow& q = question_table[i];
         SCOPED_TRACE(q.name);
-        if (q.id == Question::quit_losing) { // something held that quitting loses
-            command("SETMACHINE TWIN");
-            std::ofstream(home / "held.img", std::ios::binary) << twin_image();
-            ASSERT_EQ(command("OPEN " + (home / "held.img").string()), 0);
-            const int d = fs::path(drives[0].file_name).filename() == "held.img" ? 0 : 1;
-            ASSERT_EQ(command("DEBUGGER \"DRIVE " + std::to_string(d) + "\""), 0);
-            ASSERT_EQ(command("DEBUGGER \"FPOKE 400 5A\""), 0);
-        }
+        if (q.id == Question::quit_losing) ASSERT_NO_FATAL_FAILURE(hold_a_changed_disk());
         for (const int key : {int{Qt::Key_Return}, int{Qt::Key_Escape}, CLOSE_GADGET}) {
             SCOPED_TRACE(key_name(key));
             const int button = key == Qt::Key_Return                   ? q.on_return
@@ -373,7 +411,7 @@ TEST_F(QuestionsQt, EveryQuestionAnswersReturnEscapeAndCloseWithAKeepingButton) 
                 EXPECT_TRUE(q.keeps & 1u << button) << "button " << button << " loses";
             }
             if (q.own_window) {
-                EXPECT_EQ(quit_answer(key), button == 0 ? 1 : 0);
+                EXPECT_EQ(quit_key(key), button == 0 ? 1 : 0);
                 continue;
             }
             User user(key);
@@ -381,6 +419,47 @@ TEST_F(QuestionsQt, EveryQuestionAnswersReturnEscapeAndCloseWithAKeepingButton) 
             ASSERT_EQ(user.asked, std::vector<std::string>{"Go on?"});
             EXPECT_EQ(user.unanswered, 0);
             EXPECT_EQ(answer, question_answer(q, button));
+        }
+    }
+    command("SETMACHINE ARCADIA");
+}
+
+// Every question of the program's table answered by each of its buttons'
+// underlined letters, with Alt and alone, Return typed at once after it as a
+// hand types it: the letter's button answers, not Return's. The quit window
+// answers to Yes and No so (its update button answers nothing).
+TEST_F(QuestionsQt, EveryQuestionAnswersEachButtonsLetterBeforeTheKeysTypedAfterIt) {
+    for (std::size_t i = 0; i < question_count; ++i) {
+        const QuestionRow& q = question_table[i];
+        SCOPED_TRACE(q.name);
+        if (q.id == Question::quit_losing) ASSERT_NO_FATAL_FAILURE(hold_a_changed_disk());
+        const QStringList names =
+            QString::fromStdString(question_buttons_text(q, "Update", "Drop")).split('|');
+        for (int b = 0; b < (q.own_window ? 2 : static_cast<int>(names.size())); ++b) {
+            const QKeySequence marked = QKeySequence::mnemonic(QString(names[b]).replace('_', '&'));
+            if (marked.isEmpty()) continue; // a script's OK and Cancel
+            const int letter = marked[0].key();
+            for (const Qt::KeyboardModifiers with : {Qt::AltModifier, Qt::NoModifier}) {
+                SCOPED_TRACE(names[b].toStdString() + (with ? ", with Alt" : ", alone"));
+                if (q.own_window) {
+                    EXPECT_EQ(quit_answer([&](QWidget* w) {
+                                  w->activateWindow();
+                                  QApplication::setActiveWindow(w);
+                                  QWidget* keys = w->focusWidget() ? w->focusWidget() : w;
+                                  QTest::keyClick(keys, Qt::Key(letter), with);
+                                  QTest::keyClick(keys, Qt::Key_Return);
+                              }),
+                              b == 0 ? 1 : 0);
+                    continue;
+                }
+                User user(0);
+                user.letter = letter;
+                user.with = with;
+                const int answer = ui_ask(q.id, "Go on?", "Update", "Drop", "Asked by");
+                ASSERT_EQ(user.asked, std::vector<std::string>{"Go on?"});
+                EXPECT_EQ(user.unanswered, 0);
+                EXPECT_EQ(answer, question_answer(q, b));
+            }
         }
     }
     command("SETMACHINE ARCADIA");

@@ -1,6 +1,7 @@
 // The program's requesters drawn by Qt, as a user meets them: a question's
-// buttons answer to Alt and their underlined letter, and each Create button
-// of the device windows opens a file requester titled by what it makes.
+// buttons and a dialog's answer to their underlined letter, with Alt or alone,
+// and each Create button of the device windows opens a file requester titled
+// by what it makes.
 #include "tests/qt/qt_session.h"
 
 #include "commands/command_table.h"
@@ -10,6 +11,8 @@
 #include "core/settings_vars.h"
 #include "core/notify.h"
 #include "core/user_prefs.h"
+#include "gui/adjust_sound.h"
+#include "gui/gamepad_buttons.h"
 #include "devicewindows/papertape_window.h"
 #include "devicewindows/tape_deck_window.h"
 #include "gui/choose_paths.h"
@@ -35,6 +38,7 @@
 
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -53,11 +57,13 @@ class RequesterKeysQt : public QtSession {
     }
 };
 
-// The user at the screen: a question is answered with Alt and `key`, a file
-// requester is put away, or given the name `save_as` if there is one; what
-// each said is kept (the question's text, the file requester's title).
+// The user at the screen: a question is answered with `key` (with Alt, or
+// alone), a file requester is put away, or given the name `save_as` if there
+// is one; what each said is kept (the question's text, the file requester's
+// title).
 struct User {
     Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers with = Qt::AltModifier;
     std::string save_as;
     std::vector<std::string> asked, titles;
     QPointer<QMessageBox> pressed;
@@ -89,9 +95,12 @@ struct User {
         asked.push_back(box->text().toStdString());
         pressed = box;
         waited = 0;
-        QTest::keyClick(box, key, Qt::AltModifier);
-        // Return typed right after it: the key's answer is taken first.
-        if (box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
+        // Typed where the box has the keys, and Return right after it, at
+        // once, into the same place (the answer may have hidden the box by
+        // then): the key's answer is taken first.
+        QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(keys, key, with);
+        QTest::keyClick(keys, Qt::Key_Return);
     }
 };
 
@@ -104,10 +113,10 @@ std::string contents(const fs::path& path) {
 } // namespace
 
 // Each question answered with the key of a button that neither Return nor
-// Escape chooses: Drop for a changed MDCR tape on a switch to another
-// machine (Settings > Machine), Replace for a
-// file in the place of the assembler's object file, Yes for the user's file
-// at the name typed into a save requester.
+// Escape chooses, with Alt and alone, Return typed at once after it: Drop for
+// a changed MDCR tape on a switch to another machine (Settings > Machine),
+// Replace for the user's file at a name typed on the debugger's line, Yes for
+// the user's file at the name typed into a save requester.
 TEST_F(RequesterKeysQt, AQuestionsButtonsAnswerToTheirKeys) {
     const fs::path home = path_progdir();
     char saved[513] = "";
@@ -147,39 +156,74 @@ TEST_F(RequesterKeysQt, AQuestionsButtonsAnswerToTheirKeys) {
          },
          [&] { return fs::path(saved) == home / "taken.txt"; }, (home / "taken.txt").string()},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(row.set_up());
-        User user;
-        user.key = row.key;
-        user.save_as = row.save_as;
-        qt_as_the_user([&] { user.tick(); }, row.act);
-        EXPECT_EQ(user.asked.size(), 1u);
-        EXPECT_TRUE(row.answered());
-    }
+    for (const Row& row : rows)
+        for (const Qt::KeyboardModifiers with : {Qt::AltModifier, Qt::NoModifier}) {
+            SCOPED_TRACE(std::string(row.what) + (with ? ", with Alt" : ", alone"));
+            ASSERT_NO_FATAL_FAILURE(row.set_up());
+            User user;
+            user.key = row.key;
+            user.with = with;
+            user.save_as = row.save_as;
+            qt_as_the_user([&] { user.tick(); }, row.act);
+            EXPECT_EQ(user.asked.size(), 1u);
+            EXPECT_TRUE(row.answered());
+        }
     command("SETMACHINE ARCADIA");
 }
 
-// A window's button pressed with its key and Return typed right after it,
-// before any timer could run: the button is pressed first. On Pong, whose
-// own sensitivity is 5, with the user's 2 on the left: Alt+R ("Reset to
-// defaults") and Return leave the machine's value and no choice of the user's.
+// A dialog's button pressed with its key, with Alt or alone, and Return
+// typed right after it, before any timer could run: the button is pressed
+// first. "Reset to defaults" in each dialog, typed where the window opens and
+// with the keyboard on its slider or list: what the user chose goes back to
+// the defaults, and Return closes the window with OK. On Pong, whose own
+// sensitivity is 5, the user's 2 on the left gives way to the machine's value.
 TEST_F(RequesterKeysQt, AButtonsKeyIsTakenBeforeTheKeysTypedAfterIt) {
     ASSERT_EQ(command("SETMACHINE PONG"), 0);
-    sensitivity_left = 2;
-    prefs_user_chose(&sensitivity_left);
-    ASSERT_EQ(command("MENU SETTINGS.INPUT.SENSITIVITY"), 0);
-    QWidget* window = widget(sensitivity_window, GID_SENS_OK)->window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(window->isActiveWindow());
-    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
-    QTest::keyClick(focus, Qt::Key_R, Qt::AltModifier);
-    QTest::keyClick(focus, Qt::Key_Return);
-    event_pass();
-    EXPECT_EQ(sensitivity_window, 0) << "Return did not close the window";
-    EXPECT_EQ(sensitivity_left, 5);
-    EXPECT_FALSE(prefs_is_chosen(&sensitivity_left));
+    struct Row {
+        const char* what;
+        std::function<void()> set_up;
+        const char* open;
+        int* win;
+        int list; // a slider or list of the window
+        std::function<bool()> reset;
+    };
+    const Row rows[] = {
+        {"Sensitivity",
+         [] {
+             sensitivity_left = 2;
+             prefs_user_chose(&sensitivity_left);
+         },
+         "MENU SETTINGS.INPUT.SENSITIVITY", &sensitivity_window, GID_SENS_LEFT_SLIDER,
+         [] { return sensitivity_left == 5 && !prefs_is_chosen(&sensitivity_left); }},
+        {"Adjust Sound", [] { snd_master_volume = 3; }, "MENU SETTINGS.SOUND.ADJUST",
+         &sound_window, GID_SOUND_VOLUME,
+         [] { return snd_master_volume == SoundDialogValues{}.volume; }},
+        {"Rearrange Gamepad Buttons",
+         [] { std::memcpy(leftbutton, gamepad_button_orders[5].buttons, 4); },
+         "MENU SETTINGS.INPUT.REARRANGE", &gamepad_buttons_window, GID_PADS_FIRST,
+         [] { return std::memcmp(leftbutton, gamepad_button_orders[0].buttons, 4) == 0; }},
+    };
+    for (const Row& row : rows)
+        for (const Qt::KeyboardModifiers with : {Qt::AltModifier, Qt::NoModifier})
+            for (const bool on_list : {false, true}) {
+                SCOPED_TRACE(std::string(row.what) + (with ? ", Alt+R" : ", R") +
+                             (on_list ? " on its slider or list" : " where it opens"));
+                row.set_up();
+                ASSERT_EQ(command(row.open), 0);
+                QWidget* window = widget(*row.win, row.list)->window();
+                window->activateWindow();
+                QApplication::setActiveWindow(window);
+                ASSERT_TRUE(window->isActiveWindow());
+                if (on_list) widget(*row.win, row.list)->setFocus();
+                QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+                QTest::keyClick(focus, Qt::Key_R, with);
+                QTest::keyClick(focus, Qt::Key_Return);
+                event_pass();
+                EXPECT_EQ(*row.win, 0) << "Return did not close the window";
+                EXPECT_TRUE(row.reset()) << "not reset";
+                if (*row.win) gui_window_close(*row.win);
+                event_pass();
+            }
     command("SETMACHINE ARCADIA");
 }
 
