@@ -157,6 +157,10 @@ class User {
         }
         // A shortcut reaches a button only in the active window.
         if (letter && !box->isActiveWindow()) {
+            if (++activations_ == 250) {
+                ADD_FAILURE() << "the box never became the active window";
+                return box->buttons().back()->click();
+            }
             box->activateWindow();
             QApplication::setActiveWindow(box);
             return;
@@ -183,7 +187,7 @@ class User {
     std::vector<std::string> answers_;
     std::size_t next_ = 0;
     QPointer<QMessageBox> pressed_;
-    int waited_ = 0;
+    int waited_ = 0, activations_ = 0;
     QTimer timer_;
 };
 
