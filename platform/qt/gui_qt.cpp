@@ -1492,7 +1492,8 @@ namespace {
 class NamesDialog : public QFileDialog {
   public:
     explicit NamesDialog(bool drawers, std::string offered = std::string())
-        : offered_(std::move(offered)), names_(new FileNamesModel(drawers, this)) {
+        : offered_(std::move(offered)), names_(new FileNamesModel(drawers, this)),
+          drawers_(drawers) {
         setOption(QFileDialog::DontUseNativeDialog, true);
         if (drawers) {
             setOption(QFileDialog::ShowDirsOnly, true);
@@ -1594,6 +1595,22 @@ class NamesDialog : public QFileDialog {
         }
         return QFileDialog::eventFilter(watched, event);
     }
+    // A file requester's drawer left out of Qt's listing, which the dialog
+    // cannot enter: false, else true after saying so and naming the ways in.
+    bool enterable(const std::string& host, const QString& shown) {
+        struct stat there;
+        if (drawers_ || ::stat(host.c_str(), &there) != 0 || !S_ISDIR(there.st_mode)) return true;
+        const QByteArray title = windowTitle().toUtf8();
+        const QByteArray why =
+            ("\"" + shown +
+             "\" is a drawer whose name is not UTF-8: this requester lists it but cannot enter "
+             "it.\nThe game list (View > Sidebar?) enters it and loads what it lists there; to "
+             "have the list open in it, choose it as the games drawer in Settings > Emulator > "
+             "Paths... (Choose Paths).")
+                .toUtf8();
+        requester_box(title.constData(), why.constData(), "OK", 2, 0);
+        return false;
+    }
     // Whether the accepting button stays usable where the dialog greys it.
     virtual bool keeps_usable() const {
         return name_ && !name_->text().isEmpty() && listed_only(typed_path());
@@ -1619,6 +1636,9 @@ class NamesDialog : public QFileDialog {
         if (name_ && !name_->hasFocus()) name_->setText(e->shown);
     }
     void choose(const QModelIndex& row) {
+        if (const FileNamesModel::Entry* e = names_->entry(row);
+            e && !enterable(names_->host_path(row), e->shown))
+            return;
         views_.front()->selectionModel()->select(
             row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         take_selection();
@@ -1630,6 +1650,7 @@ class NamesDialog : public QFileDialog {
         std::string bytes;   // its host path
     } picked_;
     std::vector<QAbstractItemView*> views_;
+    bool drawers_; // a drawer requester
 };
 
 // The file requester. A save requester given its caller's checks asks about
@@ -1661,6 +1682,9 @@ class FileRequester : public NamesDialog {
     }
     void accept() override {
         const QStringList typed = chosen();
+        if (!typed.isEmpty() && listed_only(typed.first()) &&
+            !enterable(host_path(typed.first()), QFileInfo(typed.first()).fileName()))
+            return;
         if (mode_ == FileRequestMode::lookup && name_) {
             // With no name and no drawer picked in the list, the dialog names
             // the drawer shown.
