@@ -1798,8 +1798,19 @@ int gui_host_file_request(const char* title, const char* pattern, FileRequestMod
     for (const std::string& f : file_pattern_dialog_filters(pattern ? pattern : ""))
         filters << qt_text(f);
     dialog.setNameFilters(filters);
-    if (drawer && drawer[0] && QFileInfo(QFile::decodeName(drawer)).isDir())
-        dialog.setDirectory(QFile::decodeName(drawer));
+    // A drawer Qt cannot name (in Latin-1) opens at the nearest one above it
+    // that it can, where it is listed.
+    std::string at = drawer ? drawer : "";
+    struct stat there;
+    while (!at.empty() && !QFileInfo(QFile::decodeName(at.c_str())).isDir() &&
+           ::stat(at.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+        while (at.size() > 1 && at.back() == '/')
+            at.pop_back();
+        const std::size_t slash = at.rfind('/');
+        at = slash == std::string::npos ? "" : at.substr(0, slash == 0 ? 1 : slash);
+    }
+    if (!at.empty() && QFileInfo(QFile::decodeName(at.c_str())).isDir())
+        dialog.setDirectory(QFile::decodeName(at.c_str()));
     if (file && file[0]) dialog.selectFile(qt_text(file));
     dialog.dressed();
     stay_over_owner(&dialog);

@@ -358,5 +358,18 @@ TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
         EXPECT_TRUE(listed) << shown.toStdString() << " is not listed";
         EXPECT_TRUE(row.taken());
     }
+    // The games drawer one named in Latin-1 (the game list entered it): the
+    // Open requester opens above it, where it is listed.
+    std::snprintf(games_path, sizeof games_path, "%s", (games / "\xC4lter").c_str());
+    QString opened;
+    qt_as_the_user(
+        [&opened] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        },
+        open);
+    EXPECT_EQ(opened.toStdString(), games.string());
     std::snprintf(games_path, sizeof games_path, "%s", kept_games.c_str());
 }
