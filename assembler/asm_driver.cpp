@@ -517,7 +517,9 @@ void finish(bool completed_pass2) {
     char summary[160];
     std::snprintf(summary, sizeof summary, "Assembled %d line(s) (%u warning(s), %u error(s)).\n",
                   source_lines_before(asm_line_number), asm_warning_count, asm_error_count);
-    con_printf("%s", summary);
+    // What could not be written comes before it, on the console as in the
+    // port's answer (ui_report_own_failure).
+    con_hold_back(summary);
     // A blank line sets the summary apart from the tables; its line ends the file.
     while (listing.size() < 2 || listing.compare(listing.size() - 2, 2, "\n\n") != 0)
         listing += '\n';
@@ -525,8 +527,12 @@ void finish(bool completed_pass2) {
     const i32 start = asm_start_address & 0x7FFF;
     cpu_iar = static_cast<u16>(start);
     game_start_address = static_cast<u16>(start);
-    if (!asm_start_set)
-        con_printf("Assuming start address of $%02X%02X.\n", (start >> 8) & 0xFF, start & 0xFF);
+    if (!asm_start_set) {
+        char assumed[48];
+        std::snprintf(assumed, sizeof assumed, "Assuming start address of $%02X%02X.\n",
+                      (start >> 8) & 0xFF, start & 0xFF);
+        con_hold_back(assumed);
+    }
     const std::string ext = object_extension();
     asm_object_name = own_output_name(list_name, ext.c_str());
     // Both places are looked at, and both files made, before either is written.
@@ -577,8 +583,7 @@ void finish(bool completed_pass2) {
     } else if (ext == ".aof") {
         file_write_icon(KIND_AOF, asm_object_name.c_str());
     }
-    // What could not be written leads the port's answer, as every writer's
-    // own failure does; the console has it here, after the summary.
+    // What could not be written leads, as every writer's own failure does.
     if (!unwritten.empty()) ui_report_own_failure(unwritten);
     if (asm_error_count) {
         con_printf("%u error(s) and %u warning(s).\n\n", asm_error_count, asm_warning_count);

@@ -120,8 +120,31 @@ ConSink con_top_sink() {
     return sinks[sink_count - 1];
 }
 
+static std::string held_back; // con_hold_back
+
+void con_hold_back(const std::string& text) {
+    if (rexx_quiet) return;
+    held_back += text;
+}
+
+void con_release_held() {
+    if (held_back.empty()) return;
+    std::string held;
+    held.swap(held_back);
+    con_printf("%s", held.c_str());
+}
+
+void con_print_leading(const std::string& text) {
+    std::string held;
+    held.swap(held_back);
+    con_printf("%s", text.c_str());
+    held_back.insert(0, held);
+}
+
 void con_printf(const char* format, ...) {
     if (rexx_quiet) return;
+    // Before anything is formatted: the held text uses the same buffer.
+    con_release_held();
     con_output_seen = 1;
     TextBuf b{con_buffer, sizeof con_buffer, 0};
     con_buffer[0] = '\0';
@@ -237,6 +260,7 @@ void message_reset() {
     asm_output_file = nullptr;
     rexx_quiet = 0;
     con_output_seen = 0;
+    held_back.clear();
     con_event_hook = nullptr;
     in_event_pass = false;
     sink_count = 1;

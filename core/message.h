@@ -56,6 +56,16 @@ extern void (*con_console_mirror)(const char* text);
 // text_to_utf8), to the sinks and to both files alike.
 void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// What a command says of its own work that follows, on the console as in the
+// port's answer, whatever leads that answer (a writer's own failure, a note
+// of a file kept: con_print_leading): held back until the next other message,
+// which it precedes, or until con_release_held.
+void con_hold_back(const std::string& text);
+// Prints what is held back now.
+void con_release_held();
+// A message that leads what is held back: printed ahead of it.
+void con_print_leading(const std::string& text);
+
 // Copies `in` to `out` as UTF-8: well-formed UTF-8 sequences stay as they are,
 // every other byte above $7F is read as a Latin-1 character and encoded in
 // two bytes. The copy is cut at a character boundary to fit `out_size` (with

@@ -327,7 +327,7 @@ std::string ui_take_exit_reports() {
 void ui_report_note(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
-    con_printf("%s", said.c_str());
+    con_print_leading(said); // as it leads the answer
     if (HeldForClient* held = held_for_actor()) hold_note(held->noted, said);
     ui_status_note(said.substr(0, said.find('\n')).c_str());
 }
@@ -335,7 +335,7 @@ void ui_report_note(const std::string& text) {
 void ui_report_own_failure(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
-    con_printf("%s", said.c_str());
+    con_print_leading(said); // as it leads the answer
     if (port_command) hold_note(held_for[port_command].noted, said);
 }
 

@@ -198,10 +198,11 @@ void ui_report_in_run(const std::string& text);
 // next one, whose return code stays what it earned.
 void ui_report_note(const std::string& text);
 // A writer's own failure within a command (an output it could not write, or
-// could not make way for): said on the console where the command's report
-// goes on, and, within a command of the port, leading that command's answer
-// as a note does, before what the command printed (the assembler's report,
-// DISGAME's disassembly).
+// could not make way for): said on the console ahead of what the command
+// holds back of its own work (con_hold_back: the assembler's summary, what
+// the line said of a label), as a note is, and, within a command of the
+// port, leading that command's answer as a note does, before what the
+// command printed (the assembler's report, DISGAME's disassembly).
 void ui_report_own_failure(const std::string& text);
 // The port's connection `client` was made (`ours`: by a script this program
 // runs): what is owed from now on by connections that closed may be its.

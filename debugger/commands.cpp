@@ -124,6 +124,7 @@ namespace {
 bool line_refused = false;
 bool operand_said = false; // an operand of the line said what was wrong with it
 bool block_ended = false;  // and the reply's block was ended after it
+bool line_running = false; // dbg_execute runs a line
 std::string refusal;       // what the refusals of the line said
 void refuse_v(const char* format, va_list args) {
     char text[CON_BUFFER_SIZE], utf8[CON_BUFFER_SIZE * 2];
@@ -272,8 +273,14 @@ void operand_label_note(const char* token, int length, i32 value) {
     const u32 n = dis_notation_index();
     char number[96];
     std::snprintf(number, sizeof number, hex_forms[n <= 1 ? 0 : n <= 3 ? 1 : 2], length, token);
-    con_printf("%.*s is the label %.*s = $%X; write %s for the number.\n", length, token, length,
-               token, static_cast<u32>(value), number);
+    char note[512];
+    std::snprintf(note, sizeof note, "%.*s is the label %.*s = $%X; write %s for the number.\n",
+                  length, token, length, token, static_cast<u32>(value), number);
+    // Within a line it follows a writer's own failure, as in the port's answer.
+    if (line_running)
+        con_hold_back(note);
+    else
+        con_printf("%s", note);
 }
 } // namespace
 
@@ -1381,6 +1388,15 @@ bool dbg_same_command(const char* a, const char* b) {
 }
 
 int dbg_execute() {
+    // What the line held back of its operands is said by its end.
+    struct Running {
+        const bool was = line_running;
+        Running() { line_running = true; }
+        ~Running() {
+            line_running = was;
+            con_release_held();
+        }
+    } running;
     line_refused = false;
     operand_said = block_ended = false;
     refusal.clear();

@@ -57,7 +57,8 @@ std::vector<FileNamesModel::Entry> FileNamesModel::read(const std::string& host)
         e.bytes = name;
         e.shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         e.drawer = S_ISDIR(st.st_mode);
-        if (e.drawer != drawers_ || !matches(e.shown)) continue;
+        // A file requester lists every drawer too, as Qt's listing does.
+        if (!e.drawer && (drawers_ || !matches(e.shown))) continue;
         e.size = static_cast<qint64>(st.st_size);
         e.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
         out.push_back(std::move(e));

@@ -2,9 +2,10 @@
 // names as UTF-8 and leaves out every name that is none (one written in
 // Latin-1), although the program loads such files and shows their names
 // everywhere else. This model shows the requester's own listing and, after
-// the rows of each folder, the files (or, for a drawer requester, the
-// drawers) of that folder that Qt left out, each shown as the program shows a
-// name (as qt_text and the game list read it) and kept with its own bytes.
+// the rows of each folder, the drawers and files (for a drawer requester, the
+// drawers alone) of that folder that Qt left out, each shown as the program
+// shows a name (as qt_text and the game list read it) and kept with its own
+// bytes. Qt cannot enter such a drawer: its requester says so (NamesDialog).
 #pragma once
 
 #include <QDateTime>
@@ -27,7 +28,7 @@ class FileNamesModel : public QIdentityProxyModel {
         qint64 size = 0;
         QDateTime modified;
     };
-    // `drawers`: list the drawers left out, else the files.
+    // `drawers`: list the drawers left out, else the files and drawers.
     explicit FileNamesModel(bool drawers, QObject* parent = nullptr);
 
     // Reads the folders shown again, after a change of the file type: a file

@@ -1526,7 +1526,8 @@ namespace {
 class NamesDialog : public QFileDialog {
   public:
     explicit NamesDialog(bool drawers, std::string offered = std::string())
-        : offered_(std::move(offered)), names_(new FileNamesModel(drawers, this)) {
+        : offered_(std::move(offered)), names_(new FileNamesModel(drawers, this)),
+          drawers_(drawers) {
         setOption(QFileDialog::DontUseNativeDialog, true);
         if (drawers) {
             setOption(QFileDialog::ShowDirsOnly, true);
@@ -1628,6 +1629,22 @@ class NamesDialog : public QFileDialog {
         }
         return QFileDialog::eventFilter(watched, event);
     }
+    // A file requester's drawer left out of Qt's listing, which the dialog
+    // cannot enter: false, else true after saying so and naming the ways in.
+    bool enterable(const std::string& host, const QString& shown) {
+        struct stat there;
+        if (drawers_ || ::stat(host.c_str(), &there) != 0 || !S_ISDIR(there.st_mode)) return true;
+        const QByteArray title = windowTitle().toUtf8();
+        const QByteArray why =
+            ("\"" + shown +
+             "\" is a drawer whose name is not UTF-8: this requester lists it but cannot enter "
+             "it.\nThe game list (View > Sidebar?) enters it and loads what it lists there; to "
+             "have the list open in it, choose it as the games drawer in Settings > Emulator > "
+             "Paths... (Choose Paths).")
+                .toUtf8();
+        requester_box(title.constData(), why.constData(), "OK", 2, 0);
+        return false;
+    }
     // Whether the accepting button stays usable where the dialog greys it.
     virtual bool keeps_usable() const {
         return name_ && !name_->text().isEmpty() && listed_only(typed_path());
@@ -1653,6 +1670,9 @@ class NamesDialog : public QFileDialog {
         if (name_ && !name_->hasFocus()) name_->setText(e->shown);
     }
     void choose(const QModelIndex& row) {
+        if (const FileNamesModel::Entry* e = names_->entry(row);
+            e && !enterable(names_->host_path(row), e->shown))
+            return;
         views_.front()->selectionModel()->select(
             row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         take_selection();
@@ -1664,6 +1684,7 @@ class NamesDialog : public QFileDialog {
         std::string bytes;   // its host path
     } picked_;
     std::vector<QAbstractItemView*> views_;
+    bool drawers_; // a drawer requester
 };
 
 // The file requester. A save requester given its caller's checks asks about
@@ -1695,6 +1716,9 @@ class FileRequester : public NamesDialog {
     }
     void accept() override {
         const QStringList typed = chosen();
+        if (!typed.isEmpty() && listed_only(typed.first()) &&
+            !enterable(host_path(typed.first()), QFileInfo(typed.first()).fileName()))
+            return;
         if (mode_ == FileRequestMode::lookup && name_) {
             // With no name and no drawer picked in the list, the dialog names
             // the drawer shown.
@@ -1808,8 +1832,19 @@ int gui_host_file_request(const char* title, const char* pattern, FileRequestMod
     for (const std::string& f : file_pattern_dialog_filters(pattern ? pattern : ""))
         filters << qt_text(f);
     dialog.setNameFilters(filters);
-    if (drawer && drawer[0] && QFileInfo(QFile::decodeName(drawer)).isDir())
-        dialog.setDirectory(QFile::decodeName(drawer));
+    // A drawer Qt cannot name (in Latin-1) opens at the nearest one above it
+    // that it can, where it is listed.
+    std::string at = drawer ? drawer : "";
+    struct stat there;
+    while (!at.empty() && !QFileInfo(QFile::decodeName(at.c_str())).isDir() &&
+           ::stat(at.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+        while (at.size() > 1 && at.back() == '/')
+            at.pop_back();
+        const std::size_t slash = at.rfind('/');
+        at = slash == std::string::npos ? "" : at.substr(0, slash == 0 ? 1 : slash);
+    }
+    if (!at.empty() && QFileInfo(QFile::decodeName(at.c_str())).isDir())
+        dialog.setDirectory(QFile::decodeName(at.c_str()));
     if (file && file[0]) dialog.selectFile(qt_text(file));
     dialog.dressed();
     stay_over_owner(&dialog);

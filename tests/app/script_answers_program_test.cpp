@@ -175,6 +175,17 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
         plainly("MENU MACRO.LOOP");
         EXPECT_EQ(plain, asked) << view;
     };
+    // A line typed on the debugger's line, a folder standing where it writes.
+    test_write_file(projects / "b.asm", "\tORG $900\nSTART:\tLODI,R0 $12\n\tEND START\n");
+    const auto typed = [&](const std::string& line, const fs::path& folder) {
+        return [&, line, folder](std::string*) {
+            fs::create_directories(folder);
+            focus_main();
+            keys("Tab");
+            x.run("/usr/bin/xdotool type --delay 40 '" + line + "'");
+            keys("Return");
+        };
+    };
     // Another text each time: a backup that would repeat one beside it is not made.
     int listings = 0;
     const auto users_listing = [&] {
@@ -200,6 +211,18 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
              keys("Return");
          },
          "Kept " + lst + " as " + lst + ".~1~", 0, "", "MIKIT"},
+        // A writer's own failure comes first on the console, as in the port's
+        // answer: before what the line said of a label, and ASM's before its
+        // summary.
+        {"the debugger's line (SAVEBIN over a folder, its end typed F)",
+         typed("SAVEBIN 0 F w.bin", projects / "w.bin"),
+         "Can't open w.bin: Is a directory!\nF is the label F = $40; write $F for the number.\n"
+         "Failed!\n",
+         0, "", "MIKIT"},
+        {"the debugger's line (ASM over a folder at its object file)",
+         typed("ASM b.asm", projects / "b.aof"),
+         "Can't write b.aof: Is a directory!\nAssembled 2 line(s) (0 warning(s), 0 error(s)).\n", 0,
+         "", "MIKIT"},
         {"the script's ASM",
          [&](std::string* answer) {
              users_listing();

@@ -4,6 +4,7 @@
 #include "tests/support/child_wait.h"
 #include "tests/support/checkout_paths.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/text_lines.h"
 
@@ -433,29 +434,64 @@ INSTANTIATE_TEST_SUITE_P(EveryBreak, AsmBreak, ::testing::ValuesIn(AsmBreak::par
 
 // An output that cannot be written (or that would be the source itself)
 // fails the batch job as an error does: no "OK.", the file named with the
-// reason, what was there kept; nor does a DISGAME that could not write its
-// source end with 0.
+// reason, what was there kept; where the failure comes before either file is
+// written, the other one is named too, not written either. Nor does a
+// DISGAME that could not write its source end with 0.
 TEST_F(AsmProgram, AnOutputThatCannotBeWrittenFailsTheBatchJob) {
-    const fs::path src = home.path() / "src";
+    const fs::path src = home.path() / "src", disk_at = home.path() / "disk";
     const std::string good = good_object_then(src, "LODI,r1 7");
-
-    // A write-protected object file, then a folder at the listing's name.
-    fs::permissions(src / "p.bin", fs::perms::owner_read);
-    for (const char* failed : {"p.bin: Read-only file!\n", "p.lst: Is a directory!\n"}) {
+    const std::string mine = "my notes\n";
+    SmallDisk disk;
+    struct Row {
+        const char* what;
+        std::function<bool()> set; // false: not to be set up here
+        std::string failed;        // what the failure says first
+        std::string either;        // the other file, named as not written either ("" none)
+        std::string object;        // what the object file's name holds after it
+    };
+    const Row rows[] = {
+        {"a write-protected object file",
+         [&] {
+             fs::permissions(src / "p.bin", fs::perms::owner_read);
+             return true;
+         },
+         "Can't write " + (src / "p.bin").string() + ": Read-only file!\n", "", good},
+        {"a folder at the listing's name",
+         [&] {
+             fs::permissions(src / "p.bin", fs::perms::owner_read | fs::perms::owner_write);
+             fs::remove(src / "p.lst");
+             return fs::create_directory(src / "p.lst");
+         },
+         "Can't write " + (src / "p.lst").string() + ": Is a directory!\n",
+         (src / "p.bin").string(), good},
+        // No backup can be made of it: nothing is written.
+        {"the object file a link to the user's file on a read-only disk",
+         [&] {
+             if (!disk.mount(disk_at, "64k")) return false; // not without root
+             test_write_file(disk_at / "p.bin", mine);
+             fs::remove(src / "p.lst");
+             fs::remove(src / "p.bin");
+             fs::create_symlink(disk_at / "p.bin", src / "p.bin");
+             return disk.make_read_only();
+         },
+         "Can't move " + (disk_at / "p.bin").string() + " aside to a backup (",
+         (src / "p.lst").string(), mine},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.set()) continue;
         const Outcome run = assemble(src / "p.asm");
         EXPECT_EQ(run.code, 10) << run.err;
         EXPECT_FALSE(text_has(run.err, "OK.")) << run.err;
-        EXPECT_TRUE(text_has(run.err, "Can't write " + (src / failed).string())) << run.err;
-        EXPECT_EQ(test_read_file(src / "p.bin"), good); // a failed run writes no object
-        // The listing's failure names the object file too, not written either.
-        if (std::string(failed).starts_with("p.lst")) {
-            EXPECT_TRUE(text_has(run.err, (src / "p.bin").string() + " was not written either."))
+        EXPECT_TRUE(text_has(run.err, row.failed)) << run.err;
+        EXPECT_EQ(test_read_file(src / "p.bin"), row.object); // a failed run writes no object
+        if (!row.either.empty()) {
+            EXPECT_TRUE(text_has(run.err, "\n" + row.either + " was not written either.\n"))
                 << run.err;
         }
-        fs::permissions(src / "p.bin", fs::perms::owner_read | fs::perms::owner_write);
-        fs::remove(src / "p.lst");
-        fs::create_directory(src / "p.lst");
     }
+    fs::remove(src / "p.bin");
+    test_write_file(src / "p.bin", good);
     // A source named as its object file would be is not written over.
     test_write_file(src / "s.bin", "        ORG $0\n        HALT\n        END\n");
     EXPECT_EQ(assemble(src / "s.bin").code, 10);

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <cstdio>
@@ -267,12 +268,25 @@ TEST_F(RequesterKeysQt, EachCreateRequesterIsTitledByWhatItMakes) {
 // with its letters as the game list shows it, and the one picked by the user
 // (double-clicked; clicked and Return; clicked and the requester's button;
 // typed as shown and Return) is answered in its own bytes: the game loads, the drawer is the games drawer.
+// A drawer the Open requester lists, which Qt cannot enter, says so when
+// picked, naming the ways in (the game list, Choose Paths), and loads nothing.
 TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
     const fs::path home = path_progdir(), games = path_to_host("PROGDIR:Games");
     command("SETMACHINE ARCADIA");
     ASSERT_EQ(command("SAVEAS " + (games / "made.cos").string()), 0);
     fs::copy_file(games / "made.cos", games / "\xC4pfel.cos");
     fs::create_directories(home / "\xC4rger");
+    fs::create_directories(games / "\xC4lter");
+    // What a box the requester put up said; the user reads it and puts it away.
+    std::string said;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&said] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->buttons().isEmpty()) return;
+        said = box->text().toStdString();
+        box->buttons().front()->click();
+    });
+    boxes.start(20);
     const std::string kept_games = games_path;
     enum Pick { DOUBLE_CLICK, RETURN, BUTTON, TYPED };
     struct Row {
@@ -298,11 +312,23 @@ TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
         event_pass();
         return std::string(games_path) == (home / "\xC4rger").string();
     };
+    const auto told = [&said] {
+        const char* running = file_running_name();
+        EXPECT_EQ(std::string(running ? running : ""), "made.cos");
+        return said.starts_with("\"\xC3\x84lter\" is a drawer whose name is not UTF-8") &&
+               said.find("cannot enter it") != std::string::npos &&
+               said.find("The game list (View > Sidebar?) enters it") != std::string::npos &&
+               said.find("Settings > Emulator > Paths... (Choose Paths)") != std::string::npos;
+    };
     const Row rows[] = {
         {"Open, double-clicked", DOUBLE_CLICK, games, "\xC3\x84pfel.cos", open, loaded},
         {"Open, Return", RETURN, games, "\xC3\x84pfel.cos", open, loaded},
         {"Open, its button", BUTTON, games, "\xC3\x84pfel.cos", open, loaded},
         {"Open, typed", TYPED, games, "\xC3\x84pfel.cos", open, loaded},
+        {"Open, a drawer double-clicked", DOUBLE_CLICK, games, "\xC3\x84lter", open, told},
+        {"Open, a drawer and Return", RETURN, games, "\xC3\x84lter", open, told},
+        {"Open, a drawer and its button", BUTTON, games, "\xC3\x84lter", open, told},
+        {"Open, a drawer typed", TYPED, games, "\xC3\x84lter", open, told},
         {"Choose Path, double-clicked", DOUBLE_CLICK, home, "\xC3\x84rger", choose, chosen},
         {"Choose Path, its button", BUTTON, home, "\xC3\x84rger", choose, chosen},
         {"Choose Path, typed", TYPED, home, "\xC3\x84rger", choose, chosen},
@@ -312,6 +338,7 @@ TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
         ASSERT_EQ(command("OPEN " + (games / "made.cos").string()), 0);
         std::snprintf(games_path, sizeof games_path, "%s", kept_games.c_str());
         const QString shown = QString::fromUtf8(row.shown);
+        said.clear();
         bool listed = false, picked = false;
         int ticks = 0;
         qt_as_the_user(
@@ -375,5 +402,18 @@ TEST_F(RequesterKeysQt, TheRequestersListAndTakeNamesInLatin1) {
         EXPECT_TRUE(listed) << shown.toStdString() << " is not listed";
         EXPECT_TRUE(row.taken());
     }
+    // The games drawer one named in Latin-1 (the game list entered it): the
+    // Open requester opens above it, where it is listed.
+    std::snprintf(games_path, sizeof games_path, "%s", (games / "\xC4lter").c_str());
+    QString opened;
+    qt_as_the_user(
+        [&opened] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        },
+        open);
+    EXPECT_EQ(opened.toStdString(), games.string());
     std::snprintf(games_path, sizeof games_path, "%s", kept_games.c_str());
 }
