@@ -1071,6 +1071,7 @@ Meeting meets(const KeptRecord& r, const DiskOf& mine, const std::vector<KeptRec
     for (const KeptRecord& t : taken)
         if (t.kind == KEPT_DISK && one_medium(mine, disk_of(t))) {
             const Meeting m = met_as(disk_copies_order(mine.copy, disk_of(t).copy), t.unit);
+            if (m.what == Met::same) return {Met::same, -1}; // back already
             return m.what == Met::over ? Meeting{Met::version, t.unit} : m;
         }
     for (const KeptRecord& w : waiting)
@@ -1179,7 +1180,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             const Meeting m = meets(r, mine, waiting, at_start, disks_back);
             std::string text;
             if (m.what == Met::same && m.drive < 0) {
-                set_aside_any = true; // kept already by the record that waits
+                set_aside_any = true; // kept already by the record back or waiting
                 continue;
             }
             if (m.what == Met::same && (disks_back >> m.drive & 1)) {

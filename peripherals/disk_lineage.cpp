@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <filesystem>
 
 // The rule: a copy made from the other is newer; one that holds what the
 // other holds is the same copy; otherwise neither is older. A copy whose
@@ -43,8 +44,12 @@ constexpr std::size_t MOST_COPIES = 1000, MOST_FROM = 32;
 bool read_note(std::vector<DiskCopy>* copies) {
     std::string data;
     const std::size_t head = sizeof MAGIC - 1;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(disk_lineage_path(), ec)))
+        return true; // none yet
+    // One that cannot be read whole (another version's, larger) is left as it is.
     if (!file_read_whole(disk_lineage_path(), &data, head + 1 + MOST_COPIES * (9 + MOST_FROM * 8)))
-        return true; // none (or unreadable: written anew)
+        return false;
     if (data.size() <= head || data.compare(0, head, MAGIC) != 0) return true;
     if (static_cast<u8>(data[head]) != VERSION) return false;
     const auto* bytes = reinterpret_cast<const u8*>(data.data());
@@ -158,7 +163,7 @@ void disk_lineage_forget(int drive) {
 std::string disk_lineage_note(const std::vector<DiskCopy>& noted) {
     if (noted.empty()) return "";
     std::vector<DiskCopy> copies;
-    if (!read_note(&copies)) return "the note of what disks were made from is of a newer version";
+    if (!read_note(&copies)) return "the note of what disks were made from cannot be read";
     for (const DiskCopy& n : noted) {
         DiskCopy merged{n.holds, {}};
         for (auto it = copies.begin(); it != copies.end();) {
