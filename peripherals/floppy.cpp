@@ -615,8 +615,12 @@ std::vector<std::string> floppy_image_files(int drive, const std::vector<u8>& im
         for (int e = 0; e < system->entries && e < FLOPPY_ENTRIES; e++)
             if (drives[drive].name_cache[e][0]) {
                 std::string file = drives[drive].name_cache[e], ext = drives[drive].ext_cache[e];
-                for (std::string* part : {&file, &ext})
+                for (std::string* part : {&file, &ext}) {
                     part->erase(part->find_last_not_of(' ') + 1);
+                    part->erase(0, part->find_first_not_of(' ') == std::string::npos
+                                       ? part->size()
+                                       : part->find_first_not_of(' '));
+                }
                 files.push_back(ext.empty() ? file : file + "." + ext);
             }
     }
