@@ -35,9 +35,10 @@ namespace {
 
 constexpr char MAGIC[] = "Brindlemox disk lineage\n";
 constexpr u8 VERSION = 1;
-// The note keeps the copies last noted, each with the images it was made
-// from last: a year's daily use of a few disks.
-constexpr std::size_t MOST_COPIES = 1000, MOST_FROM = 32;
+// The note keeps the copies last noted (one noted again is the newest),
+// each with the images it was made from last: a year's daily use of a few
+// disks, at most about a megabyte.
+constexpr std::size_t MOST_COPIES = 4000, MOST_FROM = 32;
 
 // The copies the note holds, oldest first; false when it holds a note of a
 // version this one cannot read (left as it is).
