@@ -306,6 +306,14 @@ static void keep_autosave_aside() {
 // nothing on its way out, so it leaves them there for the next start of the
 // home's own.
 static void take_up_kept_media() {
+    // A disk whose file was saved from it since the state that brought it
+    // was written is taken from the file, once a start.
+    static bool saved_since_looked = false;
+    if (!saved_since_looked) {
+        saved_since_looked = true;
+        for (const std::string& line : media_disks_saved_since())
+            say_at_start(line);
+    }
     if (kept_media_follow) return;
     const std::string host = path_to_host(autosave_media_path());
     if (!media_kept_beside(host)) return;

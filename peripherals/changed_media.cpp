@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "core/message.h"
 #include "core/ui_host.h"
+#include "peripherals/disk_lineage.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/papertape.h"
 #include "platform/file_identity.h"
@@ -607,38 +608,48 @@ std::int64_t written_at(const std::string& in) {
     return id.known ? id.written_ns : 0;
 }
 
-// A kept MDCR tape or disk that met a newer copy of itself (the newer one
-// came back in its place, or holds it): its image saved whole under a name
-// of its own beside the file that kept it ("t-older.mdcr" for "t.mdcr"),
-// never over another file, so that it is the user's to open, save or drop.
-// What is said of it, or "" when it could not be saved (it stays kept).
-std::string set_aside(const KeptRecord& r) {
-    std::string name;
+// A kept MDCR tape or disk saved whole under a name of its own beside the
+// file that kept it ("t-older.mdcr" for "t.mdcr", `tag` "-older"), never
+// over another file, so that it is the user's to open, save or drop: the
+// name it is saved under, or "" when it could not be saved (it stays kept).
+// `*file`: the file the record names ("" none).
+std::string save_beside(const KeptRecord& r, const char* tag, std::string* file) {
     std::vector<u8> image;
     const bool read = r.kind == KEPT_MDCR
-                          ? mdcr_kept_image(r.bytes.data(), r.bytes.size(), &name, &image)
-                          : floppy_kept_image(r.bytes.data(), r.bytes.size(), &name, &image);
+                          ? mdcr_kept_image(r.bytes.data(), r.bytes.size(), file, &image)
+                          : floppy_kept_image(r.bytes.data(), r.bytes.size(), file, &image);
     if (!read) return "";
-    const std::filesystem::path own(path_file_part(name.c_str()));
+    const std::filesystem::path own(path_file_part(file->c_str()));
     std::string stem = own.stem().string(), suffix = own.extension().string();
     if (stem.empty()) stem = r.kind == KEPT_MDCR ? "tape" : "disk";
     if (suffix.empty()) suffix = r.kind == KEPT_MDCR ? ".mdcr" : ".raw";
     const std::filesystem::path folder = std::filesystem::path(r.in).parent_path();
     for (int n = 1; n < 100; n++) {
         const std::string host =
-            (folder / (stem + "-older" + (n > 1 ? std::to_string(n) : "") + suffix)).string();
+            (folder / (stem + tag + (n > 1 ? std::to_string(n) : "") + suffix)).string();
         if (exists_at(host)) continue;
         std::string error;
         if (!file_write_replace(host, image.data(), image.size(), &error)) return "";
-        const std::string it = record_named(r);
-        return "An older copy of " + it +
-               (name.empty() ? "" : " (\"" + path_to_host(name) + "\")") + " that the file \"" +
-               r.in + "\" kept met a newer one, which is " +
-               (r.kind == KEPT_MDCR ? "the one on the deck" : "the one in the drive") +
-               ": it is saved as \"" + host +
-               "\" (open it to use it; delete that file to drop it).";
+        return host;
     }
     return "";
+}
+
+// A kept MDCR tape or disk that met a newer copy of itself (the newer one
+// came back in its place, or holds it), saved beside the file that kept it
+// (save_beside). What is said of it, or "" when it could not be saved.
+// `waits`: the newer one waits in the file too, for a machine that takes it.
+std::string set_aside(const KeptRecord& r, bool waits = false) {
+    std::string name;
+    const std::string host = save_beside(r, "-older", &name);
+    if (host.empty()) return "";
+    return "An older copy of " + record_named(r) +
+           (name.empty() ? "" : " (\"" + path_to_host(name) + "\")") + " that the file \"" + r.in +
+           "\" kept met a newer one, which is " +
+           (waits                  ? "kept with it"
+            : r.kind == KEPT_MDCR ? "the one on the deck"
+                                  : "the one in the drive") +
+           ": it is saved as \"" + host + "\" (open it to use it; delete that file to drop it).";
 }
 
 // Whether the file `in` that keeps a record was written after the autosave
@@ -789,7 +800,19 @@ void media_keep_apart(const std::string& host) {
     keep_media(host, false);
 }
 
+// What each disk in the drives holds and was made from, noted for the next
+// start (disk_lineage.h); a note not written leaves the copies to be judged
+// by what they hold.
+static void note_disks() {
+    std::vector<DiskCopy> copies;
+    const u32 bytes = floppy_geometry().image_bytes;
+    for (int d = 0; d < floppy_drive_count(); d++)
+        if (drive_has_disk(d)) copies.push_back(disk_lineage_copy(d, drives[d].image, bytes));
+    disk_lineage_note(copies);
+}
+
 static std::string keep_media(const std::string& host, bool autosave_written) {
+    note_disks();
     // What this way out keeps: the held back papertapes, the changed MDCR tape.
     std::vector<KeptRecord> now;
     for (int u = 0; u < PAPERTAPE_UNITS; u++)
@@ -894,6 +917,7 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
 // older copy alone. Where it cannot be written, the records stay as they
 // were and the way out names the change as not kept.
 void media_keep_taken_anew() {
+    note_disks();
     std::vector<std::vector<u8>> before;
     bool anew = false;
     for (KeptRecord& r : taken) {
@@ -956,25 +980,167 @@ static std::string file_differs(int drive) {
            "it, or a copy was put in its place), and is not written over unasked: " + ways;
 }
 
-// Whether the record `r` that did not come back is an older copy of a
-// medium met here: another record of its medium came back before it or waits
-// before it (the newer, tried first), or, at the start, the drive holds its
-// disk as the autosave resumed brought it, written after the record was.
-static bool meets_newer(const KeptRecord& r, const std::vector<KeptRecord>& waiting,
-                        bool at_start) {
+// Whether the MDCR tape record `r` that did not come back met a newer copy
+// of itself: another tape record came back before it or waits before it
+// (the newer, tried first). One file keeps one tape.
+static bool tape_meets_newer(const KeptRecord& r, const std::vector<KeptRecord>& waiting) {
     const auto same = [&r](const KeptRecord& o) { return is_record(o, r.kind, r.unit); };
     if (std::any_of(waiting.begin(), waiting.end(), same)) return true;
-    if (const KeptRecord* back = taken_record(r.kind, r.unit);
-        back && written_at(back->in) >= written_at(r.in))
-        return true;
-    if (r.kind != KEPT_DISK || !at_start || kept_after_autosave(r.in) || r.unit < 0 ||
-        r.unit >= FLOPPY_DRIVES || !drive_has_disk(r.unit))
-        return false;
-    std::string name;
-    std::vector<u8> image;
-    return floppy_kept_image(r.bytes.data(), r.bytes.size(), &name, &image) && !name.empty() &&
-           name == drives[r.unit].file_name;
+    const KeptRecord* back = taken_record(r.kind, r.unit);
+    return back && written_at(back->in) >= written_at(r.in);
 }
+
+namespace {
+// A copy of a disk as two kept copies are told apart: its layout, its file
+// (name and what the file was), its image and what it was made from.
+struct DiskOf {
+    bool whole = false;
+    DiskLayout layout = DiskLayout::NONE;
+    std::string file;
+    FileIdentity identity;
+    std::vector<u8> image;
+    DiskCopy copy;
+};
+
+DiskOf disk_of(const KeptRecord& r) {
+    DiskOf d;
+    d.layout = floppy_kept_layout(r.bytes.data(), r.bytes.size());
+    d.whole = r.kind == KEPT_DISK && floppy_kept_image(r.bytes.data(), r.bytes.size(), &d.file,
+                                                       &d.image, &d.identity);
+    if (d.whole) d.copy = disk_copy_noted(d.image.data(), d.image.size());
+    return d;
+}
+
+DiskOf disk_in(int drive) {
+    DiskOf d;
+    d.whole = true;
+    d.layout = machine_traits().disk_layout;
+    d.file = drives[drive].file_name;
+    d.identity = drives[drive].file_identity;
+    const u32 bytes = floppy_geometry().image_bytes;
+    d.image.assign(drives[drive].image, drives[drive].image + bytes);
+    d.copy = disk_lineage_copy(drive, drives[drive].image, bytes);
+    return d;
+}
+
+// Whether two copies of a disk are one medium: the same layout and the same
+// file (its device and inode, or the same name), never a drive number; a
+// disk of no file is its own copies' medium by what they were made from.
+bool one_medium(const DiskOf& a, const DiskOf& b) {
+    if (!a.whole || !b.whole || a.layout != b.layout) return false;
+    if (a.file.empty() != b.file.empty()) return false;
+    if (a.file.empty()) return disk_copies_order(a.copy, b.copy) != CopyOrder::neither;
+    return a.file == b.file ||
+           (a.identity.known && b.identity.known && file_identity_same(a.identity, b.identity));
+}
+
+// What a kept disk met here: nothing of its medium; the same copy (back or
+// waiting already); an older copy of it in a drive (it takes its place);
+// a newer one (it is the older); another version (neither made from the
+// other: the one in the drive stays); or another record of its medium that
+// waits too.
+enum class Met { nothing, same, over, newer, version, waits };
+struct Meeting {
+    Met what = Met::nothing;
+    int drive = -1; // the drive of the copy it met
+};
+
+Meeting met_as(CopyOrder order, int drive) {
+    switch (order) {
+    case CopyOrder::same:
+        return {Met::same, drive};
+    case CopyOrder::first_newer:
+        return {Met::over, drive};
+    case CopyOrder::second_newer:
+        return {Met::newer, drive};
+    case CopyOrder::neither:
+        break;
+    }
+    return {Met::version, drive};
+}
+
+// Where two kept copies of one medium meet, which is newer (disk_copies_order):
+// another record of its medium back already or waiting, and at the start a
+// drive that holds its medium as the resumed autosave or the start's file
+// brought it (not a disk another record brought back now: `back`, a bit a
+// drive). A copy this build noted nothing of (an earlier build's record) is
+// judged by what it holds; and as newer than the autosave's copy while the
+// autosave was not written since it was kept.
+Meeting meets(const KeptRecord& r, const DiskOf& mine, const std::vector<KeptRecord>& waiting,
+              bool at_start, u32 back) {
+    for (const KeptRecord& t : taken)
+        if (t.kind == KEPT_DISK && one_medium(mine, disk_of(t))) {
+            const Meeting m = met_as(disk_copies_order(mine.copy, disk_of(t).copy), t.unit);
+            if (m.what == Met::same) return {Met::same, -1}; // back already
+            return m.what == Met::over ? Meeting{Met::version, t.unit} : m;
+        }
+    for (const KeptRecord& w : waiting)
+        if (w.kind == KEPT_DISK && one_medium(mine, disk_of(w))) {
+            const Meeting m = met_as(disk_copies_order(mine.copy, disk_of(w).copy), -1);
+            return m.what == Met::same || m.what == Met::newer ? m : Meeting{Met::waits, -1};
+        }
+    if (!at_start || mine.layout != machine_traits().disk_layout) return {};
+    // Its own drive first; a disk of no file only there.
+    std::vector<int> in_order;
+    if (r.unit >= 0 && r.unit < floppy_drive_count()) in_order.push_back(r.unit);
+    for (int d = 0; d < floppy_drive_count() && !mine.file.empty(); d++)
+        if (d != r.unit) in_order.push_back(d);
+    for (const int d : in_order) {
+        if (!drive_has_disk(d) || (back >> d & 1)) continue;
+        const DiskOf there = disk_in(d);
+        if (!one_medium(mine, there)) continue;
+        CopyOrder order = disk_copies_order(mine.copy, there.copy);
+        if (order == CopyOrder::neither && mine.copy.from.empty() && kept_after_autosave(r.in))
+            order = CopyOrder::first_newer;
+        return met_as(order, d);
+    }
+    return {};
+}
+
+// "DAY1.TXT and DAY2.TXT": those of `files` that `other` lacks.
+std::string files_lacking(const std::vector<std::string>& files,
+                          const std::vector<std::string>& other) {
+    std::vector<std::string> only;
+    for (const std::string& f : files)
+        if (std::find(other.begin(), other.end(), f) == other.end()) only.push_back(f);
+    return text_listed(only);
+}
+
+// A kept disk that met another version of itself in `drive` (neither made
+// from the other): the one in the drive stays, the kept one is saved beside
+// the file that kept it under a name that says so, and both are named with
+// the files each holds that the other does not. "" when it could not be
+// saved (it stays kept).
+std::string set_beside_as_version(const KeptRecord& r, const DiskOf& mine, int drive) {
+    std::string name;
+    const std::string host = save_beside(r, "-other-version", &name);
+    if (host.empty()) return "";
+    const std::string in_drive = "the one in drive " + std::to_string(drive);
+    std::string text = "Two versions of " + record_named(r) +
+                       (name.empty() ? std::string(" (a new disk)")
+                                     : " (\"" + path_to_host(name) + "\")") +
+                       " met, neither made from the other: " + in_drive +
+                       " stays, and the one the file \"" + r.in + "\" kept is saved as \"" +
+                       host + "\" (open it to use it; delete that file to drop it).";
+    const std::vector<std::string> kept = floppy_image_files(drive, mine.image),
+                                   there = floppy_image_files(drive, disk_in(drive).image);
+    const std::string only_there = files_lacking(there, kept), only_kept = files_lacking(kept, there);
+    if (!only_there.empty()) text += " Only " + in_drive + " holds " + only_there + ".";
+    if (!only_kept.empty()) text += " Only the one saved holds " + only_kept + ".";
+    return text;
+}
+
+// Of two kept copies of one disk, the newer is tried first.
+void newer_first(std::vector<KeptRecord>* records) {
+    for (std::size_t i = 0; i < records->size(); i++)
+        for (std::size_t j = i + 1; j < records->size(); j++) {
+            if ((*records)[i].kind != KEPT_DISK || (*records)[j].kind != KEPT_DISK) continue;
+            const DiskOf a = disk_of((*records)[i]), b = disk_of((*records)[j]);
+            if (one_medium(a, b) && disk_copies_order(b.copy, a.copy) == CopyOrder::first_newer)
+                std::swap((*records)[i], (*records)[j]);
+        }
+}
+} // namespace
 
 std::string media_kept_files(const std::string& host) {
     std::vector<std::string> files;
@@ -993,11 +1159,13 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                        (beside_blocked ? std::string(".")
                                        : ", and what this version keeps goes into \"" + read_at +
                                              "\"."));
-    // Two kept copies of one medium (one kept by a build that could not read
-    // the file of the other): the newer is tried first.
+    // Two kept tapes (one kept by a build that could not read the file of
+    // the other): the one written last is tried first. Two kept copies of
+    // one disk: the newer by what it was made from.
     std::stable_sort(left.begin(), left.end(), [](const KeptRecord& a, const KeptRecord& b) {
         return written_at(a.in) > written_at(b.in);
     });
+    newer_first(&left);
     std::vector<KeptRecord> waiting;
     u32 disks_back = 0; // a disk back now keeps its drive from any other record
     bool set_aside_any = false;
@@ -1005,12 +1173,35 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
         const bool tape = r.kind == KEPT_MDCR;
         bool back = false;
         if (r.kind == KEPT_DISK) {
-            // At the start it takes the place of the resumed autosave's older
-            // copy of its disk, never of one another record brought back now.
-            const bool over_own = at_start && kept_after_autosave(r.in) &&
-                                  !(r.unit < FLOPPY_DRIVES && disks_back >> r.unit & 1);
-            back = floppy_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), over_own, &r.why);
-            if (back) disks_back |= 1u << r.unit; // a drive there, 0 to 3
+            // Where it meets another copy of its disk, the newer stays or
+            // takes the drive; the older, and another version, are saved
+            // beside the file that kept them; the same copy twice is one.
+            const DiskOf mine = disk_of(r);
+            const Meeting m = meets(r, mine, waiting, at_start, disks_back);
+            std::string text;
+            if (m.what == Met::same && m.drive < 0) {
+                set_aside_any = true; // kept already by the record back or waiting
+                continue;
+            }
+            if (m.what == Met::same && (disks_back >> m.drive & 1)) {
+                set_aside_any = true; // back already from another record
+                continue;
+            }
+            if (m.what == Met::newer) text = set_aside(r, m.drive < 0);
+            if (m.what == Met::version) text = set_beside_as_version(r, mine, m.drive);
+            if (!text.empty()) {
+                said.push_back(std::move(text));
+                set_aside_any = true;
+                continue;
+            }
+            const bool over = m.what == Met::over || m.what == Met::same;
+            const int into = over ? m.drive : r.unit;
+            back = floppy_kept_restore(into, r.bytes.data(), r.bytes.size(), over, &r.why);
+            if (back) {
+                r.unit = into;
+                disks_back |= 1u << into; // a drive there, 0 to 3
+                disk_lineage_took_copy(into, mine.copy);
+            }
         } else if (tape && !machine_traits().mdcr)
             r.why = std::string("the ") + machine_desc().keyword + " has no MDCR deck";
         else if (tape && mdcr_blocks)
@@ -1019,9 +1210,9 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
         else
             back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
-        // One that met a newer copy of itself (came back before it, or the
-        // autosave's, written after it) does not wait to come in unasked.
-        if (!back && (tape || r.kind == KEPT_DISK) && meets_newer(r, waiting, at_start))
+        // A tape that met a newer copy of itself (came back before it)
+        // does not wait to come in unasked.
+        if (!back && tape && tape_meets_newer(r, waiting))
             if (std::string text = set_aside(r); !text.empty()) {
                 said.push_back(std::move(text));
                 set_aside_any = true;
@@ -1072,6 +1263,26 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
     return said;
 }
 
+std::vector<std::string> media_disks_saved_since() {
+    std::vector<std::string> said;
+    const u32 bytes = floppy_geometry().image_bytes;
+    for (int d = 0; d < floppy_drive_count(); d++) {
+        std::vector<u8> file;
+        if (!floppy_file_image(d, &file) || floppy_holds_image(d, file)) continue;
+        const DiskCopy there = disk_lineage_copy(d, drives[d].image, bytes),
+                       saved = disk_copy_noted(file.data(), file.size());
+        if (disk_copies_order(saved, there) != CopyOrder::first_newer) continue;
+        const std::string name = drives[d].file_name;
+        floppy_take_image(d, file.data(), name.c_str());
+        disk_lineage_took_copy(d, saved);
+        said.push_back("The disk in drive " + std::to_string(d) + " is the one its file \"" +
+                       path_to_host(name) +
+                       "\" holds now: it was saved there after the copy this start brought "
+                       "back was kept, and holds that copy's changes and more.");
+    }
+    return said;
+}
+
 void media_kept_said_forget() {
     waits_said.clear();
 }
@@ -1096,6 +1307,7 @@ void media_kept_disk_settled(int drive, bool saved) {
 }
 
 void media_kept_disks_swapped(int a, int b) {
+    disk_lineage_swapped(a, b);
     bool moved = false;
     for (KeptRecord& r : taken) {
         if (r.kind != KEPT_DISK || (r.unit != a && r.unit != b)) continue;

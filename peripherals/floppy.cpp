@@ -20,6 +20,7 @@
 #include "core/ui_host.h"
 #include "cpu/cpu.h"
 #include "peripherals/changed_media.h"
+#include "peripherals/disk_lineage.h"
 #include "platform/catalog.h"
 #include "platform/paths.h"
 #include "sound/effects.h"
@@ -126,6 +127,7 @@ void floppy_take_image(int drive, const u8* image, const char* path) {
     media_kept_disk_settled(drive, false); // one the last quit kept is replaced
     FloppyDrive& d = drives[drive];
     std::memcpy(d.image, image, floppy_geometry().image_bytes);
+    disk_lineage_took(drive, d.image, floppy_geometry().image_bytes);
     std::snprintf(d.file_name, sizeof d.file_name, "%s", path ? path : "");
     d.file_identity = d.file_name[0] ? file_identity_at(path_to_host(d.file_name)) : FileIdentity{};
     floppy_clear_watch_bits(drive);
@@ -291,6 +293,12 @@ bool disk_save_image(int drive, const char* name_given) {
     std::snprintf(d.file_name, sizeof d.file_name, "%s", name);
     d.file_identity = file_identity_at(host);
     d.changed = 0;
+    // What the file holds now was made from what the disk was made from:
+    // a start that brings back an older copy of the disk knows the file
+    // holds more.
+    const DiskCopy saved = disk_lineage_copy(drive, d.image, floppy_geometry().image_bytes);
+    disk_lineage_note({saved});
+    disk_lineage_took_copy(drive, saved);
     media_kept_disk_settled(drive, true);
     floppy_refresh(3, drive);
     return true;
@@ -299,6 +307,7 @@ bool disk_save_image(int drive, const char* name_given) {
 void floppy_eject(int drive) {
     if (!drive_ok(drive)) return;
     if (drives[drive].present) media_kept_disk_settled(drive, false);
+    disk_lineage_forget(drive);
     drives[drive].present = 0;
     drives[drive].changed = 0;
     floppy_refresh(3, drive);
@@ -391,6 +400,13 @@ u64 field_u64(u64 value) {
 void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout) {
     if (!drive_ok(drive)) return;
     FloppyDrive& d = drives[drive];
+    // What a disk a state brings back was made from: that state's image.
+    if (state_applying()) {
+        if (present)
+            disk_lineage_took_state(drive, d.image, disk_geometry(layout).image_bytes);
+        else
+            disk_lineage_forget(drive);
+    }
     image_seen[drive].clear();
     if (present && serial_dry()) {
         const u32 bytes = disk_geometry(layout).image_bytes;
@@ -516,15 +532,16 @@ bool kept_parts(const u8* data, std::size_t size, std::string* name, FileIdentit
 } // namespace
 
 bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
-                       std::vector<u8>* image) {
+                       std::vector<u8>* image, FileIdentity* identity) {
     FileIdentity kept;
     std::size_t at = 0;
     if (!kept_parts(data, size, name, &kept, &at)) return false;
     image->assign(data + at, data + size);
+    if (identity) *identity = name->empty() ? FileIdentity{} : kept;
     return true;
 }
 
-bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
+bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_older,
                          std::string* why) {
     const DiskLayout layout = floppy_kept_layout(data, size);
     std::size_t at = 2;
@@ -551,9 +568,9 @@ bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_
         return false;
     }
     FloppyDrive& d = drives[drive];
-    // A new disk nobody changed gives way, and so does an earlier copy of
-    // the same disk (an older autosave's); any other disk keeps the drive.
-    if (!floppy_takes_new_disk(drive) && (!over_own_file || name.empty() || name != d.file_name)) {
+    // A new disk nobody changed gives way, and so does an older copy of
+    // this disk (the older autosave's); any other disk keeps the drive.
+    if (!floppy_takes_new_disk(drive) && !over_older) {
         *why = "drive " + std::to_string(drive) + " holds another disk";
         return false;
     }
@@ -563,6 +580,52 @@ bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_
     d.changed = name.empty() || !file_is_disk(drive) ? 1 : 0;
     floppy_refresh(3, drive);
     return true;
+}
+
+bool floppy_file_image(int drive, std::vector<u8>* image) {
+    const DiskSystem* system = floppy_disk_system();
+    if (!drive_has_disk(drive) || !drives[drive].file_name[0] || !system ||
+        !system->image_from_file || !system->takes_size)
+        return false;
+    std::vector<u8> file;
+    const int read = file_read_regular(path_to_host(drives[drive].file_name), IMAGE_FILE_LIMIT,
+                                       [&](std::size_t n) {
+                                           file.resize(n);
+                                           return file.data();
+                                       });
+    if (read != READ_OK || !system->takes_size(file.size())) return false;
+    image->assign(FLOPPY_IMAGE_MAX, 0);
+    if (!system->image_from_file(file, image->data())) return false;
+    image->resize(floppy_geometry().image_bytes);
+    return true;
+}
+
+std::vector<std::string> floppy_image_files(int drive, const std::vector<u8>& image) {
+    std::vector<std::string> files;
+    const DiskSystem* system = floppy_disk_system();
+    if (!drive_has_disk(drive) || !system || !system->list ||
+        image.size() != floppy_geometry().image_bytes)
+        return files;
+    // Listed through the drive, which is then as it was.
+    static FloppyDrive kept;
+    kept = drives[drive];
+    std::memcpy(drives[drive].image, image.data(), image.size());
+    if (!system->holds_dos || system->holds_dos(drive)) {
+        system->list(1, drive);
+        for (int e = 0; e < system->entries && e < FLOPPY_ENTRIES; e++)
+            if (drives[drive].name_cache[e][0]) {
+                std::string file = drives[drive].name_cache[e], ext = drives[drive].ext_cache[e];
+                for (std::string* part : {&file, &ext}) {
+                    part->erase(part->find_last_not_of(' ') + 1);
+                    part->erase(0, part->find_first_not_of(' ') == std::string::npos
+                                       ? part->size()
+                                       : part->find_first_not_of(' '));
+                }
+                files.push_back(ext.empty() ? file : file + "." + ext);
+            }
+    }
+    drives[drive] = kept;
+    return files;
 }
 
 bool floppy_takes_new_disk(int drive) {
@@ -716,4 +779,5 @@ void floppy_reset() {
     disk_offset = 0;
     disk_invalid = 0;
     disk_system_override = nullptr;
+    disk_lineage_reset();
 }

@@ -180,16 +180,23 @@ std::vector<u8> floppy_kept_bytes(int drive);
 DiskLayout floppy_kept_layout(const u8* data, std::size_t size);
 // The disk of such a record back into `drive` of the machine that runs,
 // changed unless its file holds it byte for byte; it takes the place of a
-// new disk nobody changed and, `over_own_file` (the autosave the start
-// resumed is older than the record), of a disk of its own file. False, and
+// new disk nobody changed and, `over_older` (the disk there is an older copy
+// of the record's, or the same: disk_copies_order), of that disk. False, and
 // why not, when the machine takes no such disk there, the drive holds
 // another disk, or the record is not whole ("it is not whole").
-bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_own_file,
+bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_older,
                          std::string* why);
-// The file name ("" a new disk) and the image of such a record; false when it
-// is not whole.
+// The file name ("" a new disk) and the image of such a record (and what its
+// file was then); false when it is not whole.
 bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
-                       std::vector<u8>* image);
+                       std::vector<u8>* image, FileIdentity* identity = nullptr);
+// What the file of the disk in `drive` holds now, read as a disk of the
+// machine (its image); false when it has none or it cannot be read as one.
+bool floppy_file_image(int drive, std::vector<u8>* image);
+// The files the machine's disk system lists on `image` (a disk of its
+// layout: "DAY1.TXT"), read through `drive`, which holds a disk and is left
+// as it was; none where the disk holds no file list.
+std::vector<std::string> floppy_image_files(int drive, const std::vector<u8>& image);
 // Whether a set-up may put its own new disk into the drive: it is empty, or
 // holds only what a set-up or a format put there (a disk with no file that
 // nobody changed), which a new one replaces losing nothing.

@@ -1,20 +1,24 @@
 // A walk through random days of a user's media, on the real program: each
 // day starts the program on the same home, changes the disks in the BINBUG's
-// two drives and the tape on the PHUNSY's MDCR deck, switches the autosave,
-// and leaves by one way out (QUIT plain or at a breakpoint in the middle of a
-// frame, Update then QUIT as the quit question's Update answer does, the
-// debugger's SYS, SIGTERM, SIGINT, SIGHUP, SIGKILL), with the games drawer writable,
-// read-only or full; between two days an earlier build may run on the home,
-// one that cannot read a file of kept media holding a disk: it keeps its own
-// newer tape aside from it, as tests/data/kept_media shows it does.
+// two drives, the TWIN's new disk in its drive 0 (a disk of no file: two
+// disk machines whose drive 0 both keep a disk) and the tape on the PHUNSY's
+// MDCR deck, switches the autosave, and leaves by one way out (QUIT plain or
+// at a breakpoint in the middle of a frame, Update then QUIT as the quit
+// question's Update answer does, the debugger's SYS, SIGTERM, SIGINT, SIGHUP,
+// SIGKILL), with the games drawer writable, read-only or full; between two
+// days an earlier build may run on the home: one that cannot read a file of
+// kept media holding a disk keeps its own newer tape aside from it, as
+// tests/data/kept_media shows it does; one that knows no kept disks starts
+// and quits, touching nothing or writing on the disk in drive 0.
 //
 // What the walk checks: after every way out, each medium's newest change is
 // in its own file or in one of the files a way out keeps (only a way out
 // that says it drops a change may drop it; a kill loses the session's own
 // changes, never what was kept before it); after every start, each is in a
-// drive (the DOS's listing shows it) or on the deck, or in a file a message
-// of the start names. A tape said to be back on the deck is the newest one:
-// the next way out keeps it, and the last start saves it to look.
+// drive (the DOS's listing shows it) or on the deck, or else in a file a
+// message of the start names, and never only in one it calls older. A tape
+// said to be back on the deck is the newest one: the next way out keeps it,
+// and the last start saves it to look.
 //
 // RapidCheck draws the days and shrinks a failing walk to its shortest; its
 // report gives the seed (RC_PARAMS="seed=N" walks the same days again).
@@ -51,15 +55,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // What the user does in a day, before leaving.
-enum class Act { DiskA, DiskB, Tape, Autosave };
+enum class Act { DiskA, DiskB, Tape, Autosave, TwinDisk };
 enum class Way { Quit, QuitMidFrame, UpdateThenQuit, Sys, Sigterm, Sigint, Sighup, Sigkill };
 enum class Games { Writable, ReadOnly, Full };
+// What an earlier build does on the home before the next day: nothing; run
+// the PHUNSY with a tape of its own (one that cannot read a file of kept
+// media holding a disk keeps it aside); or start and quit, as one that knows
+// no kept disks, touching nothing or writing on the disk of drive 0.
+enum class Earlier { None, TapeAside, StartsAndQuits, WritesOnTheDisk };
 
 struct Day {
     std::vector<Act> acts;
     Games games = Games::Writable;
     Way way = Way::Quit;
-    bool earlier_build_after = false; // the earlier build runs on the home before the next day
+    Earlier earlier_build_after = Earlier::None; // runs on the home before the next day
 };
 
 const char* name_of(Act a) {
@@ -72,6 +81,8 @@ const char* name_of(Act a) {
         return "write on a tape";
     case Act::Autosave:
         return "switch the autosave";
+    case Act::TwinDisk:
+        return "write on the TWIN's new disk in drive 0";
     }
     return "?";
 }
@@ -113,7 +124,11 @@ std::ostream& operator<<(std::ostream& os, const Day& d) {
     for (const Act a : d.acts)
         os << name_of(a) << "; ";
     os << name_of(d.games) << ", " << name_of(d.way);
-    if (d.earlier_build_after) os << "; then the earlier build runs";
+    if (d.earlier_build_after == Earlier::TapeAside) os << "; then the earlier build runs";
+    if (d.earlier_build_after == Earlier::StartsAndQuits)
+        os << "; then an earlier build starts and quits";
+    if (d.earlier_build_after == Earlier::WritesOnTheDisk)
+        os << "; then an earlier build writes on the disk of drive 0";
     return os << "}";
 }
 
@@ -136,26 +151,31 @@ rc::Gen<Day> day_gen() {
         rc::gen::set(&Day::acts,
                      rc::gen::resize(3, rc::gen::container<std::vector<Act>>(
                                             one_of<Act>({Act::DiskA, Act::DiskB, Act::Tape,
-                                                         Act::Autosave, Act::DiskA, Act::Tape})))),
+                                                         Act::Autosave, Act::DiskA, Act::Tape,
+                                                         Act::TwinDisk, Act::TwinDisk})))),
         rc::gen::set(&Day::games, one_of<Games>({Games::Writable, Games::ReadOnly, Games::Full,
                                                  Games::Writable})),
         rc::gen::set(&Day::way, one_of<Way>({Way::Quit, Way::QuitMidFrame, Way::UpdateThenQuit,
                                              Way::Sys, Way::Sigterm, Way::Sigint, Way::Sighup,
                                              Way::Sigkill, Way::Quit, Way::QuitMidFrame})),
-        rc::gen::set(&Day::earlier_build_after, one_of<bool>({false, false, false, true})));
+        rc::gen::set(&Day::earlier_build_after,
+                     one_of<Earlier>({Earlier::None, Earlier::None, Earlier::None, Earlier::None,
+                                      Earlier::TapeAside, Earlier::StartsAndQuits,
+                                      Earlier::WritesOnTheDisk})));
 }
 
 // A medium of the walk: a disk (its drive and file) or the MDCR tape.
 struct Medium {
     const char* name;
     int drive;        // -1: the tape
-    const char* file; // in the home
+    const char* file; // in the home ("" a disk of no file)
     char letter;      // of the files written on a disk
 };
 const Medium WALK_MEDIA[] = {{"the disk of drive 0", 0, "a.raw", 'A'},
-                        {"the disk of drive 1", 1, "b.raw", 'B'},
-                        {"the MDCR tape", -1, "t.mdcr", 'T'}};
-constexpr int TAPE = 2;
+                             {"the disk of drive 1", 1, "b.raw", 'B'},
+                             {"the MDCR tape", -1, "t.mdcr", 'T'},
+                             {"the TWIN's new disk of drive 0", 0, "", 'W'}};
+constexpr int TAPE = 2, TWIN_DISK = 3, MEDIA_COUNT = 4;
 
 // The earlier build's own tape (what it keeps aside): its length in blocks.
 constexpr int EARLIER_TAPE_BLOCKS = 120;
@@ -181,8 +201,8 @@ class MediaWalk : public ChangedMediaTest {
     // Each medium's newest change that must not be lost (a file written on
     // a disk, the number of a tape's blocks), 0 for none; and the newest a
     // way out kept (what a kill of the next session must not lose).
-    int newest[3] = {0, 0, 0};
-    int kept[3] = {0, 0, 0};
+    int newest[MEDIA_COUNT] = {};
+    int kept[MEDIA_COUNT] = {};
     int changes = 0, tapes = 0;
     bool tape_said_back = false; // the last start said a kept tape is on the deck
     SmallDisk games;
@@ -218,6 +238,9 @@ class MediaWalk : public ChangedMediaTest {
     void start_day(int day);
     void write_on_disk(const Medium& m);
     void write_on_tape();
+    void write_on_twin_disk();
+    bool listed(int m, int n);
+    void earlier_build_starts_and_quits(bool writes);
     std::string leave(const Day& d);
     void after_way_out(const Day& d, const std::string& said);
     void earlier_build_runs();
@@ -297,37 +320,49 @@ void MediaWalk::start_day(int day) {
     check_start(said);
 }
 
+// Whether medium `m`'s change `n` is in a drive of the machine that runs
+// (the DOS lists its file).
+bool MediaWalk::listed(int m, int n) {
+    const std::string runs = machine();
+    const bool twin = m == TWIN_DISK;
+    if (runs != (twin ? "TWIN" : "BINBUG")) return false;
+    const std::string name = std::string(1, WALK_MEDIA[m].letter) + std::to_string(n);
+    for (const char* drive : {"0", "1"}) {
+        if (twin && drive != std::string("0")) break;
+        std::string dir;
+        say(std::string("DEBUGGER \"DRIVE ") + drive + "\"");
+        if (say("DEBUGGER DIR", &dir) == 0 &&
+            dir.find(twin ? name + ".TXT" : "\n" + name + " ") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // After a start: each medium's newest change in a drive (the DOS lists its
-// file) or on the deck (said back there), or in a file a message named (or
-// its own file, saved).
+// file) or on the deck (said back there), or else in a file a message named
+// (or its own file, saved): never only in one a message calls older.
 void MediaWalk::check_start(const std::string& said) {
-    const std::vector<fs::path> named = named_in(said);
-    const bool binbug = machine() == "BINBUG";
+    std::vector<fs::path> named, older;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        for (const fs::path& f : named_in(line))
+            (line.find("An older copy") != std::string::npos ? older : named).push_back(f);
     tape_said_back = false;
-    for (int m = 0; m < 3; m++) {
+    for (int m = 0; m < MEDIA_COUNT; m++) {
         const int n = newest[m];
         if (!n) continue;
-        std::vector<fs::path> places = named;
-        places.push_back(home.path() / WALK_MEDIA[m].file);
-        if (in_any(places, m, n)) continue;
-        if (m == TAPE) {
-            if (said.find("The MDCR tape the last quit kept is back on the deck") !=
-                std::string::npos) {
-                tape_said_back = true;
-                continue;
-            }
-        } else if (binbug) {
-            bool listed = false;
-            for (const char* drive : {"0", "1"}) {
-                std::string dir;
-                say(std::string("DEBUGGER \"DRIVE ") + drive + "\"");
-                if (say("DEBUGGER DIR", &dir) == 0 &&
-                    dir.find("\n" + std::string(1, WALK_MEDIA[m].letter) + std::to_string(n) + " ") !=
-                        std::string::npos)
-                    listed = true;
-            }
-            if (listed) continue;
+        if (m == TAPE && said.find("The MDCR tape the last quit kept is back on the deck") !=
+                             std::string::npos) {
+            tape_said_back = true;
+            continue;
         }
+        if (m != TAPE && listed(m, n)) continue;
+        std::vector<fs::path> places = named;
+        if (WALK_MEDIA[m].file[0]) places.push_back(home.path() / WALK_MEDIA[m].file);
+        if (in_any(places, m, n)) continue;
+        if (in_any(older, m, n))
+            fail("after a start, " + std::string(WALK_MEDIA[m].name) + "'s newest change (" +
+                 mark(m, n) + ") is only in a file a message calls older");
         fail("after a start, " + std::string(WALK_MEDIA[m].name) + "'s newest change (" + mark(m, n) +
              ") is in no drive and in no file a message named");
     }
@@ -377,6 +412,19 @@ void MediaWalk::write_on_tape() {
     if (!guest_ran(100000)) fail("the guest did not run:\n" + log());
     say("DEBUGGER \"WRITEPORT DATA 0\"");
     newest[TAPE] = n;
+}
+
+// The TWIN's drive 0, holding the new disk it is set up with (a disk of no
+// file), written on.
+void MediaWalk::write_on_twin_disk() {
+    if (!on("TWIN")) return;
+    const int n = ++changes;
+    const std::string file = "w" + std::to_string(n) + ".txt";
+    test_write_file(home.path() / "Projects" / file, mark(TWIN_DISK, n) + "\n");
+    say("DEBUGGER \"DRIVE 0\"");
+    std::string said;
+    if (say("DEBUGGER \"INJECT " + file + "\"", &said) != 0 || said.rfind("OK.", 0) != 0) return;
+    newest[TWIN_DISK] = n;
 }
 
 // Takes the way out of `d` with the games drawer as it says: what the
@@ -445,23 +493,25 @@ std::string MediaWalk::leave(const Day& d) {
 // that keeps media for the next start.
 void MediaWalk::after_way_out(const Day& d, const std::string& said) {
     if (d.way == Way::Sigkill) {
-        for (int m = 0; m < 3; m++)
+        for (int m = 0; m < MEDIA_COUNT; m++)
             newest[m] = kept[m];
     }
     std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);)
-        for (int m = 0; m < 3; m++)
-            if (line.find("(\"" + std::string(WALK_MEDIA[m].file) + "\")") != std::string::npos &&
+        for (int m = 0; m < MEDIA_COUNT; m++)
+            if (line.find(WALK_MEDIA[m].file[0] ? "(\"" + std::string(WALK_MEDIA[m].file) + "\")"
+                                                : std::string("(a new disk)")) !=
+                    std::string::npos &&
                 line.find("dropped") != std::string::npos)
                 newest[m] = 0;
-    for (int m = 0; m < 3; m++) {
+    for (int m = 0; m < MEDIA_COUNT; m++) {
         const int n = newest[m];
         kept[m] = n;
         if (!n) continue;
         std::vector<fs::path> places = named_in(said);
         for (const fs::path& f : kept_files())
             places.push_back(f);
-        places.push_back(home.path() / WALK_MEDIA[m].file);
+        if (WALK_MEDIA[m].file[0]) places.push_back(home.path() / WALK_MEDIA[m].file);
         if (!in_any(places, m, n))
             fail(std::string(name_of(d.way)) + ": " + WALK_MEDIA[m].name + "'s newest change (" +
                  mark(m, n) + ") is lost: neither its file nor a file of kept media holds it");
@@ -516,6 +566,55 @@ void MediaWalk::earlier_build_runs() {
     newest[TAPE] = kept[TAPE] = EARLIER_TAPE_BLOCKS;
 }
 
+// An earlier build that knows no kept disks starts on the home (it resumes
+// the autosave, and neither reads nor writes the files of kept disks, nor
+// this build's note of what its disks were made from) and quits, touching
+// nothing or writing on the disk in drive 0 of the machine it resumes: what
+// the autosave keeps then is that disk's newest change.
+void MediaWalk::earlier_build_starts_and_quits(bool writes) {
+    diary << "an earlier build starts" << (writes ? ", writes on the disk of drive 0" : "")
+          << " and quits\n";
+    std::vector<fs::path> files, hidden;
+    for (const fs::path& folder : {games_dir(), home.path() / "Configs"})
+        for (const char* name : {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage"}) {
+            files.push_back(folder / name);
+            if (fs::exists(folder / name)) {
+                fs::rename(folder / name, folder / (std::string(name) + ".hidden"));
+                hidden.push_back(folder / name);
+            }
+        }
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!start({"PORTNAME", "E2E"}) || !port_up()) fail("the earlier build did not start:\n" + log());
+    say("UNPAUSE");
+    int m = -1, n = 0;
+    if (writes) {
+        const std::string runs = machine();
+        m = runs == "BINBUG" ? 0 : runs == "TWIN" ? TWIN_DISK : -1;
+        if (m >= 0) {
+            n = ++changes;
+            const std::string file = std::string(1, static_cast<char>(WALK_MEDIA[m].letter + 32)) +
+                                     std::to_string(n) + ".txt";
+            test_write_file(home.path() / "Projects" / file, mark(m, n) + "\n");
+            say("DEBUGGER \"DRIVE 0\"");
+            std::string said;
+            if (say("DEBUGGER \"INJECT " + file + "\"", &said) != 0 || said.rfind("OK.", 0) != 0)
+                m = -1;
+        }
+    }
+    std::string said;
+    say("QUIT", &said);
+    if (wait_exit() != 0) fail("the earlier build's QUIT: " + log());
+    diary << "  " << said.substr(0, 600) << "\n";
+    if (m >= 0 && said.find("the autosave keeps them") != std::string::npos)
+        newest[m] = kept[m] = n;
+    std::error_code ec;
+    for (const fs::path& f : files)
+        fs::remove(f, ec); // what this stand-in wrote there, which that build would not
+    for (const fs::path& f : hidden)
+        fs::rename(f.string() + ".hidden", f);
+}
+
 // The last start: a tape said back on the deck is saved to another file,
 // to see that it is the newest.
 void MediaWalk::look_at_the_deck() {
@@ -550,10 +649,15 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
             case Act::Autosave:
                 say("MENU SETTINGS.EMULATOR.AUTOSAVE");
                 break;
+            case Act::TwinDisk:
+                write_on_twin_disk();
+                break;
             }
         }
         after_way_out(d, leave(d));
-        if (d.earlier_build_after) earlier_build_runs();
+        if (d.earlier_build_after == Earlier::TapeAside) earlier_build_runs();
+        if (d.earlier_build_after == Earlier::StartsAndQuits) earlier_build_starts_and_quits(false);
+        if (d.earlier_build_after == Earlier::WritesOnTheDisk) earlier_build_starts_and_quits(true);
     }
     start_day(++day);
     look_at_the_deck();

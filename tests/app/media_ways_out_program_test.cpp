@@ -851,15 +851,35 @@ TEST_F(ChangedMediaTest, AKeptDiskSaysWhatItMeetsWhenItComesBack) {
     EXPECT_FALSE(fs::exists(disks));
 }
 
-// A disk kept apart at a breakpoint (today's change, newer than the older
+// A disk kept apart at a breakpoint (today's change, made from the older
 // autosave's copy), then a build that knows no kept disks runs in between
-// (it resumes that older autosave, writes on the disk and writes the
-// autosave): the next start runs the autosave's disk, the newest, and saves
-// the kept copy, now the older, under a name of its own, said; once the disk
-// in the drive is ejected nothing comes into the drive unasked.
-TEST_F(ChangedMediaTest, AnOlderKeptDiskDoesNotComeInUnaskedOnceTheNewerIsEjected) {
+// (it resumes that older autosave and writes the autosave at its quit): which
+// copy is newer is told by what each was made from, never by which file was
+// written last. Untouched, the autosave's copy is the one today's was made
+// from: today's comes back over it. Written on too (or today's kept by a
+// build that notes nothing of what its disks were made from), neither is
+// called older: the autosave's stays in the drive and today's is saved
+// beside it as another version, both named with the files each holds that
+// the other does not. Once the disk in the drive is ejected nothing comes
+// into the drive unasked.
+struct BuildInBetween {
+    const char* name;
+    bool writes;      // it writes on the disk (LATER.TXT) before its quit
+    bool notes_kept;  // the record's note of what it was made from is there
+    bool today_back;  // today's disk comes back into the drive
+};
+const BuildInBetween IN_BETWEEN[] = {
+    {"StartsAndQuits", false, true, true},
+    {"WritesOnTheDisk", true, true, false},
+    {"StartsAndQuitsAfterARecordOfABuildThatNotesNothing", false, false, false},
+};
+class KeptDiskCopies : public ChangedMediaTest,
+                       public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KeptDiskCopies, TheNewerCopyComesBackAndNoneIsCalledOlderThatIsNot) {
+    const BuildInBetween& row = IN_BETWEEN[GetParam()];
     const fs::path games = home.path() / "Games", disks = games / "AUTOSAVE.DISKS",
-                   tapes = games / "AUTOSAVE.MEDIA", away = home.path() / "kept-away";
+                   note = home.path() / "Configs" / "DiskLineage", away = home.path() / "away";
     std::string said;
     const auto quit = [&](int rc) {
         EXPECT_EQ(send("QUIT", &said), rc) << said;
@@ -884,27 +904,162 @@ TEST_F(ChangedMediaTest, AnOlderKeptDiskDoesNotComeInUnaskedOnceTheNewerIsEjecte
     fine("DEBUGGER \"BP 0\"");
     ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
     quit(5);
-    // The build in between sees no file of kept disks (the version before
-    // this one kept it with the tapes).
-    const fs::path kept = fs::exists(disks) ? disks : tapes;
-    ASSERT_TRUE(fs::exists(kept)) << said;
-    fs::rename(kept, away);
+    ASSERT_TRUE(fs::exists(disks)) << said;
+    if (!row.notes_kept) fs::remove(note);
+    // The build in between sees no file of kept disks and writes no note.
+    fs::rename(disks, away);
+    if (fs::exists(note)) fs::rename(note, away.string() + "-note");
     ASSERT_NO_FATAL_FAILURE(restart());
     fine("UNPAUSE");
-    inject("later.txt");
+    if (row.writes) inject("later.txt");
     quit(5);
-    fs::rename(away, kept);
+    fs::remove(note);
+    fs::rename(away, disks);
+    if (fs::exists(away.string() + "-note")) fs::rename(away.string() + "-note", note);
     fs::last_write_time(games / "AUTOSAVE.COS",
-                        fs::last_write_time(kept) + std::chrono::seconds(2));
+                        fs::last_write_time(disks) + std::chrono::seconds(2));
     ASSERT_NO_FATAL_FAILURE(restart());
-    EXPECT_TRUE(printed("is saved as \"" + (games / "a-older.raw").string() + "\"")) << log();
-    EXPECT_NE(test_read_file(games / "a-older.raw").find("TODAY"), std::string::npos);
+    EXPECT_FALSE(fs::exists(games / "a-older.raw")) << "today's disk is called older";
     const std::string shown = dir();
-    EXPECT_NE(shown.find("LATER"), std::string::npos) << shown;
+    if (row.today_back) {
+        EXPECT_TRUE(printed("The disk the last quit kept is back in drive 0 (" + at("a.raw") + ")."))
+            << log();
+        EXPECT_NE(shown.find("TODAY"), std::string::npos) << "today's change is gone: " << shown;
+        EXPECT_FALSE(fs::exists(games / "a-other-version.raw"));
+    } else {
+        const fs::path version = games / "a-other-version.raw";
+        EXPECT_TRUE(printed("Two versions of the disk of drive 0 (\"" + at("a.raw") +
+                            "\") met, neither made from the other: the one in drive 0 stays, and "
+                            "the one the file \"" + disks.string() + "\" kept is saved as \"" +
+                            version.string() + "\""))
+            << log();
+        EXPECT_TRUE(printed(std::string(row.writes ? " Only the one in drive 0 holds LATER.TXT." : "") +
+                            " Only the one saved holds TODAY.TXT."))
+            << log();
+        EXPECT_NE(test_read_file(version).find("TODAY"), std::string::npos);
+        EXPECT_EQ(shown.find("LATER") != std::string::npos, row.writes) << shown;
+    }
     EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
     EXPECT_EQ(send("UNPAUSE", &said), 0) << said;
     EXPECT_TRUE(guest_ran(100000)) << log();
     EXPECT_EQ(send("EJECTDISK 0", &said), 10) << "a disk came into the drive unasked: " << said;
     quit(0);
     EXPECT_FALSE(fs::exists(disks));
+}
+
+INSTANTIATE_TEST_SUITE_P(ABuildInBetween, KeptDiskCopies,
+                         ::testing::Range(std::size_t{0}, std::size(IN_BETWEEN)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(IN_BETWEEN[info.param].name);
+                         });
+
+// Two disk machines keep a disk of their drive 0 each at a quit at a
+// breakpoint (a BINBUG disk of a file, then the TWIN's new disk): they are
+// two media, by their files and layouts, never one by their drive number.
+// The next start (the ARCADIA resumed) calls neither older; each comes back
+// into its own machine.
+TEST_F(ChangedMediaTest, TwoMachinesDisksOfDriveZeroComeBackEachIntoItsOwn) {
+    const fs::path games = home.path() / "Games";
+    std::string said;
+    const auto quit_at_breakpoint = [&] {
+        fine("DEBUGGER \"BP 0\"");
+        ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE ARCADIA");
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_disk("a.raw");
+    ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE TWIN");
+    test_write_file(home.path() / "Projects" / "twin.txt", "twin\n");
+    fine("DEBUGGER \"DRIVE 0\"");
+    fine("DEBUGGER \"INJECT twin.txt\"");
+    ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(log().find("older"), std::string::npos) << log();
+    EXPECT_FALSE(fs::exists(games / "a-older.raw"));
+    EXPECT_FALSE(fs::exists(games / "disk-older.raw"));
+    EXPECT_TRUE(printed("it comes back into the BINBUG")) << log();
+    EXPECT_TRUE(printed("it comes back into the TWIN")) << log();
+    for (const char* machine : {"BINBUG", "TWIN"}) {
+        SCOPED_TRACE(machine);
+        EXPECT_LE(send(std::string("SETMACHINE ") + machine, &said), 5) << said;
+        EXPECT_NE(said.find("The disk the last quit kept is back in drive 0"), std::string::npos)
+            << said;
+        fine("DEBUGGER \"DRIVE 0\"");
+        std::string shown;
+        EXPECT_EQ(send("DEBUGGER DIR", &shown), 0) << shown;
+        EXPECT_NE(shown.find(machine == std::string("TWIN") ? "TWIN.TXT" : "NOTE"),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(send("EJECTDISK 0", &said), 5) << said;
+    }
+    EXPECT_LE(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(games / "AUTOSAVE.DISKS")) << "both dropped knowingly";
+}
+
+// A disk with no file of its own (the TWIN's new disk in drive 0) kept by
+// the autosave, written on again and kept at a quit at a breakpoint: the
+// next start brings today's copy back over the older autosave's, of which it
+// was made; a disk updated at a breakpoint comes back as its file holds it,
+// which the next UPDATEDISK writes as its own.
+TEST_F(ChangedMediaTest, ADiskComesBackAsItsNewestCopyWhereverThatWasKept) {
+    std::string said;
+    const auto quit_at_breakpoint = [&] {
+        fine("DEBUGGER \"BP 0\"");
+        ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    const auto dir = [&] {
+        std::string shown;
+        fine("DEBUGGER \"DRIVE 0\"");
+        EXPECT_EQ(send("DEBUGGER DIR", &shown), 0) << shown;
+        return shown;
+    };
+    for (const char* machine : {"TWIN", "BINBUG"}) {
+        const bool twin = machine == std::string("TWIN");
+        SCOPED_TRACE(machine);
+        test_write_file(home.path() / "Projects" / "one.txt", "one\n");
+        test_write_file(home.path() / "Projects" / "two.txt", "two\n");
+        ASSERT_NO_FATAL_FAILURE(restart());
+        if (twin) {
+            fine("SETMACHINE TWIN");
+            fine("DEBUGGER \"DRIVE 0\"");
+            fine("DEBUGGER \"INJECT one.txt\"");
+        } else {
+            changed_disk("a.raw");
+        }
+        EXPECT_EQ(send("QUIT", &said), 5) << said; // the autosave keeps it
+        EXPECT_EQ(wait_exit(), 0) << log();
+        ASSERT_NO_FATAL_FAILURE(restart());
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine("DEBUGGER \"INJECT two.txt\"");
+        if (!twin) {
+            EXPECT_EQ(send("UPDATEDISK 0", &said), 0) << said;
+        }
+        ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+        ASSERT_NO_FATAL_FAILURE(restart());
+        fine("UNPAUSE");
+        EXPECT_EQ(log().find("holds another disk"), std::string::npos) << log();
+        EXPECT_NE(dir().find(twin ? "TWO.TXT" : "TWO"), std::string::npos) << log();
+        if (twin) {
+            EXPECT_TRUE(printed("The disk the last quit kept is back in drive 0 (a new disk).")) << log();
+        } else {
+            EXPECT_TRUE(printed("The disk in drive 0 is the one its file \"" + at("a.raw") +
+                                "\" holds now"))
+                << log();
+            EXPECT_EQ(send("UPDATEDISK 0", &said), 0) << said;
+        }
+        EXPECT_LE(send("EJECTDISK 0", &said), 5) << said;
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0);
+        fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
+    }
 }
