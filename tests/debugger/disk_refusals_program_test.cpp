@@ -632,10 +632,10 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
             fine("DEBUGGER " + poke);
         // What EXTRACT gives back of each file (damaged ones too).
         auto extracts = [&] {
+            std::string result;
+            ask("DEBUGGER QUIET EXTRACT", &result);
             std::vector<std::string> out;
             for (const auto& [name, bytes] : c.files) {
-                std::string result;
-                ask("DEBUGGER QUIET EXTRACT " + name, &result);
                 out.push_back(test_read_file(projects / name));
                 fs::remove(projects / name);
             }
