@@ -204,10 +204,12 @@ void entry_range(int drive, int e, int* start, int* end);
 
 // A chain as it lies on the disk: its blocks from the first on, up to its
 // end block (-1: none), its end mark, or where a link loops back into it or
-// leaves the disk (broken).
+// leaves the disk (broken: `at` is the block of that link, -1 when the first
+// block is off the disk).
 struct Chain {
     std::vector<int> blocks;
-    bool broken = false;
+    bool broken = false, loops = false;
+    int at = -1;
 };
 
 Chain follow(int drive, int start, int end) {
@@ -220,9 +222,11 @@ Chain follow(int drive, int start, int end) {
         if (b == end) return c;
         const u8 nt = block(drive, b)[0];
         if (nt == 0xFF) return c;
+        c.at = b;
         b = block_of(nt, block(drive, b)[1]);
     }
     c.broken = true;
+    c.loops = b >= 0 && b < BLOCKS;
     return c;
 }
 
@@ -526,16 +530,25 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* file, std::string* 
         return false;
     }
     const BinbugMap m = map_disk(drive);
-    if (m.files[entry].broken) {
+    const Chain& c = m.files[entry];
+    if (c.blocks.empty()) {
         if (why)
             *why = "its chain of blocks is broken";
         else
             con_printf("The file's chain of blocks is broken!\n\n");
         return false;
     }
-    // A chain that runs into another's blocks is read as it runs, and said to be so.
-    const std::vector<int>& chain = m.files[entry].blocks;
-    file->damage = shared_block(m, drive, entry);
+    // A chain that loops, leaves the disk or runs into another's blocks is
+    // read as far as it runs, and said to be so.
+    const std::vector<int>& chain = c.blocks;
+    if (c.broken) {
+        char text[80];
+        std::snprintf(text, sizeof text, "its chain of blocks %s at block $%Xxx",
+                      c.loops ? "loops" : "leaves the disk", c.at);
+        file->damage = text;
+    } else {
+        file->damage = shared_block(m, drive, entry);
+    }
     const bool text = is_text(d.ext_cache[entry]);
     std::vector<u8>& out = file->bytes;
     out.clear();

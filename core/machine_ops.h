@@ -238,8 +238,8 @@ struct DiskFile {
     std::string name;
     std::vector<u8> bytes;
     // Empty for a whole file; else what is wrong with the file read all the
-    // same, and where ("block $Bxx is also A.BIN's"): its bytes are what the
-    // disk holds there, not only its own.
+    // same, and where ("block $Bxx is also A.BIN's", "its chain of blocks
+    // loops at block $Exx"): its bytes are what the disk holds there.
     std::string damage;
 };
 
@@ -272,8 +272,9 @@ struct DiskSystem {
     // cannot be read, with what is wrong with the file in `why` ("its chain
     // of blocks is broken"; with `why` nullptr the system prints its own
     // complaint, where it has one). A file that shares blocks with another,
-    // the file list or the free blocks is read, its fault in `out->damage`.
-    // The caller writes the file.
+    // the file list or the free blocks, or whose chain loops or leaves the
+    // disk, is read as far as it runs, its fault in `out->damage`. The
+    // caller writes the file.
     bool (*extract)(int entry, int drive, DiskFile* out, std::string* why) = nullptr;
     // Copies host file `path` onto the disk and reports it ("OK." and the
     // listing); false, with nothing changed and the reason in `why`, when the

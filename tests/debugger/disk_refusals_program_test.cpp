@@ -554,11 +554,12 @@ TEST_F(DiskRefusalsProgram, OneDamagedByteLosesNoFileAndGetsNoFalseAnswer) {
 // Files that share blocks, as an archive's damaged image can hold them (a
 // link byte, a range or a cluster map changed): DEL, REN and INJECT write
 // only what the file named alone holds, or the free blocks. Where its blocks
-// are another file's, the file list's or the free chain's too, or the free
-// chain's last block is a file's, the command is refused naming what is in
-// the way, and the image stays byte for byte; EXTRACT writes what it reads
-// and says the file is damaged and where, with no "OK.". After each, every
-// file comes back from EXTRACT as before.
+// are another file's, the file list's or the free chain's too, its chain
+// loops or leaves the disk, or the free chain's last block is a file's, the
+// command is refused naming what is in the way, and the image stays byte
+// for byte; EXTRACT writes what it reads and says the file is damaged and
+// where, with no "OK.". After each, every file comes back from EXTRACT as
+// before.
 TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
     using Files = std::vector<std::pair<std::string, int>>; // name, bytes
     // BINBUG: blocks 10-12, 13-14, 15-16; CD2650: blocks 18-20, 21-22, 23-24.
@@ -586,6 +587,15 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
           {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": block $Bxx is also A.BIN's!\n\n"},
           {"EXTRACT B.BIN", "\"B.BIN\" is damaged: block $Bxx is also A.BIN's!"},
           {"EXTRACT", "\"A.BIN\" is damaged: block $Bxx is also B.BIN's!"}}},
+        // B.BIN's last block leads back to its first, its end block one the chain never
+        // reaches; then a link that leaves the disk.
+        {"BINBUG", binbug, {"FPOKE E00 1", "FPOKE E01 4", "FPOKE 37 27"},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": its chain of blocks is broken!\n\n"},
+          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": its chain of blocks is broken!\n\n"},
+          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: its chain of blocks loops at block $Exx!"}}},
+        {"BINBUG", binbug, {"FPOKE D00 50"},
+         {{"EXTRACT B.BIN",
+           "\"B.BIN\" is damaged: its chain of blocks leaves the disk at block $Dxx!"}}},
         // The header's last free block is C.BIN's first.
         {"BINBUG", binbug, {"FPOKE 4 1", "FPOKE 5 6"},
          {{"DEL B.BIN", "Can't delete \"B.BIN\": the chain of free blocks ends in block $Fxx, "
