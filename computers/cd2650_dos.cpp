@@ -355,6 +355,20 @@ void cd2650_dos_list_directory(int quiet, int drive) {
         con_printf("\n%5d bytes used by files.\n%5d bytes reserved for file list.\n%5d bytes "
                    "free.\n%5d bytes total.\n\n",
                    used, LIST_BYTES, FILE_BYTES - used, static_cast<int>(CD2650_DISK_BYTES));
+    if (!quiet) { // the blocks two hold, which no command writes
+        const DosMap m = map_disk(drive);
+        bool complained = false;
+        for (int b = 0; b < BLOCKS; b++) {
+            const int n = static_cast<int>(m.holders(b).size());
+            if (n < 2) continue;
+            if (b < FIRST_FILE_BLOCK)
+                con_printf("Block %d of the file list is used by %d file(s)!\n", b, n - 1);
+            else
+                con_printf("Block %d is used by %d files!\n", b, n);
+            complained = true;
+        }
+        if (complained) con_printf("\n");
+    }
     floppy_shown_drive = static_cast<u32>(drive);
     floppy_refresh(3, drive);
 }
