@@ -2,6 +2,7 @@
 
 #include "computers/chunk_file.h"
 #include "computers/dos_files.h"
+#include "computers/dos_map.h"
 #include "core/emu.h"
 #include "core/machine_ops.h"
 #include "core/message.h"
@@ -197,44 +198,126 @@ u32 check_records(const Walk& w, bool* error) {
     return 0;
 }
 
-// The chain of a file from its start block: the blocks up to its end block
-// or the chain's end, checked as the lister checks; empty when it loops or
-// leaves the disk, after a message unless `quiet`.
-std::vector<int> file_blocks(int drive, int start, int end, bool quiet = false) {
-    std::vector<int> out;
-    bool seen[BLOCKS] = {};
-    int b = start;
-    while (b >= 0 && b < BLOCKS && !seen[b] && out.size() < BLOCKS) {
-        seen[b] = true;
-        out.push_back(b);
-        if (b == end) return out;
-        const u8 nt = block(drive, b)[0];
-        if (nt == 0xFF) return out;
-        b = block_of(nt, block(drive, b)[1]);
-    }
-    if (!quiet) con_printf("The file's chain of blocks is broken!\n\n");
-    return {};
-}
-
 void entry_range(int drive, int e, int* start, int* end);
 
-// Marks in `owned` the blocks of the file list and of every file, as far as
-// each chain goes before it loops or leaves the disk.
-void mark_owned(int drive, bool* owned) {
-    for (int b = 0; b < 10; b++)
-        owned[b] = true;
-    for (int e = 0; e < ENTRIES; e++) {
-        const u8 first = entry_at(drive, e)[0];
-        if (first < 1 || first > 127) continue;
-        int b, end;
-        entry_range(drive, e, &b, &end);
-        bool seen[BLOCKS] = {};
-        while (b >= 0 && b < BLOCKS && !seen[b]) {
-            seen[b] = owned[b] = true;
-            if (b == end || block(drive, b)[0] == 0xFF) break;
-            b = block_of(block(drive, b)[0], block(drive, b)[1]);
-        }
+// ---- the map of the disk ----------------------------------------------------------------------
+
+// A chain as it lies on the disk: its blocks from the first on, up to its
+// end block (-1: none), its end mark, or where a link loops back into it or
+// leaves the disk (broken: `at` is the block of that link, -1 when the first
+// block is off the disk).
+struct Chain {
+    std::vector<int> blocks;
+    bool broken = false, loops = false;
+    int at = -1;
+};
+
+Chain follow(int drive, int start, int end) {
+    Chain c;
+    bool seen[BLOCKS] = {};
+    int b = start;
+    while (b >= 0 && b < BLOCKS && !seen[b]) {
+        seen[b] = true;
+        c.blocks.push_back(b);
+        if (b == end) return c;
+        const u8 nt = block(drive, b)[0];
+        if (nt == 0xFF) return c;
+        c.at = b;
+        b = block_of(nt, block(drive, b)[1]);
     }
+    c.broken = true;
+    c.loops = b >= 0 && b < BLOCKS;
+    return c;
+}
+
+// Who holds each block: the file list (blocks 0-9, whose first opens with
+// the header), the chain of free blocks from the header's first to its last
+// free block, and each file's chain from its entry's start block to its end
+// block, read as the disk holds them.
+struct BinbugMap {
+    DosMap holders{BLOCKS};
+    Chain files[ENTRIES]; // empty for a free entry
+    Chain free_chain;
+    int last_free = -1; // the header's last free block, -1 when it names none or none is free
+};
+
+bool entry_used(int drive, int e) {
+    const u8 first = entry_at(drive, e)[0];
+    return first >= 1 && first <= 127;
+}
+
+BinbugMap map_disk(int drive) {
+    BinbugMap m;
+    for (int b = 0; b < 10; b++)
+        m.holders.claim(b, DosMap::FILE_LIST);
+    const u8* h = image(drive);
+    if ((h[6] << 8 | h[7]) > 0) {
+        m.last_free = block_of(h[4], h[5]);
+        m.free_chain = follow(drive, block_of(h[2], h[3]), m.last_free);
+        for (int b : m.free_chain.blocks)
+            m.holders.claim(b, DosMap::FREE);
+    }
+    for (int e = 0; e < ENTRIES; e++) {
+        if (!entry_used(drive, e)) continue;
+        int s, t;
+        entry_range(drive, e, &s, &t);
+        m.files[e] = follow(drive, s, t);
+        for (int b : m.files[e].blocks)
+            m.holders.claim(b, e);
+    }
+    return m;
+}
+
+// Entry `e`'s name as the listing shows it: "NAME.EXT", or "NAME".
+std::string shown_entry(int drive, int e) {
+    char n[11], x[4];
+    std::snprintf(n, sizeof n, "%.10s", reinterpret_cast<const char*>(entry_at(drive, e)));
+    std::snprintf(x, sizeof x, "%.3s", reinterpret_cast<const char*>(entry_at(drive, e) + 10));
+    return dos_shown_name(x[0] ? std::string(n) + "." + x : std::string(n));
+}
+
+// What holds block `b` besides the chain looked at, in words.
+std::string holder_text(int drive, int holder, int b) {
+    char text[96];
+    if (holder == DosMap::FILE_LIST)
+        std::snprintf(text, sizeof text, "its chain runs into the file list at block $%Xxx", b);
+    else if (holder == DosMap::FREE)
+        std::snprintf(text, sizeof text, "block $%Xxx is also in the chain of free blocks", b);
+    else
+        std::snprintf(text, sizeof text, "block $%Xxx is also %s's", b,
+                      shown_entry(drive, holder).c_str());
+    return text;
+}
+
+// What keeps entry `e`'s chain from being its own alone: a block that
+// another file, the file list or the free chain holds too; "" when nothing
+// does. (A chain that loops or leaves the disk is Chain::broken.)
+std::string shared_block(const BinbugMap& m, int drive, int e) {
+    for (int b : m.files[e].blocks) {
+        const int other = m.holders.other(b, e);
+        if (other != DosMap::NOBODY) return holder_text(drive, other, b);
+    }
+    return "";
+}
+
+// What keeps a command from writing block `b` of the file list (an entry,
+// or the header in block 0): the first file other than entry `except` whose
+// chain runs into it (its EXTRACT would change); "" when none does.
+std::string list_block_fault(const BinbugMap& m, int drive, int b, int except) {
+    for (int h : m.holders.holders(b)) {
+        if (h < 0 || h == except) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "block $%Xxx of the file list is also %s's", b,
+                      shown_entry(drive, h).c_str());
+        return text;
+    }
+    return "";
+}
+
+// What keeps a command from writing entry `e`'s blocks: "" when it may.
+std::string file_fault(const BinbugMap& m, int drive, int e) {
+    if (m.files[e].broken) return "its chain of blocks is broken";
+    return shared_block(m, drive, e);
 }
 
 void entry_range(int drive, int e, int* start, int* end) {
@@ -446,12 +529,25 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* file, std::string* 
         if (why) *why = "its entry is free";
         return false;
     }
-    int s, t;
-    entry_range(drive, entry, &s, &t);
-    const std::vector<int> chain = file_blocks(drive, s, t, why != nullptr);
-    if (chain.empty()) {
-        if (why) *why = "its chain of blocks is broken";
+    const BinbugMap m = map_disk(drive);
+    const Chain& c = m.files[entry];
+    if (c.blocks.empty()) {
+        if (why)
+            *why = "its chain of blocks is broken";
+        else
+            con_printf("The file's chain of blocks is broken!\n\n");
         return false;
+    }
+    // A chain that loops, leaves the disk or runs into another's blocks is
+    // read as far as it runs, and said to be so.
+    const std::vector<int>& chain = c.blocks;
+    if (c.broken) {
+        char text[80];
+        std::snprintf(text, sizeof text, "its chain of blocks %s at block $%Xxx",
+                      c.loops ? "loops" : "leaves the disk", c.at);
+        file->damage = text;
+    } else {
+        file->damage = shared_block(m, drive, entry);
     }
     const bool text = is_text(d.ext_cache[entry]);
     std::vector<u8>& out = file->bytes;
@@ -519,16 +615,20 @@ bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
     }
     if (needed > free_blocks) return dos_refuse(why, "Disk is too full!");
     // The header counts the blocks, the chain from its first-free pointer
-    // must hold them: a chain that ends early, leaves the disk or leads into
-    // the file list or a file would lose the file put or another one.
-    bool owned[BLOCKS] = {};
-    mark_owned(drive, owned);
-    bool into_owned = false;
+    // must hold them, each the free chain's alone: a chain that ends early,
+    // leaves the disk or leads into the file list or a file would lose the
+    // file put or another one.
+    const BinbugMap m = map_disk(drive);
+    bool free_alone = static_cast<int>(run.size()) == needed;
     for (int b : run)
-        into_owned = into_owned || owned[b];
-    if (static_cast<int>(run.size()) < needed || into_owned)
+        free_alone = free_alone && m.holders.alone(b, DosMap::FREE);
+    if (!free_alone)
         return dos_refuse(why, "The disk's chain of free blocks is broken: no file can be put on "
                                "it!");
+    for (int b : {0, slot / 10}) { // the header and the new entry
+        const std::string fault = list_block_fault(m, drive, b, -1);
+        if (!fault.empty()) return dos_refuse(why, "Can't write the file list: %s!", fault.c_str());
+    }
     const u8 after[2] = {block(drive, run.back())[0], block(drive, run.back())[1]};
     for (int i = 0; i < needed; i++) {
         u8* data = block(drive, run[i]) + 2;
@@ -565,16 +665,31 @@ bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
 
 bool binbug_dos_delete_file(int entry, int drive, std::string* why) {
     if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "its entry is free");
-    int s, t;
-    entry_range(drive, entry, &s, &t);
-    // A chain that loops or leaves the disk gives no blocks back: the file stays.
-    const std::vector<int> chain = file_blocks(drive, s, t, true);
+    // Only the blocks the file alone holds are given back, and only to a free
+    // chain whose last block is its own: else the file stays, the disk as it was.
+    const BinbugMap m = map_disk(drive);
+    std::string fault = file_fault(m, drive, entry);
+    for (int b : {0, entry / 10}) // the header and the entry
+        if (fault.empty()) fault = list_block_fault(m, drive, b, entry);
+    if (!fault.empty()) return dos_refuse(why, "%s", fault.c_str());
+    const std::vector<int>& chain = m.files[entry].blocks;
     if (chain.empty()) return dos_refuse(why, "its chain of blocks is broken");
-    for (int b : chain)
-        std::memset(block(drive, b) + 2, 0xE5, DATA);
     u8* h = image(drive);
     const int free_blocks = h[6] << 8 | h[7];
-    const int last_free = block_of(h[4], h[5]);
+    const int last_free = m.last_free;
+    if (last_free >= 0 && !m.holders.alone(last_free, DosMap::FREE)) {
+        const int other = m.holders.other(last_free, DosMap::FREE);
+        if (other == DosMap::NOBODY)
+            return dos_refuse(why, "the chain of free blocks does not reach its last block $%Xxx",
+                              last_free);
+        if (other == DosMap::FILE_LIST)
+            return dos_refuse(why, "the chain of free blocks ends in the file list at block $%Xxx",
+                              last_free);
+        return dos_refuse(why, "the chain of free blocks ends in block $%Xxx, which is also %s's",
+                          last_free, shown_entry(drive, other).c_str());
+    }
+    for (int b : chain)
+        std::memset(block(drive, b) + 2, 0xE5, DATA);
     if (free_blocks == 0 || last_free < 0) {
         h[2] = static_cast<u8>(chain.front() / SECTORS);
         h[3] = static_cast<u8>(chain.front() % SECTORS + 1);
@@ -600,6 +715,14 @@ bool binbug_dos_check_filename(int entry, int drive, const char* name, std::stri
     // would write over the other's file).
     if (entry_named(drive, base, ext, entry) >= 0)
         return dos_refuse(why, "File already exists on disk!");
+    // A file whose blocks are not its own alone keeps its name: which of the
+    // files that share them is damaged is for the user to find out.
+    const BinbugMap m = map_disk(drive);
+    std::string fault = file_fault(m, drive, entry);
+    if (fault.empty()) fault = list_block_fault(m, drive, entry / 10, entry);
+    if (!fault.empty())
+        return dos_refuse(why, "Can't rename \"%s\": %s!", shown_entry(drive, entry).c_str(),
+                          fault.c_str());
     store_name(entry_at(drive, entry), base, ext);
     drives[drive].changed = 1;
     return true;

@@ -3,6 +3,7 @@
 #include "computers/cd2650.h"
 #include "computers/chunk_file.h"
 #include "computers/dos_files.h"
+#include "computers/dos_map.h"
 #include "core/guest_roms.h"
 #include "core/machine_ops.h"
 #include "core/message.h"
@@ -100,6 +101,65 @@ int map_blocks(int drive) {
                 map[b] = BLOCK_FILE;
     }
     return used;
+}
+
+// Who holds each block: the file list (blocks 0-17) and each file whose
+// entry names a valid range, every block of it. (An entry whose range is
+// bad holds no block one could name.)
+DosMap map_disk(int drive) {
+    DosMap m(BLOCKS);
+    for (int b = 0; b < FIRST_FILE_BLOCK; b++)
+        m.claim(b, DosMap::FILE_LIST);
+    for (int e = 0; e < ENTRIES; e++) {
+        const u8* en = entry_at(drive, e);
+        const Range r = range_of(en);
+        if (!en[0] || !r.valid) continue;
+        for (int b = r.first; b <= r.last; b++)
+            m.claim(b, e);
+    }
+    return m;
+}
+
+// Entry `e`'s name as the listing shows it: "NAME.EXT", or "NAME".
+std::string shown_entry(int drive, int e) {
+    const u8* en = entry_at(drive, e);
+    const std::string ext = field(en + 8, 4);
+    return dos_shown_name(field(en, 8) + (ext.empty() ? "" : "." + ext));
+}
+
+// What keeps a command from writing the block of the file list that holds
+// entry `entry`: the first file other than entry `except` whose range runs
+// into it (its EXTRACT would change); "" when none does.
+std::string list_block_fault(const DosMap& m, int drive, int entry, int except) {
+    const int b = entry * 64 / 256;
+    for (int h : m.holders(b)) {
+        if (h < 0 || h == except) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "block %d of the file list is also %s's", b,
+                      shown_entry(drive, h).c_str());
+        return text;
+    }
+    return "";
+}
+
+// What keeps entry `e`'s blocks from being its own alone: a block that the
+// file list or another file holds too; "" when none is.
+std::string shared_block(const DosMap& m, int drive, int e) {
+    const Range r = range_of(entry_at(drive, e));
+    if (!r.valid) return "";
+    for (int b = r.first; b <= r.last; b++) {
+        const int other = m.other(b, e);
+        if (other == DosMap::NOBODY) continue;
+        char text[96];
+        if (other == DosMap::FILE_LIST) {
+            std::snprintf(text, sizeof text, "its blocks run into the file list at block %d", b);
+        } else {
+            std::snprintf(text, sizeof text, "block %d is also %s's", b,
+                          shown_entry(drive, other).c_str());
+        }
+        return text;
+    }
+    return "";
 }
 
 // Whether the disk holds a file list: no entry is in use, or one at least
@@ -295,6 +355,20 @@ void cd2650_dos_list_directory(int quiet, int drive) {
         con_printf("\n%5d bytes used by files.\n%5d bytes reserved for file list.\n%5d bytes "
                    "free.\n%5d bytes total.\n\n",
                    used, LIST_BYTES, FILE_BYTES - used, static_cast<int>(CD2650_DISK_BYTES));
+    if (!quiet) { // the blocks two hold, which no command writes
+        const DosMap m = map_disk(drive);
+        bool complained = false;
+        for (int b = 0; b < BLOCKS; b++) {
+            const int n = static_cast<int>(m.holders(b).size());
+            if (n < 2) continue;
+            if (b < FIRST_FILE_BLOCK)
+                con_printf("Block %d of the file list is used by %d file(s)!\n", b, n - 1);
+            else
+                con_printf("Block %d is used by %d files!\n", b, n);
+            complained = true;
+        }
+        if (complained) con_printf("\n");
+    }
     floppy_shown_drive = static_cast<u32>(drive);
     floppy_refresh(3, drive);
 }
@@ -319,6 +393,7 @@ bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out, std::string* w
     const Range r = range_of(en);
     const u8* first = d.image + r.first * 256;
     out->bytes.assign(first, first + r.size());
+    out->damage = shared_block(map_disk(drive), drive, entry);
     out->name = dos_host_name(d.name_cache[entry], d.ext_cache[entry]);
     return true;
 }
@@ -327,6 +402,11 @@ bool cd2650_dos_delete_file(int entry, int drive, std::string* why) {
     if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "its entry is free");
     u8* en = entry_at(drive, entry);
     const Range r = range_of(en);
+    // Blocks the file list or another file holds too stay as they are, and so does the file.
+    const DosMap m = map_disk(drive);
+    std::string fault = shared_block(m, drive, entry);
+    if (fault.empty()) fault = list_block_fault(m, drive, entry, entry);
+    if (!fault.empty()) return dos_refuse(why, "%s", fault.c_str());
     if (r.valid) std::memset(drives[drive].image + r.first * 256, 0, static_cast<size_t>(r.size()));
     std::memset(en, 0, 64);
     drives[drive].changed = 1;
@@ -341,6 +421,14 @@ bool cd2650_dos_check_filename(int entry, int drive, const char* name, std::stri
     // would write over the other's file).
     if (entry_named(drive, base, ext, entry) >= 0)
         return dos_refuse(why, "File already exists on disk!");
+    // A file whose blocks are not its own alone keeps its name: which of the
+    // files that share them is damaged is for the user to find out.
+    const DosMap m = map_disk(drive);
+    std::string fault = shared_block(m, drive, entry);
+    if (fault.empty()) fault = list_block_fault(m, drive, entry, entry);
+    if (!fault.empty())
+        return dos_refuse(why, "Can't rename \"%s\": %s!", shown_entry(drive, entry).c_str(),
+                          fault.c_str());
     store_name(entry_at(drive, entry), base, ext);
     drives[drive].changed = 1;
     return true;
@@ -361,6 +449,8 @@ bool cd2650_dos_put_file(const char* path, int drive, std::string* why) {
     for (int e = 0; e < ENTRIES && slot < 0; e++)
         if (!entry_at(drive, e)[0]) slot = e;
     if (slot < 0) return dos_refuse(why, "No free entries in directory table!");
+    const std::string fault = list_block_fault(map_disk(drive), drive, slot, -1);
+    if (!fault.empty()) return dos_refuse(why, "Can't write the file list: %s!", fault.c_str());
     const int needed = ec || host_size == 0 ? 1 : static_cast<int>((host_size + 255) / 256);
     const u8* map = drives[drive].block_map;
     int first = -1;

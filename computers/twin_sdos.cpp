@@ -1,5 +1,6 @@
 #include "computers/twin_sdos.h"
 #include "computers/dos_files.h"
+#include "computers/dos_map.h"
 #include "computers/twin.h"
 #include "computers/twin_mod.h"
 
@@ -137,6 +138,37 @@ void append_ranges(std::string* out, const bool* member) {
 
 void print_text(const std::string& text) {
     con_printf("%s", text.c_str());
+}
+
+// Who holds each cluster: each named entry, every cluster its map takes.
+// (The file list lies on track 0, outside the clusters; the allocation map
+// marks clusters taken, and a put takes only those neither marked nor in a
+// file.)
+DosMap map_disk(const u8* image) {
+    DosMap m(SDOS_CLUSTERS);
+    for (int e = 0; e < SDOS_ENTRIES; e++) {
+        if (entry_name(image, e).empty()) continue;
+        const u8* entry = image + twin_sdos_entry_offset(e);
+        for (u32 c = 0; c < SDOS_CLUSTERS; c++)
+            if (bit(entry, c)) m.claim(static_cast<int>(c), e);
+    }
+    return m;
+}
+
+// What keeps entry `e`'s clusters from being its own alone: a cluster
+// another file's map takes too; "" when none is.
+std::string shared_cluster(const DosMap& m, const u8* image, int e) {
+    const u8* entry = image + twin_sdos_entry_offset(e);
+    for (u32 c = 0; c < SDOS_CLUSTERS; c++) {
+        if (!bit(entry, c)) continue;
+        const int other = m.other(static_cast<int>(c), e);
+        if (other == DosMap::NOBODY) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "cluster %u is also %s's", c,
+                      dos_shown_name(entry_name(image, other)).c_str());
+        return text;
+    }
+    return "";
 }
 
 // The name a disk file gets on the host: the DOS's ";" before the kind
@@ -313,8 +345,9 @@ void twin_sdos_list_directory(int quiet, int drive) {
         floppy_refresh(3, drive);
         return;
     }
-    bool in_file[SDOS_CLUSTERS] = {}, allocated[SDOS_CLUSTERS] = {}, bad[SDOS_CLUSTERS] = {};
-    u8 users[SDOS_CLUSTERS] = {};
+    // Who holds each cluster, from which the checks below are read.
+    const DosMap map = map_disk(img);
+    bool allocated[SDOS_CLUSTERS] = {}, bad[SDOS_CLUSTERS] = {};
     int names = 0;
     for (int e = 0; e < SDOS_ENTRIES; e++) {
         const std::string name = entry_name(img, e);
@@ -325,13 +358,10 @@ void twin_sdos_list_directory(int quiet, int drive) {
         d.first_cluster[e] = 0;
         if (name.empty()) continue;
         names++;
-        bool first = true;
         for (u32 c = 0; c < SDOS_CLUSTERS; c++)
             if (bit(entry, c)) {
-                if (first) d.first_cluster[e] = static_cast<u16>(c);
-                first = false;
-                in_file[c] = true;
-                if (users[c] < 255) users[c]++;
+                d.first_cluster[e] = static_cast<u16>(c);
+                break;
             }
     }
     for (int e = SDOS_ENTRIES; e < FLOPPY_ENTRIES; e++)
@@ -344,7 +374,7 @@ void twin_sdos_list_directory(int quiet, int drive) {
         if (bad[c]) {
             d.block_map[c] = BLOCK_LOST;
             bad_count++;
-        } else if (in_file[c] || allocated[c]) {
+        } else if (!map.holders(static_cast<int>(c)).empty() || allocated[c]) {
             d.block_map[c] = BLOCK_FILE;
             used++;
         }
@@ -399,7 +429,7 @@ void twin_sdos_list_directory(int quiet, int drive) {
                    SDOS_IMAGE_BYTES);
         bool complained = false;
         for (u32 c = 0; c < SDOS_CLUSTERS; c++) {
-            const int n = users[c];
+            const int n = static_cast<int>(map.holders(static_cast<int>(c)).size());
             if (allocated[c] && n > 1) {
                 con_printf("Cluster %u is used by %d files!\n", c, n);
                 complained = true;
@@ -432,6 +462,7 @@ bool twin_sdos_extract_file(int entry, int drive, DiskFile* out, std::string* wh
         return false;
     }
     const u8* e = d.image + twin_sdos_entry_offset(entry);
+    out->damage = shared_cluster(map_disk(d.image), d.image, entry);
     const u32 n = cluster_count(e), size = file_size(e);
     const bool consistent = size_fits(size, n);
     std::vector<u8>& data = out->bytes;
@@ -509,6 +540,11 @@ bool twin_sdos_delete_file(int entry, int drive, std::string* why) {
         return dos_refuse(why, "the drive holds no such entry");
     FloppyDrive& d = drives[drive];
     u8* e = entry_of(d.image, entry);
+    // Clusters another file takes too stay as they are, and so does the file.
+    if (!entry_name(d.image, entry).empty()) {
+        const std::string fault = shared_cluster(map_disk(d.image), d.image, entry);
+        if (!fault.empty()) return dos_refuse(why, "%s", fault.c_str());
+    }
     if (d.image[LIST_COUNT] > 0 && d.image[LIST_COUNT] <= SDOS_ENTRIES) d.image[LIST_COUNT]--;
     std::memset(d.image + LIST_NAMES + 8 * entry, 0, 8);
     for (u32 c = 0; c < SDOS_CLUSTERS; c++)
@@ -530,6 +566,13 @@ bool twin_sdos_check_filename(int entry, int drive, const char* name, std::strin
     // would write over the other's file).
     if (entry_named(drives[drive].image, name, entry) >= 0)
         return dos_refuse(why, "File already exists on disk!");
+    // A file whose clusters are not its own alone keeps its name: which of
+    // the files that share them is damaged is for the user to find out.
+    const u8* image = drives[drive].image;
+    const std::string fault = shared_cluster(map_disk(image), image, entry);
+    if (!fault.empty())
+        return dos_refuse(why, "Can't rename \"%s\": %s!",
+                          dos_shown_name(entry_name(image, entry)).c_str(), fault.c_str());
     store_name(drives[drive].image, entry, name);
     drives[drive].changed = 1;
     twin_sdos_list_directory(1, drive);

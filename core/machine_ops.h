@@ -237,6 +237,10 @@ struct MachineOps {
 struct DiskFile {
     std::string name;
     std::vector<u8> bytes;
+    // Empty for a whole file; else what is wrong with the file read all the
+    // same, and where ("block $Bxx is also A.BIN's", "its chain of blocks
+    // loops at block $Exx"): its bytes are what the disk holds there.
+    std::string damage;
 };
 
 // A guest disk system: what the host side understands of the machine's disks
@@ -267,19 +271,26 @@ struct DiskSystem {
     // Reads directory entry `entry` as the host file it makes; false when it
     // cannot be read, with what is wrong with the file in `why` ("its chain
     // of blocks is broken"; with `why` nullptr the system prints its own
-    // complaint, where it has one). The caller writes the file.
+    // complaint, where it has one). A file that shares blocks with another,
+    // the file list or the free blocks, or whose chain loops or leaves the
+    // disk, is read as far as it runs, its fault in `out->damage`. The
+    // caller writes the file.
     bool (*extract)(int entry, int drive, DiskFile* out, std::string* why) = nullptr;
     // Copies host file `path` onto the disk and reports it ("OK." and the
     // listing); false, with nothing changed and the reason in `why`, when the
     // disk cannot take it.
     bool (*put)(const char* path, int drive, std::string* why) = nullptr;
     // Deletes directory entry `entry`; false, with nothing changed and what
-    // is wrong with the file in `why` ("its chain of blocks is broken"), when
-    // its blocks cannot be given back.
+    // is wrong with the file in `why` ("its chain of blocks is broken",
+    // "block $1xx is also F25's"), when its blocks cannot be given back
+    // without writing what another file, the file list or the free blocks
+    // hold too. Every command that writes writes only what the system's map
+    // of the disk gives to the file named alone, or to the free blocks.
     bool (*remove)(int entry, int drive, std::string* why) = nullptr;
     // Gives entry `entry` the name `name`; false, with nothing changed and
     // the reason in `why`, when the disk cannot store the name (the system's
-    // one check of a name, which put makes too) or holds it already.
+    // one check of a name, which put makes too) or holds it already, or the
+    // file's blocks are not its own alone.
     bool (*rename)(int entry, int drive, const char* name, std::string* why) = nullptr;
     // Appends what the floppy window tells after the name of entry `entry`
     // that owns a block (the TWIN's overlay commands). nullptr: nothing.

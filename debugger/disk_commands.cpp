@@ -127,7 +127,8 @@ using ExtractedFiles = std::vector<std::pair<FileIdentity, std::string>>;
 // file only when the user says so (kept, and named, with nobody to ask). Two
 // names of the disk can make one host name ("A/B" and "A_B"): a file that
 // this command wrote just now (in `done`) is kept, and the later one named.
-// False after naming the file and what kept it from being written.
+// False after naming the file and what kept it from being written, or
+// after saying that the file written is damaged and where.
 bool extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
     DiskFile file;
     std::string why;
@@ -158,6 +159,12 @@ bool extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
         return false;
     }
     done->emplace_back(file_identity_at(host), entry_name(s, e));
+    // A file that shares blocks with another was read as the disk holds it: said, with no "OK.".
+    if (!file.damage.empty()) {
+        dbg_refuse("\"%s\" is damaged: %s! What the disk holds there is written to %s.\n\n",
+                   dos_shown_name(entry_name(s, e)).c_str(), file.damage.c_str(), host.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -409,14 +409,26 @@ TEST_F(BinbugDisk, LoopingAndBrokenChainsEnd) {
     EXPECT_NE(out.find("is used more than once!"), std::string::npos) << out;
     Bytes before(drives[0].image, drives[0].image + BINBUG_DISK_BYTES);
     capture_output();
+    // An extract reads the chain as far as it runs, and says where it loops.
     DiskFile file;
-    EXPECT_FALSE(binbug_dos_extract_file(0, 0, &file));
-    // A delete gives no block back and says so, once: the file stays.
     std::string why;
+    EXPECT_TRUE(binbug_dos_extract_file(0, 0, &file, &why));
+    Bytes read(600, 5);
+    read.resize(3 * 254, 0);
+    EXPECT_EQ(file.bytes, read);
+    char at[48];
+    std::snprintf(at, sizeof at, "its chain of blocks loops at block $%Xxx", last);
+    EXPECT_EQ(file.damage, at);
+    // A delete gives no block back and says so, once: the file stays.
     EXPECT_FALSE(binbug_dos_delete_file(0, 0, &why));
     EXPECT_EQ(why, "its chain of blocks is broken");
-    EXPECT_EQ(captured_output(), "The file's chain of blocks is broken!\n\n");
+    EXPECT_EQ(captured_output(), "");
     EXPECT_EQ(Bytes(drives[0].image, drives[0].image + BINBUG_DISK_BYTES), before);
+    // A first block off the disk leaves nothing to read.
+    entry(0)[13] = 0xFF;
+    EXPECT_FALSE(binbug_dos_extract_file(0, 0, &file));
+    EXPECT_EQ(captured_output(), "The file's chain of blocks is broken!\n\n");
+    entry(0)[13] = static_cast<u8>(first / 10);
     // A next sector of 0 is no sector.
     drives[0].image[last * 256] = 0xFF;
     drives[0].image[last * 256 + 1] = 0;

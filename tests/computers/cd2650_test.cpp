@@ -359,6 +359,32 @@ TEST_F(Cd2650Disk, BadRangesListWithTheirLine) {
     EXPECT_FALSE(cd2650_dos_extract_file(1, 0, &file)) << "no block -1";
 }
 
+// A range that runs into another file's or the file list's blocks is listed
+// as such, and neither file is deleted or renamed: the disk stays as it was.
+TEST_F(Cd2650Disk, SharedBlocksAreListedAndKept) {
+    const int dos_last = entry(0)[30] * 9 + entry(0)[31] - 1;
+    entry(1)[28] = static_cast<u8>(dos_last / 9); // USER.NAME starts in DOS.SYS's last block
+    entry(1)[29] = static_cast<u8>(dos_last % 9 + 1);
+    std::string out = listing();
+    EXPECT_NE(out.find("Block " + std::to_string(dos_last) + " is used by 2 files!\n"),
+              std::string::npos)
+        << out;
+    const Bytes before(drives[0].image, drives[0].image + CD2650_DISK_BYTES);
+    std::string why;
+    EXPECT_FALSE(cd2650_dos_delete_file(1, 0, &why));
+    EXPECT_EQ(why, "block " + std::to_string(dos_last) + " is also DOS.SYS's");
+    EXPECT_FALSE(cd2650_dos_delete_file(0, 0, &why));
+    EXPECT_FALSE(cd2650_dos_check_filename(0, 0, "X.SYS", &why));
+    EXPECT_EQ(why, "Can't rename \"DOS.SYS\": block " + std::to_string(dos_last) +
+                       " is also USER.NAME's!");
+    EXPECT_EQ(Bytes(drives[0].image, drives[0].image + CD2650_DISK_BYTES), before);
+    entry(1)[28] = 1; // from the file list's last block on
+    entry(1)[29] = 9;
+    out = listing();
+    EXPECT_NE(out.find("Block 17 of the file list is used by 1 file(s)!\n"), std::string::npos)
+        << out;
+}
+
 TEST_F(Cd2650Disk, PutRenameDeleteAndNameRules) {
     Bytes data(257, 0x44);
     capture_output();

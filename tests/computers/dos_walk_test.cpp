@@ -5,7 +5,10 @@
 // limits. After every step: an "OK." leaves the files the listing reads as
 // the ones the answers said, under those names; a refusal leaves the image
 // byte for byte as it was; no block is lost that was not lost before; the
-// disk still holds its DOS; EXTRACT gives back what INJECT put.
+// disk still holds its DOS; EXTRACT gives back what INJECT put. The walks
+// on damaged disks change bytes of a disk that holds files (links, ranges,
+// cluster maps, the free pointer, counts) between the commands: then no
+// command on one file changes what EXTRACT gives back for any other.
 //
 // RapidCheck prints its seed and the shortest failing sequence; RC_PARAMS
 // ("seed=N", "max_success=N") replays or widens a walk. The walks through the
@@ -48,7 +51,10 @@ enum class Kind { INJECT, REN, DEL, EXTRACT };
 
 // One command of a walk. `pick` chooses a file the walk put on the disk (its
 // index modulo their number) in place of `name` for REN, DEL and EXTRACT;
-// -1 names `name`, which may be on the disk or not.
+// -1 names `name`, which may be on the disk or not. A step of `damage`
+// runs no command: it changes one byte of the disk as an archive's image
+// may hold it changed, `size` choosing which (a link, a range, a cluster
+// map, the free pointer or a count) and `fill` its new value.
 struct Step {
     Kind kind = Kind::INJECT;
     std::string name; // INJECT's host file, or the file named
@@ -56,6 +62,7 @@ struct Step {
     int pick = -1;
     int size = 0; // INJECT: the host file's length...
     u8 fill = 0;  // ...and its bytes
+    bool damage = false;
 };
 
 // The pieces a name is made of: mostly ASCII letters and digits, then what
@@ -122,6 +129,10 @@ std::string shown(const std::string& text) {
 }
 
 void showValue(const Step& s, std::ostream& os) {
+    if (s.damage) {
+        os << "damage " << s.size << " to " << int(s.fill);
+        return;
+    }
     static const char* const kinds[] = {"INJECT", "REN", "DEL", "EXTRACT"};
     os << kinds[static_cast<int>(s.kind)];
     if (s.pick >= 0 && s.kind != Kind::INJECT)
@@ -159,6 +170,41 @@ template <> struct Arbitrary<Step> {
 } // namespace rc
 
 namespace {
+
+// A walk on a damaged disk: four files put, then commands with damage
+// among them.
+rc::Gen<std::vector<Step>> damaged_walk() {
+    const rc::Gen<Step> damage = rc::gen::apply(
+        [](int size, u8 fill) {
+            Step s;
+            s.damage = true;
+            s.size = size;
+            s.fill = fill;
+            return s;
+        },
+        rc::gen::inRange(0, 1000), rc::gen::arbitrary<u8>());
+    const rc::Gen<Step> commands =
+        rc::gen::weightedOneOf<Step>({{3, rc::gen::arbitrary<Step>()}, {1, damage}});
+    const rc::Gen<Step> first = rc::gen::apply(
+        [](int size, u8 fill) {
+            Step s;
+            s.size = size;
+            s.fill = fill;
+            return s;
+        },
+        rc::gen::inRange(1, 1500), rc::gen::arbitrary<u8>());
+    return rc::gen::apply(
+        [](std::vector<Step> put, std::vector<Step> damages, std::vector<Step> rest) {
+            for (std::size_t i = 0; i < put.size(); i++)
+                put[i].name = "P" + std::to_string(i) + ".BIN";
+            put.insert(put.end(), damages.begin(), damages.end());
+            put.insert(put.end(), rest.begin(), rest.end());
+            return put;
+        },
+        rc::gen::container<std::vector<Step>>(4, first),
+        rc::gen::container<std::vector<Step>>(2, damage),
+        rc::gen::resize(40, rc::gen::container<std::vector<Step>>(commands)));
+}
 
 enum class Dos { BINBUG, CD2650, TWIN };
 
@@ -214,8 +260,13 @@ class Walk {
     }
 
     void step(const Step& s) {
+        if (s.damage) {
+            damage(s);
+            return;
+        }
         before_.assign(drives[0].image, drives[0].image + floppy_geometry().image_bytes);
         const int lost_before = lost();
+        const std::vector<Read> was = damaged_ ? reads() : std::vector<Read>();
         std::string name = s.name;
         if (s.kind != Kind::INJECT && s.pick >= 0 && !files_.empty()) {
             // as the user types it: no dot where the extension is empty
@@ -254,6 +305,10 @@ class Walk {
 
         if (!ok || s.kind == Kind::EXTRACT)
             RC_ASSERT(unchanged()); // a refusal, or a command that only reads
+        if (damaged_) {
+            others_unchanged(s.kind, was);
+            return;
+        }
         // The names as the debugger read them from the line (a blank ends a
         // word, quotes around a file name go).
         if (ok) follow(s.kind, dbg_arg1, dbg_arg2, put);
@@ -268,6 +323,113 @@ class Walk {
     }
 
   private:
+    // What EXTRACT gives back of one entry: its name as the listing reads it
+    // ("" for a free entry), whether it could be read, and its bytes.
+    struct Read {
+        std::string key;
+        bool ok = false;
+        Bytes bytes;
+    };
+    std::vector<Read> reads() const {
+        std::vector<Read> out;
+        const FloppyDrive& d = drives[0];
+        for (int e = 0; e < system_->entries && e < FLOPPY_ENTRIES; e++) {
+            Read r;
+            if (d.name_cache[e][0]) {
+                std::string n = d.name_cache[e];
+                if (extensions()) n += std::string(".") + d.ext_cache[e];
+                r.key = key(n);
+                DiskFile file;
+                std::string why;
+                r.ok = system_->extract(e, 0, &file, &why);
+                r.bytes = file.bytes;
+            }
+            out.push_back(r);
+        }
+        return out;
+    }
+    // After a command on a damaged disk: every file it did not name that
+    // EXTRACT gave back comes back as before, under its name. (One it could
+    // not read, a CD2650 range that is no range, has nothing to lose: once
+    // no file's range is one, the disk reads as holding no DOS.)
+    void others_unchanged(Kind kind, const std::vector<Read>& was) const {
+        const std::vector<Read> now = reads();
+        const std::string named = kind == Kind::DEL || kind == Kind::REN ? key(dbg_arg1) : "";
+        for (std::size_t e = 0; e < was.size(); e++) {
+            if (!was[e].ok || was[e].key == named) continue;
+            RC_LOG() << "entry " << e << " " << shown(was[e].key) << "\n";
+            RC_ASSERT(now[e].key == was[e].key);
+            RC_ASSERT(now[e].ok);
+            RC_ASSERT(now[e].bytes == was[e].bytes);
+        }
+    }
+    // One byte of the disk changed where the system keeps what a file or
+    // the free blocks hold, as FPOKE changes it; from then on the walk
+    // checks only that a command leaves the other files as they were.
+    void damage(const Step& s) {
+        u8* img = drives[0].image;
+        const int which = s.size, v = s.fill;
+        u32 at = 0;
+        u8 value = s.fill;
+        auto track_or_sector = [v](int field, int tracks, int sectors) {
+            return static_cast<u8>(field % 2 == 0 ? v % tracks : v % (sectors + 1));
+        };
+        if (dos_ == Dos::BINBUG) {
+            const int block = 10 + which / 8 % 40, e = which / 8 % 6;
+            switch (which % 8) {
+            case 0:
+            case 1:
+            case 2: // a block's next track or sector, in a file or the free chain
+                at = static_cast<u32>(block * 256 + which % 2);
+                value = v >= 250 ? 0xFF : track_or_sector(which % 2, 6, 10);
+                break;
+            case 3:
+            case 4: { // an entry's start or end block
+                const int field = which / 2 % 4;
+                at = static_cast<u32>((e / 10) * 256 + 16 + (e % 10) * 24 + 13 + field);
+                value = track_or_sector(field, 6, 10);
+                break;
+            }
+            case 5:
+            case 6: { // the header's first or last free block
+                const int field = which / 3 % 4;
+                at = static_cast<u32>(2 + field);
+                value = track_or_sector(field, 6, 10);
+                break;
+            }
+            default: // a count: the free blocks' or an entry's
+                at = which / 8 % 2 ? 7 : static_cast<u32>(16 + (e % 10) * 24 + 18);
+                break;
+            }
+        } else if (dos_ == Dos::CD2650) {
+            const int e = which / 4 % 6, field = which % 4;
+            at = static_cast<u32>(e * 64 + 28 + field);
+            value = track_or_sector(field, 6, 9);
+        } else {
+            const int e = which / 8 % 6;
+            switch (which % 4) {
+            case 0:
+            case 1: // a file's cluster map
+                at = twin_sdos_entry_offset(e) + static_cast<u32>(which / 4 % 2);
+                break;
+            case 2: // the map of clusters taken
+                at = 90 + static_cast<u32>(which / 4 % 2);
+                break;
+            default: // the count of files, or a file's length
+                at = which / 4 % 2
+                         ? 2
+                         : twin_sdos_entry_offset(e) + 38 + static_cast<u32>(which / 8 % 3);
+                break;
+            }
+        }
+        RC_LOG() << "damage $" << std::hex << at << " to $" << int(value) << std::dec << "\n";
+        img[at] = value;
+        drives[0].changed = 1;
+        damaged_ = true;
+        system_->list(1, 0);
+    }
+
+    bool damaged_ = false;
     Dos dos_;
     TempHome home_{"doswalk"};
     const DiskSystem* system_ = nullptr;
@@ -408,6 +570,22 @@ RC_GTEST_PROP(DosWalk, Cd2650DiskKeepsWhatItsAnswersSay, (const std::vector<Step
 
 RC_GTEST_PROP(DosWalk, TwinDiskKeepsWhatItsAnswersSay, (const std::vector<Step>& steps)) {
     walk(Dos::TWIN, steps);
+}
+
+// On a disk that holds files and is then damaged (a link, a range, a
+// cluster map, the free pointer or a count changed, as an archive's image
+// may hold them), no command on one file changes what EXTRACT gives back for
+// any other, and a refusal leaves the image byte for byte.
+RC_GTEST_PROP(DosWalk, DamagedBinbugDiskLosesNoOtherFile, ()) {
+    walk(Dos::BINBUG, *damaged_walk());
+}
+
+RC_GTEST_PROP(DosWalk, DamagedCd2650DiskLosesNoOtherFile, ()) {
+    walk(Dos::CD2650, *damaged_walk());
+}
+
+RC_GTEST_PROP(DosWalk, DamagedTwinDiskLosesNoOtherFile, ()) {
+    walk(Dos::TWIN, *damaged_walk());
 }
 
 // ---- the same walk through the program's port ----------------------------------------------

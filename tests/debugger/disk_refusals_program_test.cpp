@@ -551,6 +551,133 @@ TEST_F(DiskRefusalsProgram, OneDamagedByteLosesNoFileAndGetsNoFalseAnswer) {
     }
 }
 
+// Files that share blocks, as an archive's damaged image can hold them (a
+// link byte, a range or a cluster map changed): DEL, REN and INJECT write
+// only what the file named alone holds, or the free blocks. Where its blocks
+// are another file's, the file list's or the free chain's too, its chain
+// loops or leaves the disk, or the free chain's last block is a file's, the
+// command is refused naming what is in the way, and the image stays byte
+// for byte; EXTRACT writes what it reads and says the file is damaged and
+// where, with no "OK.". After each, every file comes back from EXTRACT as
+// before.
+TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
+    using Files = std::vector<std::pair<std::string, int>>; // name, bytes
+    // BINBUG: blocks 10-12, 13-14, 15-16; CD2650: blocks 18-20, 21-22, 23-24.
+    const Files binbug = {{"A.BIN", 600}, {"B.BIN", 300}, {"C.BIN", 300}}, cd2650 = binbug;
+    const Files twin = {{"A", 1500}, {"B", 1000}, {"C", 1000}}; // clusters 0-1, 2, 3
+    Files many = {{"G", 5000}};                                 // blocks 10-29, then 30-49
+    for (int n = 10; n < 30; n++)
+        many.push_back({"F" + std::to_string(n), 100});
+    const std::string extracted = "\" is damaged: "; // then where, and the host file written
+    const struct {
+        const char* machine;
+        Files files;
+        std::vector<std::string> damage;
+        std::vector<std::pair<std::string, std::string>> lines; // the line, its answer
+    } cases[] = {
+        // G's chain runs from its first block into the file list.
+        {"BINBUG", many, {"FPOKE A00 0"},
+         {{"DEL G", "Can't delete \"G.\": its chain runs into the file list at block $1xx!\n\n"},
+          {"REN G H", "Can't rename \"G\": its chain runs into the file list at block $1xx!\n\n"},
+          {"EXTRACT G", "\"G.\" is damaged: its chain runs into the file list at block $1xx!"}}},
+        // B.BIN's first block leads into A.BIN's second.
+        {"BINBUG", binbug, {"FPOKE D00 1", "FPOKE D01 2"},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": block $Bxx is also A.BIN's!\n\n"},
+          {"DEL A.BIN", "Can't delete \"A.BIN\": block $Bxx is also B.BIN's!\n\n"},
+          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": block $Bxx is also A.BIN's!\n\n"},
+          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: block $Bxx is also A.BIN's!"},
+          {"EXTRACT", "\"A.BIN\" is damaged: block $Bxx is also B.BIN's!"}}},
+        // B.BIN's last block leads back to its first, its end block one the chain never
+        // reaches; then a link that leaves the disk.
+        {"BINBUG", binbug, {"FPOKE E00 1", "FPOKE E01 4", "FPOKE 37 27"},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": its chain of blocks is broken!\n\n"},
+          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": its chain of blocks is broken!\n\n"},
+          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: its chain of blocks loops at block $Exx!"}}},
+        {"BINBUG", binbug, {"FPOKE D00 50"},
+         {{"EXTRACT B.BIN",
+           "\"B.BIN\" is damaged: its chain of blocks leaves the disk at block $Dxx!"}}},
+        // The header's last free block is C.BIN's first.
+        {"BINBUG", binbug, {"FPOKE 4 1", "FPOKE 5 6"},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": the chain of free blocks ends in block $Fxx, "
+                        "which is also C.BIN's!\n\n"}}},
+        // The header's first free block is A.BIN's second.
+        {"BINBUG", binbug, {"FPOKE 2 1", "FPOKE 3 2"},
+         {{"DEL A.BIN",
+           "Can't delete \"A.BIN\": block $Bxx is also in the chain of free blocks!\n\n"},
+          {"INJECT NEW.BIN",
+           "The disk's chain of free blocks is broken: no file can be put on it!\n\n"}}},
+        // B.BIN's range starts in A.BIN's last block; A.BIN's in the file list.
+        {"CD2650", cd2650, {"FPOKE 5D 3"},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": block 20 is also A.BIN's!\n\n"},
+          {"DEL A.BIN", "Can't delete \"A.BIN\": block 20 is also B.BIN's!\n\n"},
+          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": block 20 is also A.BIN's!\n\n"},
+          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: block 20 is also A.BIN's!"}}},
+        {"CD2650", cd2650, {"FPOKE 1C 1", "FPOKE 1D 9"},
+         {{"DEL A.BIN",
+           "Can't delete \"A.BIN\": its blocks run into the file list at block 17!\n\n"},
+          {"EXTRACT A.BIN",
+           "\"A.BIN\" is damaged: its blocks run into the file list at block 17!"}}},
+        // B's cluster map also takes A's second cluster.
+        {"TWIN", twin, {"FPOKE 329 60"},
+         {{"DEL B", "Can't delete \"B\": cluster 1 is also A's!\n\n"},
+          {"DEL A", "Can't delete \"A\": cluster 1 is also B's!\n\n"},
+          {"REN B X", "Can't rename \"B\": cluster 1 is also A's!\n\n"},
+          {"EXTRACT B", "\"B\" is damaged: cluster 1 is also A's!"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " " + c.damage[0]);
+        const char m = c.machine[0];
+        start_with_disk(c.machine, m == 'T' ? "blank.img" : "blank.raw",
+                        m == 'B' ? test_blank_binbug_disk()
+                                 : std::string(m == 'T' ? 315392 : 80640, '\0'));
+        const fs::path projects = home.path() / "Projects";
+        char fill = 'a';
+        for (const auto& [name, bytes] : c.files) {
+            test_write_file(projects / name, std::string(static_cast<std::size_t>(bytes), fill++));
+            fine("DEBUGGER QUIET INJECT " + name);
+            fs::remove(projects / name);
+        }
+        test_write_file(projects / "NEW.BIN", "new");
+        for (const std::string& poke : c.damage)
+            fine("DEBUGGER " + poke);
+        // What EXTRACT gives back of each file (damaged ones too).
+        auto extracts = [&] {
+            std::string result;
+            ask("DEBUGGER QUIET EXTRACT", &result);
+            std::vector<std::string> out;
+            for (const auto& [name, bytes] : c.files) {
+                out.push_back(test_read_file(projects / name));
+                fs::remove(projects / name);
+            }
+            return out;
+        };
+        const std::vector<std::string> files = extracts();
+        const std::string dir = fine("DEBUGGER DIR"), bytes = fine("DEBUGGER FPEEK 0 3FFF");
+        for (const auto& [line, answer] : c.lines) {
+            SCOPED_TRACE(line);
+            std::string result;
+            EXPECT_EQ(ask("DEBUGGER " + line, &result), 10);
+            if (answer.find(extracted) == std::string::npos) {
+                EXPECT_EQ(result, answer);
+            } else { // written, and where said
+                EXPECT_EQ(result.rfind(answer + " What the disk holds there is written to " +
+                                           fs::canonical(projects).string() + "/", 0),
+                          0u)
+                    << result;
+                EXPECT_EQ(result.find("OK."), std::string::npos) << result;
+                const std::string named = line.substr(std::string("EXTRACT").size());
+                if (!named.empty()) {
+                    EXPECT_TRUE(fs::exists(projects / named.substr(1)));
+                }
+            }
+            EXPECT_TRUE(fine("DEBUGGER FPEEK 0 3FFF") == bytes) << "the image changed";
+            EXPECT_EQ(fine("DEBUGGER DIR"), dir);
+            EXPECT_TRUE(extracts() == files) << "a file's EXTRACT changed";
+        }
+        quit_dropping_disk();
+    }
+}
+
 TEST_F(DiskRefusalsProgram, ABinbugTextFileComesBackByteForByte) {
     start_with_disk("BINBUG", "blank.raw", test_blank_binbug_disk());
     const fs::path projects = home.path() / "Projects";
