@@ -427,12 +427,55 @@ class DosWalkProgram : public ProgramTest {
     }
 };
 
+// A file name as the user types it on the debugger's line: in double quotes
+// where it holds a blank or a quote, or is empty, and, `quoted`, always.
+std::string typed(const std::string& name, bool quoted) {
+    return quoted || name.empty() || name.find_first_of("\" ") != std::string::npos
+               ? "\"" + name + "\""
+               : name;
+}
+
+// The debugger's command `command` with the file names `names`, as a user
+// sends it through the port: the whole line in the port's quotes (a quote
+// in it as *", a star as **), or, with `own`, each word an argument of
+// DEBUGGER, a name with a blank and no quote in the port's own quotes; with
+// `quoted`, each name in the debugger's quotes whatever it holds.
+std::string port_line(const std::string& command, const std::vector<std::string>& names,
+                      bool own, bool quoted) {
+    std::string line = "DEBUGGER ";
+    if (own) {
+        line += command;
+        for (const std::string& n : names) {
+            const bool blank = n.find(' ') != std::string::npos;
+            const std::string word =
+                blank && !quoted && n.find('"') == std::string::npos ? n : typed(n, quoted);
+            std::string quoted;
+            for (char c : word)
+                quoted += c == '"' ? std::string("*\"") : c == '*' ? std::string("**") : std::string(1, c);
+            line += " " + (word.find_first_of("\" ") == std::string::npos && !word.empty()
+                               ? word
+                               : "\"" + quoted + "\"");
+        }
+        return line;
+    }
+    std::string words = command;
+    for (const std::string& n : names)
+        words += " " + typed(n, quoted);
+    line += "\"";
+    for (char c : words)
+        line += c == '"' ? std::string("*\"") : c == '*' ? std::string("**") : std::string(1, c);
+    return line + "\"";
+}
+
 } // namespace
 
 // Short generated walks typed through the port on a disk image each system
-// makes: an "OK." leaves a file EXTRACT finds under the name said (with the
-// bytes INJECT put, or gone after DEL), a refusal leaves the listing and the
-// file list as they were. The seed of the sequences is printed.
+// makes, the names as a user types them (in double quotes where they hold a
+// blank or a quote, the whole line in the port's quotes or each word an
+// argument of DEBUGGER): an "OK." leaves a file EXTRACT finds by the name
+// typed (with the bytes INJECT put, or gone after DEL), and no name stored
+// holds a blank or a quote; a refusal leaves the listing and the file list
+// as they were. The seed of the sequences is printed.
 TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
     ASSERT_TRUE(start({"PORTNAME", "E2E"}));
     ASSERT_TRUE(port_up());
@@ -443,7 +486,7 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
     std::printf("DosWalkProgram seed: %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const rc::Gen<std::vector<Step>> walks =
-        rc::gen::container<std::vector<Step>>(10, rc::gen::arbitrary<Step>());
+        rc::gen::container<std::vector<Step>>(16, rc::gen::arbitrary<Step>());
     const fs::path projects = home.path() / "Projects";
     fs::create_directories(projects);
     const struct {
@@ -476,56 +519,69 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
             if (send("DEBUGGER FPEEK 0 F", &result) == 0 && result.rfind(first, 0) == 0) break;
         }
         std::vector<std::string> names; // the files put, as the answers named them
-        for (int w = 0; w < 1; w++, run++) {
+        for (int w = 0; w < 2; w++, run++) {
             const std::vector<Step> steps =
                 walks(rc::Random(seed + static_cast<unsigned>(run)), 30).value();
-            for (const Step& s : steps) {
+            for (std::size_t at = 0; at < steps.size(); at++) {
+                const Step& s = steps[at];
                 std::string name = s.name;
                 if (s.kind != Kind::INJECT && s.pick >= 0 && !names.empty())
                     name = names[static_cast<std::size_t>(s.pick) % names.size()];
-                // Names the port's own quoting would change are no part of this walk.
-                if (name.find_first_of("\" ") != std::string::npos ||
-                    s.to.find_first_of("\" ") != std::string::npos || name.empty() ||
-                    s.to.empty() || name.find_first_of("\x01\x1B\x7F") != std::string::npos)
+                // Control characters are no part of this walk.
+                if (name.find_first_of("\x01\x1B\x7F") != std::string::npos ||
+                    s.to.find_first_of("\x01\x1B\x7F") != std::string::npos)
                     continue;
+                // Half the lines in the port's quotes, half in words of their own;
+                // a third of the names in quotes whatever they hold.
+                const bool own = (at + static_cast<std::size_t>(run)) % 2 == 1,
+                           quoted = (at + s.fill) % 3 == 0;
                 std::ostringstream shown_step;
                 showValue(s, shown_step);
-                SCOPED_TRACE(shown_step.str());
+                SCOPED_TRACE(shown_step.str() + (own ? " (the port's own quotes)" : "") +
+                             (quoted ? " (quoted)" : ""));
                 Bytes put;
                 for (int i = 0; i < s.size; i++)
                     put.push_back(static_cast<u8>(s.fill + i * 37));
                 std::string line;
                 switch (s.kind) {
                 case Kind::INJECT:
-                    test_write_file(projects / name, std::string(put.begin(), put.end()));
-                    line = "INJECT " + name;
+                    if (!name.empty() && name != "." && name != "..")
+                        test_write_file(projects / name, std::string(put.begin(), put.end()));
+                    line = port_line("INJECT", {name}, own, quoted);
                     break;
                 case Kind::REN:
-                    line = "REN " + name + " " + s.to;
+                    line = port_line("REN", {name, s.to}, own, quoted);
                     break;
                 case Kind::DEL:
-                    line = "DEL " + name;
+                    line = port_line("DEL", {name}, own, quoted);
                     break;
                 case Kind::EXTRACT:
-                    line = "EXTRACT " + name;
+                    line = port_line("EXTRACT", {name}, own, quoted);
                     break;
                 }
                 const std::string before = disk_state(disk.list_end);
-                const int rc = send("DEBUGGER " + line, &result);
+                const int rc = send(line, &result);
                 const bool ok = rc == 0 && result.rfind("OK.", 0) == 0;
                 if (!ok) {
                     EXPECT_EQ(disk_state(disk.list_end), before) << line << ": " << result;
                     continue;
                 }
                 const std::string now = s.kind == Kind::REN ? s.to : name;
+                // A name is stored as typed, or refused: never empty, never with a
+                // blank dropped or a quote kept.
+                if (s.kind == Kind::INJECT || s.kind == Kind::REN) {
+                    EXPECT_FALSE(now.empty()) << line << ": " << result;
+                    EXPECT_EQ(now.find_first_of("\" "), std::string::npos) << line << ": " << result;
+                }
                 if (s.kind == Kind::INJECT) names.push_back(name);
                 if (s.kind == Kind::REN) std::replace(names.begin(), names.end(), name, s.to);
                 if (s.kind == Kind::DEL)
                     names.erase(std::remove(names.begin(), names.end(), name), names.end());
                 std::string found;
-                const int extracted = send("DEBUGGER EXTRACT " + now, &found);
+                const std::string extract = port_line("EXTRACT", {now}, own, !quoted);
+                const int extracted = send(extract, &found);
                 EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0)
-                    << line << " then EXTRACT: " << found;
+                    << line << " then " << extract << ": " << found;
                 if (s.kind == Kind::INJECT && extracted == 0) {
                     // Under the disk's name for it: the name in upper case, the TWIN's ";"
                     // before the kind as ".", made a name the host shows (".Z" comes out
