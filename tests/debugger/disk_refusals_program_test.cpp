@@ -360,8 +360,8 @@ TEST_F(DiskRefusalsProgram, RenameToANameTheDiskHoldsIsRefused) {
             {"\"DEL *\"*\"\"", "\"\"" + no_name},
             {"\"EXTRACT *\"" + two + "\"", "\"" + two + open},
             {"\"INJECT *\"a b\"", "A file name with blanks goes in double quotes (\"my "
-                                   "file\").\nInject file onto floppy disk\nUsage: INJECT "
-                                   "<filename>\n\n"},
+                                  "file\").\nInject file onto floppy disk\nUsage: INJECT "
+                                  "<filename>\n\n"},
             {"\"INJECT *\"a b*\"\"", named("a b", blank)}};
         for (const auto& [line, reason] : typed)
             expect_refused({{line.c_str(), reason.c_str()}});
