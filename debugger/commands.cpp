@@ -1307,10 +1307,10 @@ bool names_a_file(const std::string& w) {
 // split the line). A name in double quotes (one with blanks) is the name
 // within them, quotes inside it kept as typed; a word that opens a quote
 // ends with the quote that closes it, else it is refused; quotes with
-// nothing or only blanks between them name no file, and are refused as a
-// name that is only a suffix is (`"".asm`, `" "`: the command would make
-// the file `.asm`, or read it). A name without quotes is taken as typed.
-// False after the refusal.
+// nothing or only blanks between them name no file (`""`, `"".asm`, `" "`:
+// a writer would make `.asm` or ` .asm`, a reader look for it), and are
+// refused as a name that is only a suffix is. A name without quotes is
+// taken as typed. False after the refusal.
 bool read_file_name(char* word) {
     const size_t length = std::strlen(word);
     if (word[0] != '"') return true;
@@ -1454,7 +1454,7 @@ int dbg_execute() {
         // More words than the command takes: its usage, whatever the command.
         const int most = most_arguments(c);
         if (!read_file_names(c)) {
-            // refused: the name typed names no file
+            // refused: a name typed names no file, or its quote is not closed
         } else if (most >= 0 && dbg_arg_count() > most) {
             // A name with blanks read as more words: how to type it.
             if (takes_file_names(c) && !dbg_lone_question())
