@@ -350,8 +350,14 @@ void capture_sink(const char* text) {
 }
 void cmd_debugger(ArexxCall& call) {
     std::string line = arg_text(call, 1);
-    for (std::size_t i = 2; i <= 7; ++i)
-        if (arg_given(call, i)) line += " " + arg_text(call, i);
+    // An argument the port took in quotes stays one word of the debugger's
+    // line: a name with blanks, or an empty one, goes on in double quotes.
+    for (std::size_t i = 2; i <= 7; ++i) {
+        if (!arg_given(call, i)) continue;
+        const std::string word = arg_text(call, i);
+        const bool one = !word.empty() && word.find_first_of(" \t") == std::string::npos;
+        line += " " + (one ? word : "\"" + word + "\"");
+    }
     if (line.size() >= sizeof g_dbg_line) {
         reply(call, 10, "DEBUGGER: command line too long\n");
         return;

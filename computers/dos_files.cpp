@@ -120,6 +120,10 @@ bool dos_name_chars_ok(const char* system, const std::string& name, std::string*
             return dos_refuse_name(why, system, name,
                                    "it stores no blank in a name (its listing pads names with "
                                    "blanks)");
+        if (u == '"')
+            return dos_refuse_name(why, system, name,
+                                   "it stores no quote in a name (a name typed in quotes is "
+                                   "read without them)");
     }
     return true;
 }

@@ -43,7 +43,8 @@ bool dos_refuse_name(std::string* why, const char* system, const std::string& na
 // What no disk system stores in a name, whatever its own rules: control
 // characters and Delete (shown and extracted as "_"), bytes from 128 up (no
 // ASCII: a BINBUG entry whose name starts with one is free, a TWIN's reads as
-// a damaged file list, and the listings show them as "_") and blanks (the
-// listings pad names with them, the TWIN's list too). False after the
-// refusal of `name` on a disk of `system`.
+// a damaged file list, and the listings show them as "_"), blanks (the
+// listings pad names with them, the TWIN's list too) and double quotes (the
+// debugger's line reads a name in quotes without them: such a name could not
+// be typed back). False after the refusal of `name` on a disk of `system`.
 bool dos_name_chars_ok(const char* system, const std::string& name, std::string* why);

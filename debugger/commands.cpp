@@ -1303,29 +1303,54 @@ std::vector<std::vector<std::string>> argument_forms(const char*& p) {
     return forms;
 }
 
-// A file name typed in double quotes (a name with blanks) is the name
-// within them, wherever the command's syntax has <filename> for that word.
-// Quotes with nothing within them name no file: false, the line refused as
-// a name that is only a suffix is (the command would make `"".asm`, or read
-// it).
-bool unquote_file_names(const DbgCommand& c) {
-    if (!std::strstr(c.arguments, "<filename>")) return true;
+// Whether word `w` of an argument syntax names a file: <filename>, and
+// REN's <oldname> and <newname>.
+bool names_a_file(const std::string& w) {
+    return w == "<filename>" || w == "<oldname>" || w == "<newname>";
+}
+
+// The one reader of a file name typed on the debugger's line, for every
+// command that takes one, in place in `word` (one word as `word_length`
+// split the line). A name in double quotes (one with blanks) is the name
+// within them, quotes inside it kept as typed; a word that opens a quote
+// ends with the quote that closes it, else it is refused; quotes with
+// nothing or only blanks between them name no file (`""`, `"".asm`, `" "`:
+// a writer would make `.asm` or ` .asm`, a reader look for it), and are
+// refused as a name that is only a suffix is. A name without quotes is
+// taken as typed. False after the refusal.
+bool read_file_name(char* word) {
+    const size_t length = std::strlen(word);
+    if (word[0] != '"') return true;
+    const bool closed = length >= 2 && word[length - 1] == '"';
+    if (!closed && length >= 2 && word[1] == '"') {
+        dbg_refuse("\"\" names no file: type a file name between the quotes.\n\n");
+        return false;
+    }
+    if (!closed) {
+        dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
+                   "closes it (\"my file\").\n\n",
+                   word);
+        return false;
+    }
+    const std::string name(word + 1, length - 2);
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        dbg_refuse("%s names no file: type a file name between the quotes.\n\n", word);
+        return false;
+    }
+    std::memcpy(word, name.c_str(), name.size() + 1);
+    return true;
+}
+
+// Reads each word in a file name's place of the command's syntax, for the
+// form of the syntax that takes as many words as were typed. False after
+// a name's refusal.
+bool read_file_names(const DbgCommand& c) {
     const int n = dbg_arg_count();
     const char* p = c.arguments;
     for (const std::vector<std::string>& form : argument_forms(p)) {
         if (static_cast<int>(form.size()) != n) continue;
-        for (int i = 0; i < n; i++) {
-            char* word = args[i];
-            const size_t length = std::strlen(word);
-            if (form[i] != "<filename>" || length < 2 || word[0] != '"' || word[length - 1] != '"')
-                continue;
-            if (length == 2) {
-                dbg_refuse("\"\" names no file: type a file name between the quotes.\n\n");
-                return false;
-            }
-            std::memmove(word, word + 1, length - 2);
-            word[length - 2] = '\0';
-        }
+        for (int i = 0; i < n; i++)
+            if (names_a_file(form[i]) && !read_file_name(args[i])) return false;
         return true;
     }
     return true;
@@ -1337,6 +1362,15 @@ int most_arguments(const DbgCommand& c) {
     for (const char* p = c.arguments; *p; p++)
         if (*p != ' ' && (p == c.arguments || p[-1] == ' ')) words++;
     return words;
+}
+
+// Whether the command's syntax takes a file name.
+bool takes_file_names(const DbgCommand& c) {
+    const char* p = c.arguments;
+    for (const std::vector<std::string>& form : argument_forms(p))
+        for (const std::string& w : form)
+            if (names_a_file(w)) return true;
+    return false;
 }
 
 bool names_match(const char* names, const char* word) {
@@ -1435,11 +1469,11 @@ int dbg_execute() {
         current = &c;
         // More words than the command takes: its usage, whatever the command.
         const int most = most_arguments(c);
-        if (!unquote_file_names(c)) {
-            // refused: the name typed names no file
+        if (!read_file_names(c)) {
+            // refused: a name typed names no file, or its quote is not closed
         } else if (most >= 0 && dbg_arg_count() > most) {
             // A name with blanks read as more words: how to type it.
-            if (std::strstr(c.arguments, "<filename>") && !dbg_lone_question())
+            if (takes_file_names(c) && !dbg_lone_question())
                 dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");
             dbg_usage();
         } else

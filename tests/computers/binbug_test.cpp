@@ -372,8 +372,10 @@ TEST_F(BinbugDisk, NameRules) {
         {"A\x7F", "it stores no control character ($7F) in a name", "A\\x7F"},
         {"A B.BIN", "it stores no blank in a name (its listing pads names with blanks)"},
         {"A.BI ", "it stores no blank in a name (its listing pads names with blanks)"},
+        // the debugger's line reads a name in quotes without them
+        {"Q\"T.\"", "it stores no quote in a name (a name typed in quotes is read without them)"},
+        {"\"XY\"", "it stores no quote in a name (a name typed in quotes is read without them)"},
         {"TENCHARS10.ABC", nullptr},
-        {"Q\"T.\"", nullptr},
         {"prog.c", nullptr},
     };
     for (const auto& c : cases) {

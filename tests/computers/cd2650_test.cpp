@@ -412,6 +412,7 @@ TEST_F(Cd2650Disk, PutRenameDeleteAndNameRules) {
          "it stores no \"\xC3\xA9\" (its names hold ASCII characters only)"},
         {"\xE9t\xE9.txt", "it stores no \"\xE9\" (its names hold ASCII characters only)"},
         {"A B", "it stores no blank in a name (its listing pads names with blanks)"},
+        {"\"AB\"", "it stores no quote in a name (a name typed in quotes is read without them)"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,10 @@
 #include "peripherals/floppy.h"
 #include "tests/support/blank_disks.h"
 #include "tests/support/fresh_state.h"
+#include "tests/support/count_of.h"
 #include "tests/support/program_test.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_display.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -37,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -588,9 +592,63 @@ RC_GTEST_PROP(DosWalk, DamagedTwinDiskLosesNoOtherFile, ()) {
     walk(Dos::TWIN, *damaged_walk());
 }
 
-// ---- the same walk through the program's port ----------------------------------------------
+// ---- the same walk through the program's port and the window's debugger line -------------
 
 namespace {
+
+// A file name as the user types it on the debugger's line: in double quotes
+// where it holds a blank or a quote, or is empty, and, `quoted`, always.
+std::string typed(const std::string& name, bool quoted) {
+    return quoted || name.empty() || name.find_first_of("\" ") != std::string::npos
+               ? "\"" + name + "\""
+               : name;
+}
+
+// `text` within the port's quotes: a quote as *", a star as **.
+std::string port_quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("*\"") : c == '*' ? std::string("**") : std::string(1, c);
+    return out + "\"";
+}
+
+// The debugger's command `command` with the file names `names`, as a user
+// sends it through the port: the whole line in the port's quotes, or, with
+// `own`, each word an argument of DEBUGGER, a name with a blank and no quote
+// in the port's own quotes; with `quoted`, each name in the debugger's
+// quotes whatever it holds.
+std::string port_line(const std::string& command, const std::vector<std::string>& names, bool own,
+                      bool quoted) {
+    if (own) {
+        std::string line = "DEBUGGER " + command;
+        for (const std::string& n : names) {
+            const bool blank = n.find(' ') != std::string::npos;
+            const std::string word =
+                blank && !quoted && n.find('"') == std::string::npos ? n : typed(n, quoted);
+            line += " " + (word.find_first_of("\" ") == std::string::npos && !word.empty()
+                               ? word
+                               : port_quoted(word));
+        }
+        return line;
+    }
+    std::string words = command;
+    for (const std::string& n : names)
+        words += " " + typed(n, quoted);
+    return "DEBUGGER " + port_quoted(words);
+}
+
+// Whether the debugger's answer `text` says "OK." (after a note of a backup
+// EXTRACT made, say).
+bool said_ok(const std::string& text) {
+    return text.rfind("OK.", 0) == 0 || text.find("\nOK.") != std::string::npos;
+}
+
+// How a line of a walk reaches the debugger: its command and its file
+// names, each typed in quotes where it holds a blank or a quote (with
+// `quoted`, whatever it holds); the answer in `answer`, and whether it is
+// an "OK.".
+using Typist = std::function<bool(const std::string& command, const std::vector<std::string>& names,
+                                  bool quoted, std::string* answer)>;
 
 class DosWalkProgram : public ProgramTest {
   protected:
@@ -603,27 +661,30 @@ class DosWalkProgram : public ProgramTest {
     std::string disk_state(const char* list_end) {
         return fine("DEBUGGER DIR") + fine(std::string("DEBUGGER FPEEK 0 ") + list_end);
     }
+    // `walks` generated walks of 16 steps on a disk image each system makes,
+    // typed by `type` (`ready` called once the disk is in): an "OK." leaves
+    // a file EXTRACT finds by the name typed (with the bytes INJECT put, or
+    // gone after DEL), and no name stored holds a blank or a quote; a
+    // refusal leaves the listing and the file list as they were. INJECT's
+    // files are put in the projects drawer's `drawer` ("" for the drawer
+    // itself); with `typable`, only names of printable ASCII are drawn. The
+    // seed of the sequences is printed; DOS_WALK_SEED replays one. The
+    // steps typed (each at least one line) are counted into `*steps`.
+    void walk_disks(int* steps, const Typist& type, const std::function<void()>& ready, int walks,
+                    bool typable, const std::string& drawer);
 };
 
-} // namespace
-
-// Short generated walks typed through the port on a disk image each system
-// makes: an "OK." leaves a file EXTRACT finds under the name said (with the
-// bytes INJECT put, or gone after DEL), a refusal leaves the listing and the
-// file list as they were. The seed of the sequences is printed.
-TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
-    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
-    ASSERT_TRUE(port_up());
-    // DOS_WALK_SEED replays a walk.
+void DosWalkProgram::walk_disks(int* taken, const Typist& type, const std::function<void()>& ready,
+                                int walks_a_disk, bool typable, const std::string& drawer) {
     const char* given = std::getenv("DOS_WALK_SEED");
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
                                 : static_cast<unsigned>(std::random_device{}());
     std::printf("DosWalkProgram seed: %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const rc::Gen<std::vector<Step>> walks =
-        rc::gen::container<std::vector<Step>>(10, rc::gen::arbitrary<Step>());
+        rc::gen::container<std::vector<Step>>(16, rc::gen::arbitrary<Step>());
     const fs::path projects = home.path() / "Projects";
-    fs::create_directories(projects);
+    fs::create_directories(projects / drawer);
     const struct {
         const char* machine;
         std::string image;
@@ -632,6 +693,12 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
     } disks[] = {{"BINBUG", test_blank_binbug_disk(), "9FF", true},
                  {"CD2650", std::string(80640, '\0'), "11FF", true},
                  {"TWIN", std::string(315392, '\0'), "FFF", false}};
+    const auto untypable = [typable](const std::string& name) {
+        return std::any_of(name.begin(), name.end(), [typable](char c) {
+            const u8 u = static_cast<u8>(c);
+            return u < 32 || u == 127 || (typable && u >= 128);
+        });
+    };
     int run = 0;
     for (const auto& disk : disks) {
         SCOPED_TRACE(disk.machine);
@@ -653,58 +720,72 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
             fine("DEBUGGER DRIVE " + std::to_string(d));
             if (send("DEBUGGER FPEEK 0 F", &result) == 0 && result.rfind(first, 0) == 0) break;
         }
+        if (ready) {
+            ASSERT_NO_FATAL_FAILURE(ready());
+        }
         std::vector<std::string> names; // the files put, as the answers named them
-        for (int w = 0; w < 1; w++, run++) {
+        for (int w = 0; w < walks_a_disk; w++, run++) {
             const std::vector<Step> steps =
                 walks(rc::Random(seed + static_cast<unsigned>(run)), 30).value();
-            for (const Step& s : steps) {
+            for (std::size_t at = 0; at < steps.size(); at++) {
+                const Step& s = steps[at];
                 std::string name = s.name;
                 if (s.kind != Kind::INJECT && s.pick >= 0 && !names.empty())
                     name = names[static_cast<std::size_t>(s.pick) % names.size()];
-                // Names the port's own quoting would change are no part of this walk.
-                if (name.find_first_of("\" ") != std::string::npos ||
-                    s.to.find_first_of("\" ") != std::string::npos || name.empty() ||
-                    s.to.empty() || name.find_first_of("\x01\x1B\x7F") != std::string::npos)
-                    continue;
+                // Control characters are no part of this walk (nor 8-bit
+                // bytes where the names are typed as text).
+                if (untypable(name) || untypable(s.to)) continue;
+                ++*taken;
+                // A third of the names in quotes whatever they hold.
+                const bool quoted = (at + s.fill) % 3 == 0;
                 std::ostringstream shown_step;
                 showValue(s, shown_step);
-                SCOPED_TRACE(shown_step.str());
+                SCOPED_TRACE(shown_step.str() + (quoted ? " (quoted)" : ""));
                 Bytes put;
                 for (int i = 0; i < s.size; i++)
                     put.push_back(static_cast<u8>(s.fill + i * 37));
-                std::string line;
+                std::string answer;
+                const std::string before = disk_state(disk.list_end);
+                bool ok = false;
                 switch (s.kind) {
                 case Kind::INJECT:
-                    test_write_file(projects / name, std::string(put.begin(), put.end()));
-                    line = "INJECT " + name;
+                    if (!name.empty() && name != "." && name != "..")
+                        test_write_file(projects / drawer / name,
+                                        std::string(put.begin(), put.end()));
+                    ok = type("INJECT", {drawer.empty() ? name : drawer + "/" + name}, quoted,
+                              &answer);
                     break;
                 case Kind::REN:
-                    line = "REN " + name + " " + s.to;
+                    ok = type("REN", {name, s.to}, quoted, &answer);
                     break;
                 case Kind::DEL:
-                    line = "DEL " + name;
+                    ok = type("DEL", {name}, quoted, &answer);
                     break;
                 case Kind::EXTRACT:
-                    line = "EXTRACT " + name;
+                    ok = type("EXTRACT", {name}, quoted, &answer);
                     break;
                 }
-                const std::string before = disk_state(disk.list_end);
-                const int rc = send("DEBUGGER " + line, &result);
-                const bool ok = rc == 0 && result.rfind("OK.", 0) == 0;
+                if (HasFatalFailure()) return;
                 if (!ok) {
-                    EXPECT_EQ(disk_state(disk.list_end), before) << line << ": " << result;
+                    EXPECT_EQ(disk_state(disk.list_end), before) << answer;
                     continue;
                 }
                 const std::string now = s.kind == Kind::REN ? s.to : name;
+                // A name is stored as typed, or refused: never empty, never with a
+                // blank dropped or a quote kept.
+                if (s.kind == Kind::INJECT || s.kind == Kind::REN) {
+                    EXPECT_FALSE(now.empty()) << answer;
+                    EXPECT_EQ(now.find_first_of("\" "), std::string::npos) << answer;
+                }
                 if (s.kind == Kind::INJECT) names.push_back(name);
                 if (s.kind == Kind::REN) std::replace(names.begin(), names.end(), name, s.to);
                 if (s.kind == Kind::DEL)
                     names.erase(std::remove(names.begin(), names.end(), name), names.end());
                 std::string found;
-                const int extracted = send("DEBUGGER EXTRACT " + now, &found);
-                EXPECT_EQ(extracted, s.kind == Kind::DEL ? 10 : 0)
-                    << line << " then EXTRACT: " << found;
-                if (s.kind == Kind::INJECT && extracted == 0) {
+                const bool extracted = type("EXTRACT", {now}, !quoted, &found);
+                if (HasFatalFailure()) return;
+                EXPECT_EQ(extracted, s.kind != Kind::DEL) << "then EXTRACT: " << found;
+                if (s.kind == Kind::INJECT && extracted) {
                     // Under the disk's name for it: the name in upper case, the TWIN's ";"
                     // before the kind as ".", made a name the host shows (".Z" comes out
                     // as "_.Z").
@@ -716,12 +797,112 @@ TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
                     if (disk.extensions && !host.empty() && host.back() == '.') host.pop_back();
                     host = dos_host_name(host.c_str(), nullptr);
                     const std::string got = test_read_file(projects / host);
-                    EXPECT_EQ(got.substr(0, put.size()), std::string(put.begin(), put.end()))
-                        << line;
+                    EXPECT_EQ(got.substr(0, put.size()), std::string(put.begin(), put.end()));
                 }
             }
         }
         for (const char* eject : {"EJECTDISK 0", "EJECTDISK 1"}) // changed: dropped, said with 5
             send(eject, &result);
     }
+}
+
+// The walk typed on the window's debugger line, as a user types it, on a
+// virtual X display; skipped where Xvfb, xwininfo or xdotool is missing.
+class DosWalkWindow : public DosWalkProgram {
+  protected:
+    void SetUp() override {
+        DosWalkProgram::SetUp();
+        if (!XDisplay::available() || !fs::exists("/usr/bin/xdotool"))
+            GTEST_SKIP() << "Xvfb, xwininfo or xdotool is not installed";
+        ASSERT_TRUE(x.start()) << "no virtual display could be started";
+    }
+    void TearDown() override {
+        DosWalkProgram::TearDown();
+        x.stop();
+    }
+    XDisplay x;
+};
+
+} // namespace
+
+// Short generated walks typed through the port, the names as a user types
+// them (in double quotes where they hold a blank or a quote, the whole line
+// in the port's quotes or each word an argument of DEBUGGER): what
+// `walk_disks` holds.
+TEST_F(DosWalkProgram, ShortWalksThroughThePort) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up());
+    int lines = 0, steps = 0;
+    walk_disks(
+        &steps,
+        [&](const std::string& command, const std::vector<std::string>& names, bool quoted,
+            std::string* answer) {
+            const std::string line = port_line(command, names, lines++ % 2 == 1, quoted);
+            const int rc = send(line, answer);
+            const bool ok = rc == 0 && said_ok(*answer);
+            *answer = line + ": " + *answer;
+            return ok;
+        },
+        nullptr, 2, false, "");
+    EXPECT_GT(steps, 0);
+    EXPECT_GE(lines, steps) << "lines sent";
+}
+
+// The same on the window's debugger line, each line typed with xdotool and
+// its answer read where the program prints it; INJECT's files come from a
+// drawer of their own, so that EXTRACT finds none of the user's files to ask
+// about.
+TEST_F(DosWalkWindow, ShortWalksOnTheWindowsDebuggerLine) {
+    platform = "xcb";
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    if (test_read_file(home.path() / "Configs" / "Brindlemox.ini").find("\nshowtips=false\n") ==
+        std::string::npos) {
+        ASSERT_TRUE(wait_until([&] {
+            for (const XWindow& w : x.windows())
+                if (w.name == "Tip of the Day") return true;
+            return false;
+        })) << "the tip of the day never showed";
+        ASSERT_TRUE(x.keys_reach("Tip of the Day"));
+        x.run("/usr/bin/xdotool key Escape");
+    }
+    // The debugger's line takes the keyboard (Shift+Tab, as on a machine
+    // with a keyboard), the disk drive's window closed over it.
+    const auto ready = [&] {
+        std::string said;
+        send("CLOSEDISKDRIVE", &said);
+        ASSERT_TRUE(x.focus_main_window()) << "the main window never took the keyboard";
+        x.run("/usr/bin/xdotool key shift+Tab");
+    };
+    int lines = 0, steps = 0;
+    walk_disks(
+        &steps,
+        [&](const std::string& command, const std::vector<std::string>& names, bool quoted,
+            std::string* answer) {
+            std::string line = command;
+            for (const std::string& n : names)
+                line += " " + typed(n, quoted);
+            const std::string echo = ">" + line + "\n";
+            const int before = count_of(log(), echo);
+            x.run("/usr/bin/xdotool type --delay 15 '" + line + "'");
+            x.run("/usr/bin/xdotool key Return");
+            if (!printed(echo, before + 1)) {
+                ADD_FAILURE() << "the window's debugger line never ran " << line;
+                return false;
+            }
+            // The port answers once the line has run; a question it asked would be open.
+            std::string machine;
+            const int rc = send("GETMACHINE", &machine);
+            if (rc != 0) {
+                ADD_FAILURE() << line << " left " << rc << " " << machine;
+                return false;
+            }
+            const std::string text = log(), said = text.substr(text.rfind(echo) + echo.size());
+            *answer = line + ": " + said;
+            lines++;
+            return said_ok(said);
+        },
+        ready, 2, true, "s");
+    EXPECT_GT(steps, 0);
+    EXPECT_GE(lines, steps) << "lines typed";
 }

@@ -412,6 +412,8 @@ TEST_F(TwinDisks, NamesTheListCannotHoldAreRefused) {
         {"A\x1B", "it stores no control character ($1B) in a name", "A\\x1B"},
         {"A B", "it stores no blank in a name (its listing pads names with blanks)"},
         {"AB ", "it stores no blank in a name (its listing pads names with blanks)"},
+        {"\"XY\"", "it stores no quote in a name (a name typed in quotes is read without them)"},
+        {"\"", "it stores no quote in a name (a name typed in quotes is read without them)"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -424,8 +426,8 @@ TEST_F(TwinDisks, NamesTheListCannotHoldAreRefused) {
         EXPECT_EQ(put, renamed) << "INJECT refuses as REN does";
         EXPECT_TRUE(std::equal(before.begin(), before.end(), drives[0].image));
     }
-    EXPECT_TRUE(twin_sdos_check_filename(0, 0, "\"Q;2@"));
-    EXPECT_STREQ(drives[0].name_cache[0], "\"Q;2@");
+    EXPECT_TRUE(twin_sdos_check_filename(0, 0, "Q;2@!"));
+    EXPECT_STREQ(drives[0].name_cache[0], "Q;2@!");
 }
 
 TEST_F(TwinDisks, TwinImagesWarnOncePerBadRecord) {

@@ -327,6 +327,50 @@ TEST_F(DiskRefusalsProgram, RenameToANameTheDiskHoldsIsRefused) {
         expect_refused({{ren.c_str(), e_acute.c_str()},
                         {"REN NOPE.BIN X.BIN", "File \"NOPE.BIN\" is not on the disk!\n\n"},
                         {"DEL NOPE.BIN", "File \"NOPE.BIN\" is not on the disk!\n\n"}});
+        // REN reads its two names as INJECT, EXTRACT and DEL read theirs: a
+        // name in quotes is the name within them (its refusal says that
+        // name), a blank is refused with the name that holds it, wherever the
+        // quotes were typed (the debugger's *"..*" or the port's own), a quote
+        // is stored by no DOS, and quotes that hold no name or are not closed
+        // are refused.
+        const auto named = [machine](const std::string& name, const std::string& reason) {
+            return "Can't name a file \"" + name + "\" on a " + machine + " disk: " + reason +
+                   "!\n\n";
+        };
+        const std::string blank = "it stores no blank in a name (its listing pads names with "
+                                  "blanks)",
+                          quote = "it stores no quote in a name (a name typed in quotes is "
+                                  "read without them)",
+                          no_name = " names no file: type a file name between the quotes.\n\n",
+                          open = " is not a file name: a name in double quotes ends with the "
+                                 "quote that closes it (\"my file\").\n\n";
+        const std::string typed[][2] = {
+            {"\"REN " + two + " *\"*\"XY*\"*\"\"", named("\"XY\"", quote)},
+            {"\"REN " + two + " Q*\"T\"", named("Q\"T", quote)},
+            {"\"REN " + two + " *\" Bq*\"\"", named(" Bq", blank)},
+            {"REN " + two + " \" Bq\"", named(" Bq", blank)},
+            {"REN " + two + " \"C D\"", named("C D", blank)},
+            {"\"REN " + two + " *\"C D*\"\"", named("C D", blank)},
+            {"\"REN " + two + " *\"*\"\"", "\"\"" + no_name},
+            {"REN " + two + " \"\"", "\"\"" + no_name},
+            {"\"REN " + two + " *\" *\"\"", "\" \"" + no_name},
+            {"\"REN " + two + " *\"ab\"", "\"ab" + open},
+            {"\"REN *\"" + two + " X\"", "\"" + two + open},
+            {"\"REN *\"*\" X\"", "\"\"" + no_name},
+            {"\"DEL *\"*\"\"", "\"\"" + no_name},
+            {"\"EXTRACT *\"" + two + "\"", "\"" + two + open},
+            {"\"INJECT *\"a b\"", "A file name with blanks goes in double quotes (\"my "
+                                  "file\").\nInject file onto floppy disk\nUsage: INJECT "
+                                  "<filename>\n\n"},
+            {"\"INJECT *\"a b*\"\"", named("a b", blank)}};
+        for (const auto& [line, reason] : typed)
+            expect_refused({{line.c_str(), reason.c_str()}});
+        // A name in quotes names the file within them: the file renamed is
+        // found by the name typed, in quotes or not.
+        const std::string quoted = twin ? "TWO2" : "TWO2.TXT";
+        EXPECT_EQ(fine("DEBUGGER \"REN *\"" + two + "*\" *\"" + quoted + "*\"\""), "OK.\n\n");
+        EXPECT_EQ(fine("DEBUGGER \"EXTRACT *\"" + quoted + "*\"\""), "OK.\n\n");
+        EXPECT_EQ(fine("DEBUGGER REN \"" + quoted + "\" " + two), "OK.\n\n");
         EXPECT_EQ(fine("DEBUGGER DIR"), listed);
         EXPECT_EQ(fine("DEBUGGER RENAME " + two + " " + two), "OK.\n\n");
         EXPECT_EQ(fine("DEBUGGER EXTRACT"), "OK.\n\n") << machine;

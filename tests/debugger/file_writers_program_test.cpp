@@ -121,11 +121,21 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
         test_write_file(projects / (other + ".txt"), notes);
         test_write_file(projects / (other + theirs), "the user's own\n");
         backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
-        // Quotes with nothing between them (*"*" within the port's DEBUGGER)
-        // name no file: no `"".asm` is written, nor read as ASM's source.
-        EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, "*\"*\"") + "\"", &result), 10)
-            << result;
-        EXPECT_EQ(result.rfind("\"\" names no file", 0), 0u) << result;
+        // Quotes with nothing between them (*"*" within the port's DEBUGGER),
+        // also before a suffix, or only a blank, name no file, and a quote not
+        // closed names none either: no `"".asm`, ` .asm` or `"abc.asm` is
+        // written, nor read as ASM's source.
+        const std::pair<const char*, const char*> none[] = {
+            {"*\"*\"", "\"\" names no file"},
+            {"*\"*\".txt", "\"\" names no file"},
+            {"*\" *\"", "\" \" names no file"},
+            {"*\"abc", "\"abc is not a file name: a name in double quotes ends with the quote"},
+            {"*\"ab*\"c", "\"ab\"c is not a file name"}};
+        for (const auto& [typed, said] : none) {
+            EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, typed) + "\"", &result), 10)
+                << typed << ": " << result;
+            EXPECT_EQ(result.rfind(said, 0), 0u) << typed << ": " << result;
+        }
         if (std::string(w.names) == "ASM") return true; // the name of a source to read
         // A name typed without a suffix gets the command's: the user's file
         // at the name so made goes to a backup the same way.
@@ -144,6 +154,7 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
         for (const auto& entry : fs::directory_iterator(projects)) {
             EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
             EXPECT_NE(entry.path().filename().string()[0], '"') << entry.path();
+            EXPECT_NE(entry.path().filename().string()[0], ' ') << entry.path();
         }
         return true;
     });
@@ -167,6 +178,11 @@ TEST_F(FileWritersProgram, AFileNameWithABlankIsTakenInDoubleQuotes) {
         std::set<std::string> made = files_of(stem);
         made.erase(".txt");
         EXPECT_FALSE(made.empty()) << result;
+        // The port's own quotes around the name, an argument of DEBUGGER,
+        // keep it one name too (its own earlier output is replaced).
+        EXPECT_EQ(send("DEBUGGER " + test_writer_line(w, "\"" + stem + ".txt\""), &result), 0)
+            << result;
+        EXPECT_EQ(files_of(stem).size(), made.size() + 1) << result;
         const std::string name = test_writer_name(w);
         if (name != "ASM" && name != "DISGAME") return true;
         EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, stem + ".txt") + "\"", &result), 10);
