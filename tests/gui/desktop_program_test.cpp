@@ -354,6 +354,31 @@ TEST_F(DesktopProgram, CursorUpInTheCommandLineRecallsEarlierCommands) {
     pid = -1;
 }
 
+// Tab and a command typed at once into a program too busy to take them as
+// they come (held still meanwhile): the program takes the Tab only after the
+// keys behind it reached the guest display, and they go to the command line
+// all the same, its first one too.
+TEST_F(DesktopProgram, KeysTypedBehindTabReachTheCommandLineOfABusyProgram) {
+    ASSERT_FALSE(start_on_display().name.empty()) << log();
+    focus_main();
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    keys("Tab");
+    x.run("/usr/bin/xdotool type --delay 40 'E 1800 7'");
+    keys("Return");
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    // Once the line has taken Return, the command is in the history.
+    std::string result;
+    ASSERT_TRUE(wait_until([&] {
+        return send("DEBUGGER HISTORY", &result) == 0 && result.find("1800 7\n") != std::string::npos;
+    })) << "the command typed never ran: " << result << "\n" << log();
+    EXPECT_EQ(result.find("E 1800 7\n"), 0u) << result;
+    ASSERT_EQ(send("DEBUGGER \"D 1800 1800\"", &result), 0) << result;
+    EXPECT_EQ(result.rfind("$1800: 07 ", 0), 0u) << result;
+    ASSERT_EQ(send("QUIT", &result), 0);
+    EXPECT_EQ(wait_exit(), 0);
+    pid = -1;
+}
+
 // A recording stepped to in the game list (CTRL+cursor up) that is corrupt,
 // while another plays: after the warning the title still names the file
 // that runs, as the port's GETNAME still tells its game.
