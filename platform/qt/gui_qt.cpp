@@ -75,6 +75,8 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -468,11 +470,19 @@ void scroller_range(QScrollBar* b, int total, int visible) {
     b->setPageStep(visible > 0 ? visible : 1);
 }
 
+// An event on a window's queue; a key the window took (typed while the
+// keyboard was on the guest display or no gadget) keeps the key itself too.
+struct Queued {
+    GuiEvent event;
+    std::shared_ptr<QKeyEvent> key;
+};
+
 struct QtWindow {
     int handle = 0;
     HostWindow* widget = nullptr;
     std::map<int, Gadget> gadgets;
-    std::deque<GuiEvent> queue;
+    std::deque<Queued> queue;
+    bool taking_key_press = false; // the event last taken off the queue is a key's press
     std::map<int, QAction*> actions;
     std::map<int, QActionGroup*> groups; // exclusive radio groups by number
     QMenuBar* menubar = nullptr;
@@ -484,7 +494,12 @@ struct QtWindow {
 };
 
 void post(QtWindow* w, GuiEvent e) {
-    if (w && w->ready) w->queue.push_back(std::move(e));
+    if (w && w->ready) w->queue.push_back({std::move(e), nullptr});
+}
+
+// A key the window took, as its raw key event `e`.
+void post_key(QtWindow* w, GuiEvent e, const QKeyEvent* key) {
+    if (w && w->ready) w->queue.push_back({std::move(e), std::shared_ptr<QKeyEvent>(key->clone())});
 }
 
 class HostWindow : public QWidget {
@@ -594,7 +609,7 @@ class HostWindow : public QWidget {
         if (e->isAutoRepeat() && e->type() == QEvent::KeyRelease) return;
         g.qualifier =
             qt_qualifiers(e->modifiers(), QApplication::mouseButtons(), raw, e->isAutoRepeat());
-        post(owner_, g);
+        post_key(owner_, g, e);
     }
 
   private:
@@ -2292,9 +2307,14 @@ void gui_window_confine_pointer(int win, const GuiRect& r) {
 
 bool gui_window_next_event(int win, GuiEvent* event) {
     QtWindow* w = find(win);
-    if (!w || w->queue.empty()) return false;
-    *event = std::move(w->queue.front());
+    if (!w) return false;
+    if (w->queue.empty()) {
+        w->taking_key_press = false;
+        return false;
+    }
+    *event = std::move(w->queue.front().event);
     w->queue.pop_front();
+    w->taking_key_press = event->type == GE_RAWKEY && event->code < RAWKEY_UP;
     return true;
 }
 
@@ -2484,8 +2504,40 @@ int gui_list_top(int win, int gid) {
     const QModelIndex i = v->indexAt(QPoint(1, 1));
     return i.isValid() ? i.row() : 0;
 }
+// The program takes a key off the queue only after the host has handed it
+// every key typed since, a busy program seconds later: a key that gives a
+// text field the keyboard (Tab to the debugger's command line) is followed
+// by keys the window took meanwhile. They go where the keyboard is now, as
+// they would had the field taken it at the key's press: their presses, and
+// the releases of those presses. What else waits stays on the queue, in order.
+static void retype_queued_keys(QtWindow* w, QWidget* field) {
+    std::vector<std::shared_ptr<QKeyEvent>> moved;
+    std::set<int> pressed;
+    for (auto it = w->queue.begin(); it != w->queue.end();) {
+        const GuiEvent& e = it->event;
+        const bool press = e.type == GE_RAWKEY && e.code < RAWKEY_UP;
+        const bool release = e.type == GE_RAWKEY && e.code >= RAWKEY_UP &&
+                             pressed.count(e.code - RAWKEY_UP) != 0;
+        if (!it->key || !(press || release)) {
+            ++it;
+            continue;
+        }
+        if (press) pressed.insert(e.code);
+        moved.push_back(std::move(it->key));
+        it = w->queue.erase(it);
+    }
+    const QPointer<QWidget> to(field);
+    for (const std::shared_ptr<QKeyEvent>& key : moved)
+        if (to) QCoreApplication::sendEvent(to, key.get());
+}
+
 void gui_activate_gadget(int win, int gid) {
-    if (Gadget* g = gadget(win, gid)) g->widget->setFocus();
+    Gadget* g = gadget(win, gid);
+    if (!g) return;
+    g->widget->setFocus();
+    QtWindow* w = find(win);
+    if (w && w->taking_key_press && dynamic_cast<EntryWidget*>(g->widget))
+        retype_queued_keys(w, g->widget);
 }
 int gui_focused_gadget(int win) {
     QtWindow* w = find(win);

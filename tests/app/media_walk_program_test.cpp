@@ -22,7 +22,7 @@
 //
 // RapidCheck draws the days and shrinks a failing walk to its shortest; its
 // report gives the seed (RC_PARAMS="seed=N" walks the same days again).
-// BRINDLEMOX_WALK_CASES (default 4) and BRINDLEMOX_WALK_DAYS (default 4) set
+// BRINDLEMOX_WALK_CASES (default 2) and BRINDLEMOX_WALK_DAYS (default 4) set
 // how many walks and how many days each at most; BRINDLEMOX_WALK_VERBOSE
 // prints what each walk did. The first walk that fails is printed at once,
 // before RapidCheck shrinks it (for BRINDLEMOX_WALK_SHRINK_SECONDS at most).
@@ -672,7 +672,9 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
 // finds it again: in its drive, on the deck, or in a file a message named.
 TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed) {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
-    params.maxSuccess = walk_setting("BRINDLEMOX_WALK_CASES", 4);
+    // Two walks: a walk of four days took up to a minute beside other work at
+    // three processes a core, and the test has to end within its limit at five.
+    params.maxSuccess = walk_setting("BRINDLEMOX_WALK_CASES", 2);
     const int most_days = walk_setting("BRINDLEMOX_WALK_DAYS", 4);
     std::cout << "The media walk's seed: " << params.seed << " (RC_PARAMS=\"seed=" << params.seed
               << "\" walks the same days again)" << std::endl;

@@ -55,21 +55,22 @@ class ScriptAnswers : public ChangedMediaTest {
     void focus_main() {
         EXPECT_TRUE(x.focus_main_window()) << "the main window never took the keyboard";
     }
-    // A warning the act raised in the window (a machine's missing ROM
-    // images), put away as the user puts it away.
+    // The warnings the act raised in the window (a machine's missing ROM
+    // images), put away one by one as the user puts them away: each gone
+    // before the next is looked for (one may open as the one before goes).
     void put_away_warnings() {
         for (int i = 0; i < 3; i++) {
-            bool shown = false;
+            unsigned long shown = 0;
             for (const XWindow& w : x.windows())
-                shown = shown || w.name == "Warning";
+                if (!shown && w.name == "Warning") shown = w.id;
             if (!shown) return;
-            ASSERT_TRUE(x.keys_reach("Warning"));
+            ASSERT_TRUE(x.keys_reach(shown)) << "warning " << i + 1 << " never took the keyboard";
             keys("Return");
-            wait_until([&] {
+            ASSERT_TRUE(wait_until([&] {
                 for (const XWindow& w : x.windows())
-                    if (w.name == "Warning") return false;
+                    if (w.id == shown) return false;
                 return true;
-            });
+            })) << "warning " << i + 1 << " stayed after Return";
         }
     }
     fs::path kept = home.path() / "Games" / "AUTOSAVE.MEDIA";

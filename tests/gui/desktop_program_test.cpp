@@ -190,33 +190,46 @@ class DesktopProgram : public ProgramTest {
     // Clicks the punch unit's transport button `button` pixels across `units`.
     // Record (40) is waited for until the window draws it pressed, neither as
     // it looks with the pointer away nor lit under it: the guest punches only
-    // from then, and a busy program may take its time over the click.
+    // from then, and a busy program may take its time over the click. Stop
+    // (299) is waited for until Record is drawn as before it was pressed.
+    // The other buttons are not waited for: what the test does next waits
+    // on what they do (a warning, Record drawn pressed). Check with
+    // ASSERT_NO_FATAL_FAILURE.
     void punch_button(const XWindow& units, int button) {
         const int left = units.left + button, top = units.top + 83;
-        if (button != RECORD) {
-            click(left, top);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return;
-        }
         const auto pointer_to = [&](int at_left, int at_top) {
             x.run("/usr/bin/xdotool mousemove " + std::to_string(at_left) + " " + std::to_string(at_top));
         };
+        if (button == STOP && !record_up_.empty()) {
+            click(left, top);
+            pointer_to(0, 0);
+            ASSERT_TRUE(wait_until([&] { return record_look(units) == record_up_; }))
+                << "Stop: Record is still shown pressed";
+            return;
+        }
+        if (button != RECORD) {
+            click(left, top);
+            return;
+        }
         pointer_to(0, 0);
         const std::string away = record_look(units);
+        ASSERT_FALSE(away.empty()) << "Record: its pixels cannot be read";
         std::string lit;
         pointer_to(left, top);
-        EXPECT_TRUE(wait_until([&] {
+        ASSERT_TRUE(wait_until([&] {
             lit = record_look(units);
             return !lit.empty() && lit != away;
         })) << "Record is not lit under the pointer";
         pointer_to(0, 0);
-        EXPECT_TRUE(wait_until([&] { return record_look(units) == away; }));
+        ASSERT_TRUE(wait_until([&] { return record_look(units) == away; }))
+            << "Record is still lit with the pointer away";
         click(left, top);
         pointer_to(0, 0);
-        EXPECT_TRUE(wait_until([&] {
+        ASSERT_TRUE(wait_until([&] {
             const std::string now = record_look(units);
             return !now.empty() && now != away && now != lit;
         })) << "Record is not shown pressed";
+        record_up_ = away;
     }
     // The pixels of the punch unit's Record button as the display shows them.
     std::string record_look(const XWindow& units) const {
@@ -228,7 +241,8 @@ class DesktopProgram : public ProgramTest {
                      &status);
         return status == 0 ? pixels : "";
     }
-    static constexpr int RECORD = 40;
+    static constexpr int RECORD = 40, STOP = 299;
+    std::string record_up_; // Record's pixels as it is drawn up, with the pointer away
 
     XDisplay x;
     fs::path mounted;
@@ -349,6 +363,31 @@ TEST_F(DesktopProgram, CursorUpInTheCommandLineRecallsEarlierCommands) {
     EXPECT_EQ(result.rfind("$1800: 05 ", 0), 0u) << result;
     ASSERT_EQ(send("DEBUGGER HISTORY", &result), 0) << result;
     EXPECT_EQ(result.find("E 1800 6\nE 1800 5\n"), 0u) << result;
+    ASSERT_EQ(send("QUIT", &result), 0);
+    EXPECT_EQ(wait_exit(), 0);
+    pid = -1;
+}
+
+// Tab and a command typed at once into a program too busy to take them as
+// they come (held still meanwhile): the program takes the Tab only after the
+// keys behind it reached the guest display, and they go to the command line
+// all the same, its first one too.
+TEST_F(DesktopProgram, KeysTypedBehindTabReachTheCommandLineOfABusyProgram) {
+    ASSERT_FALSE(start_on_display().name.empty()) << log();
+    focus_main();
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    keys("Tab");
+    x.run("/usr/bin/xdotool type --delay 40 'E 1800 7'");
+    keys("Return");
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    // Once the line has taken Return, the command is in the history.
+    std::string result;
+    ASSERT_TRUE(wait_until([&] {
+        return send("DEBUGGER HISTORY", &result) == 0 && result.find("1800 7\n") != std::string::npos;
+    })) << "the command typed never ran: " << result << "\n" << log();
+    EXPECT_EQ(result.find("E 1800 7\n"), 0u) << result;
+    ASSERT_EQ(send("DEBUGGER \"D 1800 1800\"", &result), 0) << result;
+    EXPECT_EQ(result.rfind("$1800: 07 ", 0), 0u) << result;
     ASSERT_EQ(send("QUIT", &result), 0);
     EXPECT_EQ(wait_exit(), 0);
     pid = -1;
@@ -547,7 +586,7 @@ TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsNamedOnTheWayOut) {
         const XWindow units = papertape_units(tape);
         ASSERT_FALSE(units.name.empty()) << log();
         std::string result;
-        punch_button(units, 40); // Record
+        ASSERT_NO_FATAL_FAILURE(punch_button(units, 40)); // Record
         ASSERT_EQ(ask("DEBUGGER \"WRITEPORT E8 4E\""), 0); // the console prints onto the tape
         EXPECT_EQ(send("OPEN " + tape.string(), &result), 0) << result; // into the reader
         EXPECT_EQ(read_bytes(tape), (std::vector<u8>{'N', 'L', 'D'})) << way;
@@ -603,13 +642,13 @@ TEST_F(DesktopProgram, APunchedTapeGoesBackBeforeItsFileIsReadUnderAnotherName) 
     std::string result, punched = "ABC";
     const auto press = [&](int button) { punch_button(units, button); };
     for (const char* name : {"lnk.pap", "sub/../k.pap", "hard.pap", "./k.pap", ""}) {
-        press(234); // to the end
-        press(40);  // Record
+        ASSERT_NO_FATAL_FAILURE(press(234)); // to the end
+        ASSERT_NO_FATAL_FAILURE(press(40)); // Record
         const char frame = static_cast<char>('D' + punched.size() - 3);
         char line[40];
         std::snprintf(line, sizeof line, "DEBUGGER \"WRITEPORT E8 %02X\"", frame);
         ASSERT_EQ(ask(line), 0); // the console prints onto the tape
-        press(299);              // Stop
+        ASSERT_NO_FATAL_FAILURE(press(299)); // Stop
         punched += frame;
         EXPECT_EQ(send(name[0] ? "OPEN " + (dir / name).string() : "QUIT", &result), 0) << result;
         if (!name[0]) {
@@ -635,12 +674,12 @@ TEST_F(DesktopProgram, OnlyEjectWritesAPunchedTapeOverAReplacedFile) {
         ASSERT_FALSE(units.name.empty()) << log();
         std::string result;
         const auto press = [&](int button) { punch_button(units, button); };
-        press(40); // Record
+        ASSERT_NO_FATAL_FAILURE(press(40)); // Record
         ASSERT_EQ(ask("DEBUGGER \"WRITEPORT E8 21\""), 0);
-        press(299); // Stop
+        ASSERT_NO_FATAL_FAILURE(press(299)); // Stop
         write_bytes(home.path() / "t", theirs);
         fs::rename(home.path() / "t", tape);
-        press(364); // Eject
+        ASSERT_NO_FATAL_FAILURE(press(364)); // Eject
         ASSERT_FALSE(wait_for("Warning").name.empty()) << log();
         ASSERT_TRUE(x.keys_reach("Warning"));
         keys("Return");
@@ -1359,76 +1398,87 @@ INSTANTIATE_TEST_SUITE_P(EveryMachine, Sensitivity, ::testing::ValuesIn(sensitiv
                                         : std::string("TypedByHand");
                          });
 
+namespace {
+
+// The ways out of the program, one a test (each starts the program four
+// times on the display): sent through the port, or SIGTERM.
+const char* const WAYS_OUT[] = {"QUIT", "DEBUGGER SYS", "SIGTERM"};
+
+class DesktopWayOut : public DesktopProgram, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
 // A punched tape whose file was removed cannot go back on the way out: each
 // way out (the port's QUIT, the debugger's SYS sent from the port, SIGTERM)
 // tries it, then, with the autosave on, keeps it beside the autosave and
 // says so, and the next start puts it back into its unit, still punched and
 // not back (the next way out keeps it again); with the autosave off it says
 // the tape is dropped, and the next start brings nothing.
-TEST_F(DesktopProgram, APunchedTapeThatCannotGoBackIsKeptByTheAutosave) {
+TEST_P(DesktopWayOut, APunchedTapeThatCannotGoBackIsKeptByTheAutosave) {
     const fs::path tape = home.path() / "k.pap", kept = home.path() / "Games" / "AUTOSAVE.MEDIA";
     const std::string named = "Papertapes not back in their files: unit 0 (\"k.pap\"); ";
     const std::string back = "The papertape the last quit kept is back in unit 0 (" +
                              tape.string() + ").";
-    struct Way {
-        const char* command; // sent through the port, else SIGTERM
-    };
-    for (const Way way : {Way{"QUIT"}, Way{"DEBUGGER SYS"}, Way{nullptr}}) {
-        for (const bool autosave : {true, false}) {
-            const std::string row = std::string(way.command ? way.command : "SIGTERM") +
-                                    (autosave ? ", the autosave on" : ", the autosave off");
-            SCOPED_TRACE(row);
-            write_bytes(tape, {'O', 'L', 'D'});
-            const XWindow units = papertape_units(tape);
-            ASSERT_FALSE(units.name.empty()) << log();
-            if (!autosave) {
-                EXPECT_EQ(ask("MENU SETTINGS.EMULATOR.AUTOSAVE"), 0);
-            }
-            punch_button(units, 40); // Record
-            ASSERT_EQ(ask("DEBUGGER \"WRITEPORT E8 4E\""), 0);
-            punch_button(units, 299); // Stop
-            fs::remove(tape);
-            const std::size_t printed_before = log().size();
-            std::string said;
-            if (way.command) {
-                EXPECT_EQ(send(way.command, &said), 5) << said;
-            } else {
-                kill(pid, SIGTERM);
-            }
-            EXPECT_EQ(wait_exit(), 0) << log();
-            if (!way.command) said = log().substr(printed_before);
-            EXPECT_EQ(count_of(said, named + (autosave ? "the autosave keeps them for the next "
-                                                         "start."
-                                                       : "they are dropped.")),
-                      1)
-                << said;
-            EXPECT_NE(said.find("Can't write the papertape back: its file " + tape.string()),
-                      std::string::npos)
-                << said;
-            EXPECT_EQ(fs::exists(kept), autosave);
-            EXPECT_FALSE(fs::exists(tape)) << "written unasked";
-            close(fd);
-            fd = -1;
-
-            // The next start: the tape back in unit 0, punched, its file still
-            // gone; the kept file stays until the next way out keeps it again.
-            ASSERT_FALSE(start_on_display().name.empty()) << log();
-            EXPECT_EQ(count_of(log(), back), autosave ? 1 : 0) << log();
-            EXPECT_EQ(fs::exists(kept), autosave);
-            if (autosave) {
-                EXPECT_EQ(send("QUIT", &said), 5);
-                EXPECT_EQ(count_of(said, named + "the autosave keeps them for the next start."), 1)
-                    << said;
-            } else {
-                EXPECT_EQ(ask("MENU SETTINGS.EMULATOR.AUTOSAVE"), 0); // on for the next row
-                EXPECT_EQ(send("QUIT", &said), 0) << said;
-            }
-            EXPECT_EQ(wait_exit(), 0);
-            EXPECT_EQ(fs::exists(kept), autosave);
-            fs::remove(kept); // the next row starts with no tape kept
-            pid = -1;
-            close(fd);
-            fd = -1;
+    const std::string way = WAYS_OUT[GetParam()];
+    const bool through_port = way != "SIGTERM";
+    for (const bool autosave : {true, false}) {
+        const std::string row = way + (autosave ? ", the autosave on" : ", the autosave off");
+        SCOPED_TRACE(row);
+        write_bytes(tape, {'O', 'L', 'D'});
+        const XWindow units = papertape_units(tape);
+        ASSERT_FALSE(units.name.empty()) << log();
+        if (!autosave) {
+            EXPECT_EQ(ask("MENU SETTINGS.EMULATOR.AUTOSAVE"), 0);
         }
+        ASSERT_NO_FATAL_FAILURE(punch_button(units, RECORD));
+        ASSERT_EQ(ask("DEBUGGER \"WRITEPORT E8 4E\""), 0);
+        ASSERT_NO_FATAL_FAILURE(punch_button(units, STOP));
+        fs::remove(tape);
+        const std::size_t printed_before = log().size();
+        std::string said;
+        if (through_port) {
+            EXPECT_EQ(send(way, &said), 5) << said;
+        } else {
+            kill(pid, SIGTERM);
+        }
+        ASSERT_EQ(wait_exit(), 0) << log();
+        if (!through_port) said = log().substr(printed_before);
+        EXPECT_EQ(count_of(said, named + (autosave ? "the autosave keeps them for the next start."
+                                                   : "they are dropped.")),
+                  1)
+            << said;
+        EXPECT_NE(said.find("Can't write the papertape back: its file " + tape.string()),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(fs::exists(kept), autosave);
+        EXPECT_FALSE(fs::exists(tape)) << "written unasked";
+        close(fd);
+        fd = -1;
+
+        // The next start: the tape back in unit 0, punched, its file still
+        // gone; the kept file stays until the next way out keeps it again.
+        ASSERT_FALSE(start_on_display().name.empty()) << log();
+        EXPECT_EQ(count_of(log(), back), autosave ? 1 : 0) << log();
+        EXPECT_EQ(fs::exists(kept), autosave);
+        if (autosave) {
+            EXPECT_EQ(send("QUIT", &said), 5);
+            EXPECT_EQ(count_of(said, named + "the autosave keeps them for the next start."), 1)
+                << said;
+        } else {
+            EXPECT_EQ(ask("MENU SETTINGS.EMULATOR.AUTOSAVE"), 0); // on for the next row
+            EXPECT_EQ(send("QUIT", &said), 0) << said;
+        }
+        ASSERT_EQ(wait_exit(), 0) << log();
+        EXPECT_EQ(fs::exists(kept), autosave);
+        fs::remove(kept); // the next row starts with no tape kept
+        pid = -1;
+        close(fd);
+        fd = -1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, DesktopWayOut, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return row_name_of(WAYS_OUT[info.param],
+                                                static_cast<std::size_t>(info.param));
+                         });

@@ -19,11 +19,13 @@
 #include "platform/gui.h"
 #include "platform/paths.h"
 #include "platform/qt/gui_qt.h"
+#include "tests/support/hang_deadline.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -122,12 +124,24 @@ bool qt_type_save_name(QFileDialog* dialog, const QString& name) {
     return true;
 }
 
+// The user's end: past it, what waits for the user is closed as a break
+// closes it, and the test fails, rather than waiting out the time limit.
+static std::chrono::steady_clock::time_point user_gives_up;
+static bool user_gave_up = false;
+
 void qt_as_the_user(const std::function<void()>& tick, const std::function<void()>& act) {
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, tick);
-    gui_host_set_break_poll(nullptr);
+    user_gives_up = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
+    user_gave_up = false;
+    gui_host_set_break_poll([] {
+        user_gave_up = user_gave_up || std::chrono::steady_clock::now() >= user_gives_up;
+        return user_gave_up;
+    });
     user.start(20);
     act();
     user.stop();
     gui_host_set_break_poll([] { return true; });
+    EXPECT_FALSE(user_gave_up) << "the user's steps did not finish what waited for them within "
+                               << TEST_HANG_SECONDS << " s: it was closed as a break closes it";
 }

@@ -5,6 +5,7 @@
 #include "record/rec_formats.h"
 #include "tests/support/bytes_at.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_steps.h"
 #include "tests/support/wait_until.h"
 
 #include <algorithm>
@@ -15,13 +16,22 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-// Runs a shell command; its standard output, and its exit status in *rc.
+// Runs a shell command; its standard output, and its exit status in *rc. A
+// tool that does not end within twice the hang deadline (one waiting on a
+// display or a file that never comes) is ended, and fails the test naming it.
 inline std::string run_tool(const std::string& command, int* rc) {
+    const TestStep step("the tool \"" + command + "\"");
+    constexpr int seconds = 2 * TEST_HANG_SECONDS;
+    std::string quoted;
+    for (const char c : command + " 2>/dev/null")
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    FILE* p =
+        popen(("timeout -k 5 " + std::to_string(seconds) + " sh -c '" + quoted + "'").c_str(), "r");
     if (!p) {
         *rc = -1;
         return out;
@@ -32,6 +42,8 @@ inline std::string run_tool(const std::string& command, int* rc) {
         out.append(buffer, n);
     const int status = pclose(p);
     *rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (*rc == 124 || *rc == 137)
+        ADD_FAILURE() << "the tool \"" << command << "\" did not end within " << seconds << " s";
     return out;
 }
 

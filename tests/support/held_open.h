@@ -7,6 +7,8 @@
 //   ... other.pid() ...
 #pragma once
 
+#include "tests/support/test_steps.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <string>
@@ -18,6 +20,7 @@ class HeldOpen {
   public:
     // `path` opened with `flags` by a child that then waits to be killed.
     HeldOpen(const std::string& path, int flags) {
+        const TestStep step("a process of its own to open " + path);
         int ready[2];
         if (pipe(ready) != 0) return;
         pid_ = fork();

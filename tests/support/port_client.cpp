@@ -1,6 +1,8 @@
 #include "tests/support/port_client.h"
 
 #include "platform/rexx_port.h"
+#include "tests/support/hang_deadline.h"
+#include "tests/support/test_steps.h"
 
 #include <atomic>
 #include <cerrno>
@@ -36,6 +38,7 @@ int test_port_send(const char* name, const std::string& line, std::string* resul
         if (result) *result = "no socket";
         return -1;
     }
+    const TestStep step("the answer of port " + std::string(name) + " to \"" + line + "\"");
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     return rexx_port_send(name, line, result, fd_io, past_deadline);
 }
@@ -45,6 +48,8 @@ std::vector<std::pair<int, std::string>> test_port_send_lines(const char* name,
                                                               int* fd_io, int seconds) {
     std::vector<std::pair<int, std::string>> replies;
     if (lines.empty()) return replies;
+    const TestStep step("the answers of port " + std::string(name) + " to " +
+                        std::to_string(lines.size()) + " lines from \"" + lines.front() + "\" on");
     if (*fd_io < 0) {
         // The connection test_port_send makes, made by a request of its own
         // whose reply is read whole before the lines go.
@@ -98,9 +103,15 @@ test_port_send_all_as_nobody(const std::string& socket, const std::vector<std::s
     for (const std::string& line : lines)
         joined += line + "\n";
     setenv("PORT_LINES", joined.c_str(), 1); // as they stand, past the shell's quoting
+    // A client that gets no answer would wait for good: ended after the hang
+    // deadline of each line.
+    const TestStep step("the answers to " + std::to_string(lines.size()) +
+                        " lines as another user, from \"" + (lines.empty() ? "" : lines.front()) +
+                        "\" on");
     // Each reply comes back as "<rc> <size>\n<text>".
     const std::string command =
-        std::string(AS_NOBODY_PYTHON) +
+        "timeout -k 5 " + std::to_string(TEST_HANG_SECONDS * lines.size()) + " " +
+        AS_NOBODY_PYTHON +
         "import os, socket, sys\n"
         "for line in os.environ[\"PORT_LINES\"].splitlines():\n"
         "    s = socket.socket(socket.AF_UNIX)\n"
@@ -145,6 +156,7 @@ int test_port_send_as_nobody(const std::string& socket, const std::string& line,
 }
 
 bool test_port_listens_as_nobody(const std::string& socket) {
+    const TestStep step("the port " + socket + " to take another user's connection");
     setenv("PORT_SOCKET", socket.c_str(), 1); // as it stands, past the shell's quoting
     const std::string command =
         std::string(AS_NOBODY_PYTHON) +

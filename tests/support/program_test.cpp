@@ -8,6 +8,7 @@
 #include "tests/support/child_wait.h"
 #include "tests/support/count_of.h"
 #include "tests/support/port_client.h"
+#include "tests/support/test_steps.h"
 #include "tests/support/wait_until.h"
 
 #include <chrono>
@@ -99,6 +100,7 @@ IndexedPicture ProgramTest::picture(const std::string& name) {
 
 // A program that never answers does not hold the test.
 bool ProgramTest::port_up() {
+    const TestStep step("the program's port to answer");
     std::string result;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
     while (std::chrono::steady_clock::now() < end) {
@@ -113,6 +115,7 @@ int ProgramTest::send_within(const std::string& line, std::string* result, int* 
 }
 
 int ProgramTest::send_while(int rc, const std::string& line, std::string* result, int* over) {
+    const TestStep step("an answer other than " + std::to_string(rc) + " to \"" + line + "\"");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
     for (;;) {
         const int got = send_within(line, result, over);
@@ -122,6 +125,7 @@ int ProgramTest::send_while(int rc, const std::string& line, std::string* result
 }
 
 int ProgramTest::wait_exit() {
+    const TestStep step("the program's end");
     const int code = wait_child(pid, TEST_HANG_SECONDS);
     pid = -1;
     return code;
@@ -184,6 +188,8 @@ std::string ProgramTest::log() const {
 }
 
 bool ProgramTest::printed(const std::string& text, int times) const {
+    const TestStep step("the program to print \"" + text + "\" " + std::to_string(times) +
+                        " times");
     return wait_until([&] { return count_of(log(), text) >= times; });
 }
 
@@ -194,6 +200,7 @@ std::uint32_t ProgramTest::frame_clocks(unsigned m, unsigned frames) {
 }
 
 bool ProgramTest::guest_ran(std::uint32_t clocks) {
+    const TestStep step("the guest to run " + std::to_string(clocks) + " clock periods");
     std::uint32_t last = guest_clocks();
     std::uint64_t ran = 0;
     return wait_until([&] {
@@ -206,6 +213,7 @@ bool ProgramTest::guest_ran(std::uint32_t clocks) {
 }
 
 bool ProgramTest::frames_ran(unsigned frames) {
+    const TestStep step("the machine to run " + std::to_string(frames) + " frames");
     constexpr const char* REACHED = "Reached next frame (";
     unsigned long ran = 0, last = 0;
     bool counted = false;

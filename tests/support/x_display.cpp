@@ -1,6 +1,7 @@
 #include "tests/support/x_display.h"
 
 #include "tests/support/hang_deadline.h"
+#include "tests/support/test_steps.h"
 #include "tests/support/wait_until.h"
 
 #include <cerrno>
@@ -25,6 +26,7 @@ bool XDisplay::available() {
 }
 
 bool XDisplay::start() {
+    const TestStep step("the virtual display to take connections");
     // The server picks a free display number itself and writes it to the pipe
     // once it takes connections: two tests starting servers at once can never
     // share one, as they could by guessing a number whose socket was not there yet.
@@ -62,6 +64,7 @@ bool XDisplay::start() {
 
 bool XDisplay::start_window_manager(const char* program) {
     if (xvfb_ <= 0 || !std::filesystem::exists(program)) return false;
+    const TestStep step(std::string("the window manager ") + program + " to take the display");
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
     // It has taken the display once it names itself on the root window, or,
@@ -135,6 +138,10 @@ constexpr int TOOL_SECONDS = 30;
 // all it started after TOOL_SECONDS. Tests ask of the windows again and
 // again while they wait, so each ask starts one process only.
 static std::string tool_output(const std::string& display, std::vector<std::string> args) {
+    std::string named;
+    for (const std::string& a : args)
+        named += (named.empty() ? "" : " ") + a;
+    const TestStep step("the tool \"" + named + "\"");
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -232,6 +239,7 @@ bool XDisplay::has_keys(unsigned long id) const {
 }
 
 bool XDisplay::focus_main_window() const {
+    const TestStep step("the main window to take the keyboard");
     return wait_until(
         [&] {
             return run("/usr/bin/xdotool search --onlyvisible "
@@ -241,6 +249,7 @@ bool XDisplay::focus_main_window() const {
 }
 
 bool XDisplay::keys_reach(const std::string& name) const {
+    const TestStep step("the window \"" + name + "\" to take the keyboard");
     return wait_until(
         [&] {
             for (const XWindow& w : windows())
@@ -251,10 +260,12 @@ bool XDisplay::keys_reach(const std::string& name) const {
 }
 
 bool XDisplay::keys_reach(unsigned long id) const {
+    const TestStep step("the window " + std::to_string(id) + " to take the keyboard");
     return wait_until([&] { return has_keys(id); }, TEST_HANG_SECONDS, 50);
 }
 
 int XDisplay::run(const std::string& command) const {
+    const TestStep step("the tool \"" + command + "\"");
     const std::string line = "DISPLAY=" + display_ + " " + command;
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
                     const_cast<char*>(line.c_str()), nullptr};
