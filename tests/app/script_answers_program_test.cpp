@@ -410,8 +410,8 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
 // A client that connects anew for each command (as `socat` does) begins a
 // thing and goes; what the thing reports then (its end, which another client
 // brings about; its saving, which fails again and again while the guest runs)
-// is owed to the next connection made after, once, never to the client that
-// ended it, nor to another connected meanwhile.
+// is owed to the next connection made after it went, once, never to a client
+// connected before it went (the one that ended it, another).
 TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
     ASSERT_NO_FATAL_FAILURE(set_up());
     struct Began {
@@ -464,11 +464,11 @@ TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
         std::string said;
         ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
         const std::string failed = row.begin(&once);
-        ::close(once);
         ASSERT_EQ(on(&meanwhile, "GETMACHINE", &said), 0) << said;
+        ::close(once);
         row.after(&b);
         expect_next(&b, "", "the client that ended it");
-        expect_next(&meanwhile, "", "a client connected meanwhile");
+        expect_next(&meanwhile, "", "a client connected while it began");
         expect_next(&next, failed, "the next new connection");
         expect_next(&after, "", "the one after");
         for (int x : {b, meanwhile, next, after})
@@ -494,6 +494,8 @@ TEST_F(PortClients, AScriptTheProgramRunsIsOwedNothing) {
     const std::string failed = take("a");
     int b = -1, once = -1, next = -1;
     std::string said;
+    // B, connected before the playback's beginner went, is owed none of it.
+    ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
     ASSERT_EQ(on(&once, play("a"), &said), 0) << said;
     ::close(once);
     EXPECT_EQ(on(&b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;
