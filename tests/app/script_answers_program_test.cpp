@@ -88,7 +88,7 @@ class ScriptAnswers : public ChangedMediaTest {
 struct Source {
     const char* name;
     std::function<void(std::string* said)> act; // `said`: the act's own answer (the port's)
-    std::string shown;                          // on the console once it is done
+    std::string shown; // on the console once it is done ("": in a window)
     int next_rc;
     std::string next_head;
     const char* machine;
@@ -155,6 +155,9 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
     const fs::path takes = home.path() / "takes";
     fs::create_directories(takes);
     ASSERT_TRUE(write_recording(games / "e1.cos", takes / "e4.cor", 60, std::vector<u8>(6, 0)));
+    ASSERT_TRUE(
+        write_recording(games / "e1.cos", takes / "e5.cor", 100000, std::vector<u8>(6, 0)));
+    fs::create_directories(takes / "e5.wav");
     // The script sets playbacks looping (off till now) and begins it, then
     // asks on while it runs three passes and more, and sets them back: each
     // answer plain, what waits said once, in the answer to its OPEN.
@@ -214,6 +217,15 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
          "Kept " + lst + " as " + lst + ".~2~", 0, "", "MIKIT"},
         {"the script's SETMACHINE", script("SETMACHINE ELEKTOR"), waits, 0, "", "ELEKTOR"},
         {"the script's playback that loops", loops_plainly, waits, 0, "", "ELEKTOR"},
+        // The user stops it where it says so in a window: the script, which
+        // began it, hears it too.
+        {"a take the script began, stopped in the window (Ctrl+})",
+         [&](std::string* answer) {
+             EXPECT_LE(send("OPEN " + (takes / "e5.cor").string(), answer), 5) << *answer;
+             focus_main();
+             keys("ctrl+braceright");
+         },
+         "", 5, "Can't write to " + (takes / "e5.wav").string() + ": Is a directory!", "ELEKTOR"},
         {"a take the script began", script("OPEN " + (games / "e3.cor").string()),
          "Can't write to " + wav, 5, "Can't write to " + wav, "ELEKTOR", true},
     };
@@ -224,7 +236,14 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
         s.act(&answer);
         // The script's own command tells what it did in its own answer; what
         // the user did, and what fails later, is on the console.
-        if (std::string(s.name).starts_with("the script's")) {
+        if (s.shown.empty()) {
+            // Said in a window, where the user is.
+            EXPECT_TRUE(wait_until([&] {
+                for (const XWindow& w : x.windows())
+                    if (w.name == "Warning") return true;
+                return false;
+            })) << log();
+        } else if (std::string(s.name).starts_with("the script's")) {
             EXPECT_NE(answer.find(s.shown), std::string::npos) << answer;
         } else {
             ASSERT_TRUE(printed(s.shown, before + 1)) << log();
@@ -397,6 +416,20 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
             expect_next(&b, "", "B after its stop");
             expect_next(&a, "", "A after B's stop");
         }
+        ::close(a);
+        ::close(b);
+    }
+    // A load that loads nothing (a file that is not there) leaves what runs
+    // alone: A's playback goes on, and A's own stop says what it could not write.
+    {
+        int a = -1, b = -1;
+        std::string said;
+        const std::string failed = a_plays(&a);
+        EXPECT_EQ(on(&b, "OPEN " + (games / "nothere.cor").string(), &said), 10) << said;
+        EXPECT_EQ(said.find(failed), std::string::npos) << said;
+        expect_next(&a, "", "A after B's OPEN of a file that is not there");
+        EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 10) << said;
+        EXPECT_EQ(said.rfind(failed, 0), 0u) << said;
         ::close(a);
         ::close(b);
     }
