@@ -117,9 +117,13 @@ void rexx_close_port() {
     gui_console_close();
     stop_asked = false;
     // Every client that sent a command has its answer before the port goes.
-    if (rexx_port_holding()) rexx_port_release(kept.ended.rc, kept.ended.result);
+    rexx_end_kept_reply();
     rexx_port_close_answering(quitting_told, 1000);
     rexx_host_name[0] = '\0';
+}
+
+void rexx_end_kept_reply() {
+    if (rexx_port_holding()) rexx_port_release(kept.ended.rc, kept.ended.result);
 }
 
 // Nobody sits at the screen for a command of the port: it never waits on a dialog.

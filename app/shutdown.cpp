@@ -376,12 +376,9 @@ static void exit_begin() {
         con_printf("%s.\n", cat_str(147, "Quitting"));
     }
     if (!app_display_gone) ui_host.release_screen();
-    if (app_acquired.rexx_port) {
-        // No request is served from here on; a running script is told to stop.
-        step("scripting port");
-        rexx_close_port();
-        app_acquired.rexx_port = false;
-    }
+    // A reply kept back for the netplay link says the program ends, before
+    // the link goes; the port itself closes once the outputs are finished.
+    if (app_acquired.rexx_port) rexx_end_kept_reply();
     step("netplay");
     net_command(0);
     if (asm_output_file) {
@@ -403,9 +400,21 @@ static void exit_begin() {
     held_report_unnamed_lost("they are dropped");
 }
 
+// No request is served from here on; a running script is told to stop.
+// Closed once the outputs are finished: a client that sent a command
+// meanwhile hears in its answer what the things it began reported as they
+// ended (no later answer can carry it).
+static void close_port() {
+    if (!app_acquired.rexx_port) return;
+    step("scripting port");
+    rexx_close_port();
+    app_acquired.rexx_port = false;
+}
+
 static void exit_files() {
     if (exit_session) write_settings_and_scores();
     finish_outputs();
+    close_port();
     if (session_remove_temporary_files()) step("temporary files");
     if (log_file) {
         step("log file");

@@ -631,12 +631,14 @@ int reply_on(int fd, std::string* said) {
 // No answer comes after the one to the command that ends the program: what
 // the things others began report as the way out ends them (a playback, a
 // take, a printout) goes into the QUIT's answer, and into the answer to a
-// command its beginner sent meanwhile where that one is still connected.
+// command its beginner sent meanwhile where that one is still connected, as
+// also at a way out no command took (a signal).
 TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
     struct Row {
         const char* name;
         std::function<std::string(int* a)> begin; // the failure its end says
         bool a_stays;                              // the beginner still connected
+        bool signal = false;                       // a SIGTERM ends the program, not B's QUIT
     };
     const std::vector<Row> rows = {
         {"a playback, its beginner connected",
@@ -657,6 +659,14 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
              return failed;
          },
          false},
+        {"a playback, a signal, its beginner connected",
+         [&](int* a) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+             return failed;
+         },
+         true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -682,9 +692,13 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
             }
             ASSERT_EQ(::kill(pid, SIGSTOP), 0);
             if (row.a_stays) ASSERT_EQ(::send(a, "GETMACHINE\n", 11, MSG_NOSIGNAL), 11);
-            ASSERT_EQ(::send(b, "QUIT\n", 5, MSG_NOSIGNAL), 5);
+            if (row.signal)
+                ASSERT_EQ(::kill(pid, SIGTERM), 0);
+            else
+                ASSERT_EQ(::send(b, "QUIT\n", 5, MSG_NOSIGNAL), 5);
             ASSERT_EQ(::kill(pid, SIGCONT), 0);
-            const int rc = reply_on(b, &said);
+            const int rc = row.signal ? 5 : reply_on(b, &said);
+            if (row.signal) said = failed;
             std::string heard;
             const int a_rc = row.a_stays ? reply_on(a, &heard) : 10;
             EXPECT_EQ(wait_exit(), 0) << log();
