@@ -108,7 +108,7 @@ struct Kept {
 } kept;
 } // namespace
 
-void rexx_close_port() {
+void rexx_stop_script() {
     rexx_script_halt();
     if (!rexx_script_wait(1000))
         con_printf("The script \"%s\" did not stop within a second.\n", rexx_script_path);
@@ -116,6 +116,10 @@ void rexx_close_port() {
     if (rexx_script_take_output(&text)) gui_console_write(text.c_str());
     gui_console_close();
     stop_asked = false;
+}
+
+void rexx_close_port() {
+    rexx_stop_script();
     // Every client that sent a command has its answer before the port goes.
     rexx_end_kept_reply();
     rexx_port_close_answering(quitting_told, 1000);
