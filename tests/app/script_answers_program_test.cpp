@@ -639,6 +639,7 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
         std::function<std::string(int* a)> begin; // the failure its end says
         bool a_stays;                              // the beginner still connected
         bool signal = false;                       // a SIGTERM ends the program, not B's QUIT
+        std::string quits = "QUIT\n";             // B's line that ends the program
     };
     const std::vector<Row> rows = {
         {"a playback, its beginner connected",
@@ -667,6 +668,14 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
              return failed;
          },
          true, true},
+        {"a playback, another client's SYS, its beginner connected",
+         [&](int* a) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+             return failed;
+         },
+         true, false, "DEBUGGER SYS\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -695,7 +704,8 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
             if (row.signal)
                 ASSERT_EQ(::kill(pid, SIGTERM), 0);
             else
-                ASSERT_EQ(::send(b, "QUIT\n", 5, MSG_NOSIGNAL), 5);
+                ASSERT_EQ(::send(b, row.quits.data(), row.quits.size(), MSG_NOSIGNAL),
+                          static_cast<ssize_t>(row.quits.size()));
             ASSERT_EQ(::kill(pid, SIGCONT), 0);
             const int rc = row.signal ? 5 : reply_on(b, &said);
             if (row.signal) said = failed;
