@@ -90,6 +90,15 @@ static int quitting(const char*, std::string* result) {
     return 10;
 }
 
+// The answer to a command sent while the program quits: what the client is
+// owed leads it (what its things reported as the way out ended them), as
+// no later answer can carry it.
+static int quitting_told(const char* line, std::string* result) {
+    if (const u64 client = rexx_port_asker_id(); client != 0)
+        return ui_unattended_run(quitting, line, result, client);
+    return quitting(line, result);
+}
+
 namespace {
 // The reply kept back: what it says once its time is up, and what it says
 // when the program ends first.
@@ -99,7 +108,7 @@ struct Kept {
 } kept;
 } // namespace
 
-void rexx_close_port() {
+void rexx_stop_script() {
     rexx_script_halt();
     if (!rexx_script_wait(1000))
         con_printf("The script \"%s\" did not stop within a second.\n", rexx_script_path);
@@ -107,10 +116,18 @@ void rexx_close_port() {
     if (rexx_script_take_output(&text)) gui_console_write(text.c_str());
     gui_console_close();
     stop_asked = false;
+}
+
+void rexx_close_port() {
+    rexx_stop_script();
     // Every client that sent a command has its answer before the port goes.
-    if (rexx_port_holding()) rexx_port_release(kept.ended.rc, kept.ended.result);
-    rexx_port_close_answering(quitting, 1000);
+    rexx_end_kept_reply();
+    rexx_port_close_answering(quitting_told, 1000);
     rexx_host_name[0] = '\0';
+}
+
+void rexx_end_kept_reply() {
+    if (rexx_port_holding()) rexx_port_release(kept.ended.rc, kept.ended.result);
 }
 
 // Nobody sits at the screen for a command of the port: it never waits on a dialog.
@@ -119,7 +136,7 @@ void rexx_close_port() {
 static int run_unattended(const char* line, std::string* result) {
     // A request that asked to quit has written the session's files: nothing
     // sent after it is done.
-    if (rexx_quit_requested) return quitting(line, result);
+    if (rexx_quit_requested) return quitting_told(line, result);
     // What the client's own commands began is told to it alone.
     const int rc = ui_unattended_run(rexx_command, line, result, rexx_port_asker_id());
     if (paused_picture_pending) app_draw_paused_picture();

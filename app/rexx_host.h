@@ -27,6 +27,12 @@ void rexx_open_port();
 // command is answered first (10, "Brindlemox is quitting!", or what a reply
 // kept back says when the program ends first).
 void rexx_close_port();
+// Stops a running script (it may take a second) and closes its console,
+// what it wrote last shown there first; the port stays open.
+void rexx_stop_script();
+// The reply kept back, sent as it reads when the program ends first (nothing
+// when none is kept): the way out sends it before it ends what it waits on.
+void rexx_end_kept_reply();
 // Answers the requests that arrived (once per event pass; never blocks).
 // After a request that asked to quit, the program ends through the exit path
 // once the replies are written; a request that came after it is refused (10,

@@ -376,11 +376,12 @@ static void exit_begin() {
         con_printf("%s.\n", cat_str(147, "Quitting"));
     }
     if (!app_display_gone) ui_host.release_screen();
+    // A running script is told to stop, and a reply kept back for the
+    // netplay link says the program ends, before the link goes; the port
+    // itself closes once the outputs are finished.
     if (app_acquired.rexx_port) {
-        // No request is served from here on; a running script is told to stop.
-        step("scripting port");
-        rexx_close_port();
-        app_acquired.rexx_port = false;
+        rexx_stop_script();
+        rexx_end_kept_reply();
     }
     step("netplay");
     net_command(0);
@@ -403,9 +404,20 @@ static void exit_begin() {
     held_report_unnamed_lost("they are dropped");
 }
 
+// No request is served from here on. Closed once the outputs are
+// finished: a client that sent a command meanwhile hears in its answer what
+// the things it began reported as they ended (no later answer can carry it).
+static void close_port() {
+    if (!app_acquired.rexx_port) return;
+    step("scripting port");
+    rexx_close_port();
+    app_acquired.rexx_port = false;
+}
+
 static void exit_files() {
     if (exit_session) write_settings_and_scores();
     finish_outputs();
+    close_port();
     if (session_remove_temporary_files()) step("temporary files");
     if (log_file) {
         step("log file");

@@ -45,6 +45,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -404,7 +405,11 @@ void cmd_open_file(ArexxCall& call) {
         failed_with(call, "OPEN: there was a problem opening the file", "name too long");
         return;
     }
-    rec_stop_all();
+    // A file that is there ends what records or plays before it is read (a
+    // recording's own file read whole); one that is not loads nothing and
+    // leaves it running.
+    struct stat st;
+    if (::stat(path_to_host(name.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode)) rec_stop_all();
     if (!file_load_request(load_request_chosen(name.c_str())))
         failed_load(call, "OPEN", file_load_refusal());
 }

@@ -63,7 +63,9 @@ void act_start_recording(const CmdRow&, const CmdCall&) {
 
 void act_stop_recorders(const CmdRow&, const CmdCall&) {
     // What the take's end could not write is a failure of whoever began it
-    // (said to them); of this stop only where that is who stops it.
-    const bool own = rec_take_owner().port_client == ui_actor().port_client;
+    // (said to them); of this stop only where that is who stops it, or
+    // where this stop's answer is the one owed to a beginner that closed.
+    const UiActor began = rec_take_owner();
+    const bool own = began.port_client == ui_actor().port_client || ui_answer_hears(began);
     failing_as("the recording was not written whole", [] { rec_stop_all(); }, own);
 }

@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "core/serial.h"
 #include "core/settings_vars.h"
+#include "core/ui_host.h"
 #include "core/held_things.h"
 #include "peripherals/changed_media.h"
 #include "platform/clock.h"
@@ -139,6 +140,9 @@ void session_set_write_ahead(void (*write)()) {
 }
 
 std::string rexx_quit_after_reply() {
+    // No answer comes after this one: what the things others began report as
+    // the way out ends them is said here too.
+    const UiAnswerEndsProgram last_answer;
     // The console hears it too, even from a debugger command whose output
     // goes to its reply alone (or nowhere, when QUIET).
     const int quiet = rexx_quiet;

@@ -5,9 +5,11 @@
 #include "core/message.h"
 #include "core/session.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 static bool none_open() {
@@ -67,31 +69,137 @@ void ui_host_defaults() {
 }
 
 static UiWarningsTo* warnings_to = nullptr; // the last made of those alive
-// What is held for each client of the port, by its connection: made when
-// it connects (or one of its commands runs), gone with the connection.
-struct HeldForClient {
-    std::string reported;           // what its things reported since its last answer
-    std::vector<std::string> noted; // notes for its answer (ui_report_note)
-    bool ours = false;              // a script this program runs
+
+namespace {
+// One report held for an answer, and what kind of report it is: a report of
+// a kind takes the place of the one of its kind held before it (the pages
+// that wait, said anew with each saving that fails, counted afresh).
+struct Report {
+    std::string text;
+    std::string kind;
 };
-static std::map<u64, HeldForClient> held_for;
-// What was held for clients whose connection closed, and what their things
-// report since: nobody is left to hear it on its own connection (a client
-// that connects anew for each command), so it is owed to the next connection
-// made after it was owed; never to one open then (another script, whose own
+// What is held for an answer: the reports (each once), how many of their
+// lines were let go to keep it small, and the notes.
+struct Held {
+    std::vector<Report> reported;
+    std::size_t dropped = 0;        // lines let go after the first report
+    std::vector<std::string> noted; // notes for the answer (ui_report_note)
+    bool has_reports() const { return !reported.empty() || dropped > 0; }
+    bool empty() const { return !has_reports() && noted.empty(); }
+};
+constexpr std::size_t HELD_MAX = 65536; // bytes of reports held for one answer
+
+std::size_t size_of(const Held& held) {
+    std::size_t size = 0;
+    for (const Report& r : held.reported)
+        size += r.text.size();
+    return size;
+}
+
+std::size_t lines_of(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The report held after the first one (its cause) let go, counted: bytes freed.
+std::size_t drop_after_first(Held& held) {
+    const std::size_t freed = held.reported[1].text.size();
+    held.dropped += lines_of(held.reported[1].text);
+    held.reported.erase(held.reported.begin() + 1);
+    return freed;
+}
+
+// The report `said` held in `held` for an answer: once, however often it is
+// said before the answer (a loop's seam failing alike each pass), whatever
+// was said in between; one of a kind in place of the one of that kind held
+// before. Over HELD_MAX the first report (the cause) stays and the oldest
+// of the rest go, counted.
+void hold_report(Held& held, const std::string& said, const std::string& kind = "") {
+    if (said.empty()) return;
+    for (const Report& r : held.reported)
+        for (std::size_t at = r.text.find(said); at != std::string::npos;
+             at = r.text.find(said, at + 1))
+            if (at == 0 || r.text[at - 1] == '\n') return;
+    if (!kind.empty())
+        std::erase_if(held.reported, [&](const Report& r) { return r.kind == kind; });
+    held.reported.push_back({said, kind});
+    for (std::size_t size = size_of(held); size > HELD_MAX && held.reported.size() > 1;)
+        size -= drop_after_first(held);
+}
+
+// The note `said` kept for an answer; a take that runs on with no command
+// asked keeps only the newest few.
+void hold_note(std::vector<std::string>& noted, const std::string& said) {
+    noted.push_back(said);
+    for (std::size_t size = 0, i = noted.size(); i-- > 0;)
+        if ((size += noted[i].size()) > 16384) {
+            noted.erase(noted.begin(), noted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            break;
+        }
+}
+
+// All of `from` held in `to` too, after what `to` holds.
+void hold_all(Held& to, const Held& from) {
+    for (const Report& r : from.reported)
+        hold_report(to, r.text, r.kind);
+    to.dropped += from.dropped;
+    for (const std::string& note : from.noted)
+        hold_note(to.noted, note);
+}
+
+// What the reports held say in an answer: the first, what was let go
+// after it, the rest.
+std::string said_of(const Held& held) {
+    std::string said;
+    for (std::size_t i = 0; i < held.reported.size(); i++) {
+        said += held.reported[i].text;
+        if (i == 0 && held.dropped > 0)
+            said += "(" + std::to_string(held.dropped) + " more line" +
+                    (held.dropped == 1 ? "" : "s") +
+                    " reported after this one left out here; the console shows them.)\n";
+    }
+    return said;
+}
+} // namespace
+
+// Each connection of the port while what it began can report: what is held
+// for its next answer, and, once it closed, the number of the last
+// connection made then (those made after may hear what it is owed).
+struct UiPortConnection {
+    u64 id = 0;
+    bool ours = false; // a script this program runs
+    bool gone = false;
+    u64 gone_after = 0;
+    Held held;
+};
+// The connections open, by number: made when one connects (or one of its
+// commands runs), let go when it closes (its things keep what they need).
+static std::map<u64, std::shared_ptr<UiPortConnection>> open_clients;
+// What connections that closed were owed when they closed, and what their
+// things report since, by the number of the last connection made when each
+// closed: nobody is left to hear it on its own connection (a client that
+// connects anew for each command), so it goes to the next answer on a
+// connection made after; never to one open then (another script, whose own
 // commands began none of it), nor to a script this program runs.
-struct Owed {
-    u64 made_by; // the number of the last connection made when it was owed
-    HeldForClient held;
-};
-static std::vector<Owed> owed;
+static std::map<u64, Held> owed;
 static u64 clients_made = 0; // the number of the last connection made
+
+static void tell_beginner_too(const std::string& text);
+
+static std::shared_ptr<UiPortConnection> connection_of(u64 client) {
+    std::shared_ptr<UiPortConnection>& c = open_clients[client];
+    if (!c) {
+        c = std::make_shared<UiPortConnection>();
+        c->id = client;
+    }
+    return c;
+}
 
 void ui_warning(const char* text) {
     if (warnings_to) {
         warnings_to->sink_(text ? text : "");
         return;
     }
+    tell_beginner_too(text ? text : "");
     ui_host.warning(text);
 }
 
@@ -149,8 +257,9 @@ void ui_reinitialize() {
 }
 
 bool ui_unattended = false;
-static std::string reported; // what the running command's requesters said
+static Held answer;               // what the running command's answer carries
 static std::string exit_reported; // what the requesters said on the way out
+static int program_ends = 0;      // UiAnswerEndsProgram alive
 
 // On the way out nobody is asked either: the exit path must end the program
 // however it is left (a signal, a logout, QUIT from a script).
@@ -159,26 +268,33 @@ bool ui_nobody_to_ask() {
 }
 
 static bool owned_elsewhere();
-static HeldForClient* held_for_actor();
-static void hold_report(std::string& held, const std::string& said);
+static Held* held_for_actor();
+static bool port_command_running();
 
-bool ui_unattended_report(const char* text, const char* answer) {
+// `said` (its lines ending in LF) where nobody is asked: on the console,
+// and held for the answer of the command running and for whoever began
+// what says it (hold_report's `kind`).
+static void report_unattended(const std::string& said, const std::string& kind) {
+    con_printf("%s", said.c_str());
+    if (app_exiting) exit_reported += said;
+    const bool elsewhere = owned_elsewhere();
+    // Its beginner's to hear (where the user is, when the window began it),
+    // never the answer of the command that ended it; but a command that ends
+    // the program carries it too, as no later answer can.
+    if (elsewhere || !port_command_running())
+        if (Held* held = held_for_actor()) hold_report(*held, said, kind);
+    if (elsewhere) ui_status_note(said.substr(0, said.find('\n')).c_str());
+    if (!elsewhere || program_ends > 0) hold_report(answer, said, kind);
+}
+
+bool ui_unattended_report(const char* text, const char* answer_text) {
     if (!ui_nobody_to_ask()) return false;
     std::string said = text ? text : "";
     if (said.empty() || said.back() != '\n') said += '\n';
-    if (answer)
-        said += "Answered \"" + std::string(answer) + "\" without asking: " +
+    if (answer_text)
+        said += "Answered \"" + std::string(answer_text) + "\" without asking: " +
                 (app_exiting ? "the program is quitting" : "a script command is running") + ".\n";
-    con_printf("%s", said.c_str());
-    if (app_exiting) exit_reported += said;
-    if (owned_elsewhere()) {
-        // Its beginner's to hear (where the user is, when the window began
-        // it), never the answer of the command that ended it.
-        if (HeldForClient* held = held_for_actor()) hold_report(held->reported, said);
-        ui_status_note(said.substr(0, said.find('\n')).c_str());
-    } else {
-        reported += said;
-    }
+    report_unattended(said, "");
     return true;
 }
 
@@ -187,131 +303,163 @@ void ui_report_failure(const std::string& text) {
 }
 
 static void forget_held() {
-    held_for.clear();
+    open_clients.clear();
     owed.clear();
     clients_made = 0;
-    reported.clear();
+    answer = Held{};
+    program_ends = 0;
 }
 
 static u64 port_command = 0; // the client whose command of the port runs, 0 none
 static int guest_runs = 0;   // UiRunReports alive
 static UiRunOwner* run_owner = nullptr;
 
+static bool port_command_running() {
+    return port_command != 0;
+}
+
 UiActor ui_actor() {
     // What a thing does and what its end reports are its beginner's,
     // whoever ended it.
-    if (run_owner && (guest_runs > 0 || port_command)) return run_owner->owner_;
-    if (port_command) return UiActor{port_command};
+    if (run_owner && (guest_runs > 0 || ui_nobody_to_ask())) return run_owner->owner_;
+    if (port_command) return UiActor{port_command, connection_of(port_command)};
     return UiActor{};
+}
+
+// Whether the connection that began what `actor` names closed, and
+// `client`'s was made after that: then what that one is owed is `client`'s
+// to hear, unless a script of this program made it.
+static bool heard_by_next(const UiActor& actor, u64 client) {
+    if (!actor.connection || !actor.connection->gone || client <= actor.connection->gone_after)
+        return false;
+    const auto it = open_clients.find(client);
+    return it == open_clients.end() || !it->second->ours;
+}
+
+bool ui_answer_hears(const UiActor& actor) {
+    if (!port_command || !actor.is_port()) return false;
+    return actor.port_client == port_command || heard_by_next(actor, port_command);
 }
 
 // Within a command of the port, what is said now belongs to another than the
 // client whose command runs: the work or the end of a thing another began
-// (a playback the command's load stops).
+// (a playback the command's load stops), unless that one closed before
+// this client connected: then this answer is the one it is owed.
 static bool owned_elsewhere() {
-    return port_command && ui_actor().port_client != port_command;
+    return port_command && !ui_answer_hears(ui_actor());
 }
 
-// What is owed now to the next connection made. Where none is made for long
-// (the scripts connected stay), the oldest is let go: the console said it.
-static HeldForClient& owed_now() {
-    if (owed.empty() || owed.back().made_by != clients_made) owed.push_back({clients_made, {}});
+// What connections that closed after connection `after` was made are owed,
+// within HELD_MAX in all: where none is made for long (the scripts connected
+// stay), the oldest reports after each first are let go, counted; then the
+// oldest owed (the console said it).
+static Held& owed_after(u64 after) {
+    Held& held = owed[after];
     std::size_t size = 0;
-    for (const Owed& o : owed)
-        size += o.held.reported.size();
-    while (size > 65536 && owed.size() > 1) {
-        size -= owed.front().held.reported.size();
+    for (const auto& [made, o] : owed)
+        size += size_of(o);
+    for (auto& [made, o] : owed)
+        while (size > HELD_MAX && o.reported.size() > 1)
+            size -= drop_after_first(o);
+    while (size > HELD_MAX && owed.size() > 1 && owed.begin()->first != after) {
+        size -= size_of(owed.begin()->second);
         owed.erase(owed.begin());
     }
-    std::string& last = owed.back().held.reported;
-    if (last.size() > 65536) last.erase(0, last.find('\n', last.size() - 65536) + 1);
-    return owed.back().held;
+    return held;
 }
 
 // What is held for the client of the port that owns what is said now
 // (ui_actor): nullptr when the window owns it; what is owed to the next
 // connection once that client's connection closed.
-static HeldForClient* held_for_actor() {
-    const UiActor actor = ui_actor();
+static Held* held_for(const UiActor& actor) {
     if (!actor.is_port()) return nullptr;
-    const auto it = held_for.find(actor.port_client);
-    return it == held_for.end() ? &owed_now() : &it->second;
+    if (!actor.connection) return &connection_of(actor.port_client)->held;
+    if (actor.connection->gone) return &owed_after(actor.connection->gone_after);
+    return &actor.connection->held;
+}
+static Held* held_for_actor() {
+    return held_for(ui_actor());
 }
 
-// The report `said` held in `held` for an answer: once, however often it is
-// said before the answer (a loop's seam failing alike each pass).
-static void hold_report(std::string& held, const std::string& said) {
-    for (std::size_t at = held.find(said); at != std::string::npos; at = held.find(said, at + 1))
-        if (at == 0 || held[at - 1] == '\n') return;
-    held += said;
-}
-
-// The note `said` kept for an answer; a take that runs on with no command
-// asked keeps only the newest few.
-static void hold_note(std::vector<std::string>& noted, const std::string& said) {
-    noted.push_back(said);
-    for (std::size_t size = 0, i = noted.size(); i-- > 0;)
-        if ((size += noted[i].size()) > 16384) {
-            noted.erase(noted.begin(), noted.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            break;
-        }
+static void tell_beginner_too(const std::string& text) {
+    // In the window, ending what a client of the port began (its Stop, a
+    // switch): the user sees it there, and the client hears it too.
+    if (!run_owner || guest_runs > 0 || ui_nobody_to_ask() || !run_owner->owner().is_port()) return;
+    std::string said = text;
+    if (said.empty() || said.back() != '\n') said += '\n';
+    if (Held* held = held_for(run_owner->owner())) hold_report(*held, said);
 }
 
 void ui_port_client_came(u64 client, bool ours) {
     if (client > clients_made) clients_made = client;
-    held_for[client].ours = ours;
+    connection_of(client)->ours = ours;
 }
 
 void ui_port_client_gone(u64 client) {
-    const auto it = held_for.find(client);
-    if (it == held_for.end()) return;
-    HeldForClient& to = owed_now();
-    hold_report(to.reported, it->second.reported);
-    for (const std::string& note : it->second.noted)
-        hold_note(to.noted, note);
-    held_for.erase(it);
+    const auto it = open_clients.find(client);
+    if (it == open_clients.end()) return;
+    UiPortConnection& c = *it->second;
+    c.gone = true;
+    c.gone_after = clients_made;
+    if (!c.held.empty()) hold_all(owed_after(c.gone_after), c.held);
+    c.held = Held{};
+    open_clients.erase(it);
 }
 
 // What is owed to `client` (connections that closed before it was made left
-// it): what was reported into `said`, or else the notes into `noted`; taken.
-static void take_owed(u64 client, std::string* said, std::vector<std::string>* noted) {
-    if (const auto it = held_for.find(client); it != held_for.end() && it->second.ours) return;
-    for (Owed& o : owed) {
-        if (o.made_by >= client) break;
-        if (said) {
-            hold_report(*said, o.held.reported);
-            o.held.reported.clear();
+// it): its reports into `to`, or else its notes; taken.
+static void take_owed(u64 client, Held& to, bool reports) {
+    if (const auto it = open_clients.find(client); it != open_clients.end() && it->second->ours)
+        return;
+    for (auto& [after, o] : owed) {
+        if (after >= client) break;
+        if (reports) {
+            for (const Report& r : o.reported)
+                hold_report(to, r.text, r.kind);
+            to.dropped += o.dropped;
+            o.reported.clear();
+            o.dropped = 0;
         } else {
-            noted->insert(noted->end(), o.held.noted.begin(), o.held.noted.end());
-            o.held.noted.clear();
+            for (const std::string& note : o.noted)
+                hold_note(to.noted, note);
+            o.noted.clear();
         }
     }
-    std::erase_if(owed, [](const Owed& o) { return o.held.reported.empty() && o.held.noted.empty(); });
+    std::erase_if(owed, [](const auto& o) { return o.second.empty(); });
 }
 
-UiRunOwner::UiRunOwner(UiActor owner) : outer_(run_owner), owner_(owner) {
+UiRunOwner::UiRunOwner(UiActor owner) : outer_(run_owner), owner_(std::move(owner)) {
     run_owner = this;
 }
 UiRunOwner::~UiRunOwner() {
     run_owner = outer_;
 }
 
-UiRunReports::UiRunReports() : UiWarningsTo(ui_report_in_run) {
+UiAnswerEndsProgram::UiAnswerEndsProgram() {
+    program_ends++;
+}
+UiAnswerEndsProgram::~UiAnswerEndsProgram() {
+    program_ends--;
+}
+
+UiRunReports::UiRunReports() : UiWarningsTo([](const std::string& text) { ui_report_in_run(text); }) {
     guest_runs++;
 }
 UiRunReports::~UiRunReports() {
     guest_runs--;
 }
 
-void ui_report_in_run(const std::string& text) {
+void ui_report_in_run(const std::string& text, const char* kind) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
-    if (!ui_unattended_report(said.c_str(), nullptr)) {
+    if (ui_nobody_to_ask()) {
+        report_unattended(said, kind ? kind : "");
+    } else {
         con_printf("%s", said.c_str());
-        if (HeldForClient* held = held_for_actor()) hold_report(held->reported, said);
+        if (Held* held = held_for_actor()) hold_report(*held, said, kind ? kind : "");
     }
     // The status line has one line: every line of the report goes on it, so
-    // that each file a report names is named there too.
+    // that each file it names is named there too.
     std::string line = said.substr(0, said.size() - 1);
     for (std::size_t at; (at = line.find('\n')) != std::string::npos;)
         line.replace(at, 1, "  ");
@@ -328,7 +476,11 @@ void ui_report_note(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
     con_print_leading(said); // as it leads the answer
-    if (HeldForClient* held = held_for_actor()) hold_note(held->noted, said);
+    if (owned_elsewhere() || !port_command_running()) {
+        if (Held* held = held_for_actor()) hold_note(held->noted, said);
+    } else if (port_command) {
+        hold_note(connection_of(port_command)->held.noted, said);
+    }
     ui_status_note(said.substr(0, said.find('\n')).c_str());
 }
 
@@ -336,7 +488,7 @@ void ui_report_own_failure(const std::string& text) {
     std::string said = text;
     if (said.empty() || said.back() != '\n') said += '\n';
     con_print_leading(said); // as it leads the answer
-    if (port_command) hold_note(held_for[port_command].noted, said);
+    if (port_command) hold_note(connection_of(port_command)->held.noted, said);
 }
 
 int ui_unattended_run(int (*command)(const char* line, std::string* result), const char* line,
@@ -345,11 +497,14 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
     // What the client's things reported since its last answer leads this
     // one, and what those of clients gone did.
     if (client > clients_made) clients_made = client; // it holds a connection
-    reported.clear();
-    take_owed(client, &reported, nullptr);
-    HeldForClient& own = held_for[client];
-    hold_report(reported, own.reported);
-    own.reported.clear();
+    answer = Held{};
+    take_owed(client, answer, true);
+    const std::shared_ptr<UiPortConnection> own = connection_of(client);
+    for (const Report& r : own->held.reported)
+        hold_report(answer, r.text, r.kind);
+    answer.dropped += own->held.dropped;
+    own->held.reported.clear();
+    own->held.dropped = 0;
     const bool was = ui_unattended;
     const u64 was_port = port_command;
     ui_unattended = true;
@@ -360,12 +515,12 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
     // Each note leads the answer, also where the command's own text holds it
     // further on (what it printed as it went, the note among it). (The
     // command may have closed the port, and the client's notes gone with it.)
-    std::vector<std::string> noted;
-    take_owed(client, nullptr, &noted);
-    if (const auto held = held_for.find(client); held != held_for.end()) {
-        noted.insert(noted.end(), held->second.noted.begin(), held->second.noted.end());
-        held->second.noted.clear();
-    }
+    Held owed_notes;
+    take_owed(client, owed_notes, false);
+    std::vector<std::string> noted = std::move(owed_notes.noted);
+    noted.insert(noted.end(), own->held.noted.begin(), own->held.noted.end());
+    own->held.noted.clear();
+    const std::string reported = said_of(answer);
     std::string notes;
     for (const std::string& note : noted) {
         if (const std::size_t at = result->find(note); at != std::string::npos)
@@ -373,10 +528,10 @@ int ui_unattended_run(int (*command)(const char* line, std::string* result), con
         if (reported.find(note) == std::string::npos) notes += note;
     }
     *result = notes + *result;
-    if (!reported.empty()) {
+    if (answer.has_reports()) {
         if (result->find(reported) == std::string::npos) *result = reported + *result;
         if (rc < 5) rc = 5;
-        reported.clear();
     }
+    answer = Held{};
     return rc;
 }

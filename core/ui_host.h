@@ -12,6 +12,7 @@
 #include "core/types.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,17 +152,29 @@ std::string ui_take_exit_reports();
 // scripting port does is told in its own answer. What fails later in a thing
 // a command of the port started (a take or a playback it began, a page it
 // printed) leads the next answer on the connection that command came on,
-// also where another client's command ended it (once that connection closed,
-// the next answer on a connection made after: a client may connect anew for
-// each command; never a connection open meanwhile, nor a script this program
-// runs); what fails in a thing the window started, or the guest began on its
-// own, is told where the user is alone.
+// also where another client's command ended it. Once that connection closed
+// (a client may connect anew for each command) it is owed from that moment
+// to the connections made after: the first answer on one of them carries it,
+// the answer of the command that ended the thing where that command came on
+// one; never a connection open when it closed, nor a script this program
+// runs. A command that ends the program (UiAnswerEndsProgram) carries it too.
+// What fails in a thing the window started, or the guest began on its own,
+// is told where the user is alone; what the window ends of a thing the port
+// began is told there and to its beginner.
+struct UiPortConnection; // what a connection is owed, and when it closed (core/ui_host.cpp)
 struct UiActor {
     // The port's connection whose command acts (a number the port gives each
     // connection once in a run), 0 for the window.
     u64 port_client = 0;
+    // That connection, for as long as what it began can report: once it
+    // closed, what it is owed goes to the connections made after.
+    std::shared_ptr<UiPortConnection> connection;
     bool is_port() const { return port_client != 0; }
 };
+// Within a command of the port: whether its answer is where what `actor`
+// began is told: `actor` sent it, or `actor`'s connection closed before
+// this one was made (and a script of this program did not make this one).
+bool ui_answer_hears(const UiActor& actor);
 // Who acts now: while the guest runs (UiRunReports) or a command of the port
 // runs, whoever started the thing the innermost UiRunOwner names; else the
 // port's client whose command runs; else the window.
@@ -177,6 +190,7 @@ class UiRunOwner {
     ~UiRunOwner();
     UiRunOwner(const UiRunOwner&) = delete;
     UiRunOwner& operator=(const UiRunOwner&) = delete;
+    const UiActor& owner() const { return owner_; }
 
   private:
     UiRunOwner* const outer_;
@@ -189,8 +203,21 @@ class UiRunOwner {
 // on one); never in a window, which would hold a script. Within a command of
 // the port it goes into that command's reply; else, when a client of the port
 // owns it (ui_actor), it leads that client's next answer (its return code at
-// least 5), once however often it was said meanwhile.
-void ui_report_in_run(const std::string& text);
+// least 5), once however often it was said meanwhile. A report of a `kind`
+// (one said anew as it changes: the printed pages that wait) takes the
+// place of the one of that kind held for the same answer.
+void ui_report_in_run(const std::string& text, const char* kind = nullptr);
+// While one lives, the command of the port that runs ends the program (QUIT,
+// SYS): what the things others began report as they end goes into its
+// answer too, as no later answer can carry it, besides being held for
+// their beginners (who hear it in the answer to a command sent meanwhile).
+class UiAnswerEndsProgram {
+  public:
+    UiAnswerEndsProgram();
+    ~UiAnswerEndsProgram();
+    UiAnswerEndsProgram(const UiAnswerEndsProgram&) = delete;
+    UiAnswerEndsProgram& operator=(const UiAnswerEndsProgram&) = delete;
+};
 // A note of what the program did on its own to keep a file of the user's (a
 // file moved aside to a numbered backup before a write): said on the console
 // and the status line, and, when a client of the port owns it (ui_actor),
@@ -208,8 +235,8 @@ void ui_report_own_failure(const std::string& text);
 // runs): what is owed from now on by connections that closed may be its.
 void ui_port_client_came(u64 client, bool ours);
 // The port's connection `client` closed: what was held for its next answer,
-// and what its things report from now on, goes to the next answer on a
-// connection made after it is owed (not one of this program's scripts).
+// and what its things report from now on, goes to the first answer on a
+// connection made after it closed (not one of this program's scripts).
 void ui_port_client_gone(u64 client);
 // While one lives, the warnings raised on the program's own (ui_warning) go
 // to `sink` instead of a window; the one made last takes them.
@@ -255,7 +282,8 @@ class UiWarningsGathered : public UiWarningsTo {
 // Runs one command of the port unattended, sent on the port's connection
 // `client` (not 0). What was reported meanwhile, and what the things that
 // client's commands began reported since its last command (and what
-// clients whose connection closed before it connected owe), leads its result
+// clients whose connection closed before it connected are owed, the ends
+// this command brings about of their things included), leads its result
 // (unless the result already holds it) and raises its return code to at
 // least 5; the notes that client owns lead it too, moved to its head where
 // the result holds them further on, the writers' own failures among them

@@ -580,7 +580,8 @@ static void save_in_run() {
     }
     if (!ok) {
         const UiRunReports in_run;
-        ui_report_in_run(waiting_words());
+        // Said anew at each saving that fails: an answer carries the newest.
+        ui_report_in_run(waiting_words(), "printed pages waiting");
     }
 }
 
@@ -642,10 +643,9 @@ static void end_pages(bool way_out) {
     }
     if (queue.empty() || !(news || way_out)) return;
     // What the printout's end says is its beginner's, whoever ended it (a
-    // load another client of the port sent begins the next printout); the
-    // way out says it in its own report.
-    std::optional<UiRunOwner> owner;
-    if (!way_out) owner.emplace(queue_owner());
+    // load another client of the port sent begins the next printout, a way
+    // out); the way out says what becomes of the pages in its own report.
+    const UiRunOwner owner(queue_owner());
     save_said(way_out);
 }
 

@@ -356,6 +356,9 @@ bool finish_header() {
 // the file's name and the system's reason: false when a warning was given.
 bool finish_recording() {
     if (!unfinished) return true;
+    // What the recording could not write is whoever set it going's to hear,
+    // whoever ends it.
+    const UiRunOwner owner(recording_owner);
     const bool finished = finish_header();
     reread_buffer();
     if (!finished) return false;
@@ -365,7 +368,6 @@ bool finish_recording() {
     changed();
     const std::string text =
         write_failure() + " The tape was stopped at " + tape_position_text() + ".";
-    const UiRunOwner owner(recording_owner);
     ui_warning(text.c_str());
     return false;
 }
@@ -723,7 +725,10 @@ bool tape_close_sample_file() {
     }
     tape_file = nullptr;
     const bool ok = !write_failed;
-    if (!ok) ui_warning(write_failure().c_str());
+    if (!ok) {
+        const UiRunOwner owner(recording_owner);
+        ui_warning(write_failure().c_str());
+    }
     tape_buffer.clear();
     tape_buffer.shrink_to_fit();
     tape_position = 0;

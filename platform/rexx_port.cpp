@@ -294,6 +294,15 @@ bool drop_idle_longest(Clock::time_point now) {
 }
 
 void accept_waiting(Clock::time_point now) {
+    // A connection that closed with nothing left to answer or write is let
+    // go before any waiting one is taken: a client that connects anew for
+    // each command connects after its last connection closed, and is told
+    // what that one is owed.
+    for (const auto& c : clients) {
+        if (c->gone || c->busy || c->held || !c->out.empty() || !c->in.empty()) continue;
+        char byte;
+        if (recv(c->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) forget(*c);
+    }
     for (;;) {
         const int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;

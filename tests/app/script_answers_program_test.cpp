@@ -19,12 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,7 +89,7 @@ class ScriptAnswers : public ChangedMediaTest {
 struct Source {
     const char* name;
     std::function<void(std::string* said)> act; // `said`: the act's own answer (the port's)
-    std::string shown;                          // on the console once it is done
+    std::string shown; // on the console once it is done ("": in a window)
     int next_rc;
     std::string next_head;
     const char* machine;
@@ -151,6 +156,9 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
     const fs::path takes = home.path() / "takes";
     fs::create_directories(takes);
     ASSERT_TRUE(write_recording(games / "e1.cos", takes / "e4.cor", 60, std::vector<u8>(6, 0)));
+    ASSERT_TRUE(
+        write_recording(games / "e1.cos", takes / "e5.cor", 100000, std::vector<u8>(6, 0)));
+    fs::create_directories(takes / "e5.wav");
     // The script sets playbacks looping (off till now) and begins it, then
     // asks on while it runs three passes and more, and sets them back: each
     // answer plain, what waits said once, in the answer to its OPEN.
@@ -233,6 +241,15 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
          "Kept " + lst + " as " + lst + ".~2~", 0, "", "MIKIT"},
         {"the script's SETMACHINE", script("SETMACHINE ELEKTOR"), waits, 0, "", "ELEKTOR"},
         {"the script's playback that loops", loops_plainly, waits, 0, "", "ELEKTOR"},
+        // The user stops it where it says so in a window: the script, which
+        // began it, hears it too.
+        {"a take the script began, stopped in the window (Ctrl+})",
+         [&](std::string* answer) {
+             EXPECT_LE(send("OPEN " + (takes / "e5.cor").string(), answer), 5) << *answer;
+             focus_main();
+             keys("ctrl+braceright");
+         },
+         "", 5, "Can't write to " + (takes / "e5.wav").string() + ": Is a directory!", "ELEKTOR"},
         {"a take the script began", script("OPEN " + (games / "e3.cor").string()),
          "Can't write to " + wav, 5, "Can't write to " + wav, "ELEKTOR", true},
     };
@@ -243,7 +260,14 @@ TEST_F(ScriptAnswers, TheNextAnswerCarriesOnlyWhatTheScriptStarted) {
         s.act(&answer);
         // The script's own command tells what it did in its own answer; what
         // the user did, and what fails later, is on the console.
-        if (std::string(s.name).starts_with("the script's")) {
+        if (s.shown.empty()) {
+            // Said in a window, where the user is.
+            EXPECT_TRUE(wait_until([&] {
+                for (const XWindow& w : x.windows())
+                    if (w.name == "Warning") return true;
+                return false;
+            })) << log();
+        } else if (std::string(s.name).starts_with("the script's")) {
             EXPECT_NE(answer.find(s.shown), std::string::npos) << answer;
         } else {
             ASSERT_TRUE(printed(s.shown, before + 1)) << log();
@@ -307,8 +331,8 @@ class PortClients : public ProgramTest {
         return send_within(line, said, c);
     }
     // A client's next answer: plain (rc 0, the machine alone), or with `failure`
-    // leading it once (rc 5).
-    void expect_next(int* c, const std::string& failure, const char* who) {
+    // leading it once (rc 5). What it said.
+    std::string expect_next(int* c, const std::string& failure, const char* who) {
         std::string said;
         const int rc = send_within("GETMACHINE", &said, c);
         while (!said.empty() && said.back() == '\n')
@@ -322,28 +346,12 @@ class PortClients : public ProgramTest {
             EXPECT_EQ(count_of(said, failure), 1) << who << ": " << said;
             EXPECT_TRUE(said.ends_with("\n" + machine)) << who << ": " << said;
         }
+        return said;
     }
-    const fs::path games = home.path() / "Games";
-    std::string machine = "ELEKTOR"; // what GETMACHINE answers
-};
-
-} // namespace
-
-TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
-    ASSERT_NO_FATAL_FAILURE(set_up());
-    // What client A begins on connection `*a` (made when -1): the failure
-    // its end says.
-    using Begins = std::function<std::string(int* a)>;
-    const Begins a_plays = [&](int* a) {
-        const std::string failed = take("a");
-        std::string said;
-        EXPECT_EQ(on(a, play("a"), &said), 0) << said;
-        return failed;
-    };
-    // A's SETMACHINE begins a printout, on which the guest then prints a
-    // line; the pictures' folder is a file, so saving its page fails.
-    const fs::path pictures = home.path() / "Screenshots";
-    const Begins a_prints = [&](int* a) {
+    // A's SETMACHINE PIPBUG begins a printout on connection `*a`, on which
+    // the guest then prints a line; the pictures' folder is a file, so saving
+    // its page fails: that failure.
+    std::string print_a_line(int* a) {
         std::string said;
         EXPECT_LE(on(a, "SETMACHINE PIPBUG", &said), 5) << said;
         fs::remove_all(pictures);
@@ -363,7 +371,39 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
             return on(a, "DEBUGGER \"V CPU\"", &said) == 0 && said.find("IAR: $050C") != said.npos;
         })) << said;
         return "Can't write to " + (pictures / "Printer-1.ilbm").string() + ": Not a directory!";
+    }
+    // A's take on connection `*a`: its playback of take.cor, recorded on from
+    // the part played, whose file then goes: the failure its end says.
+    std::string record_a_take(int* a) {
+        const fs::path cor = games / "take.cor";
+        EXPECT_TRUE(write_recording(games / "s.cos", cor, 100000, std::vector<u8>(6, 0)));
+        fs::remove_all(games / "take.wav");
+        std::string said;
+        EXPECT_EQ(on(a, "OPEN " + cor.string(), &said), 0) << said;
+        EXPECT_EQ(on(a, "MENU MACRO.STARTRECORDING", &said), 0) << said;
+        fs::remove(cor);
+        return "Can't write to " + cor.string() + ": it was removed during the recording!";
+    }
+    const fs::path games = home.path() / "Games", pictures = home.path() / "Screenshots";
+    std::string machine = "ELEKTOR"; // what GETMACHINE answers
+};
+
+} // namespace
+
+TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
+    ASSERT_NO_FATAL_FAILURE(set_up());
+    // What client A begins on connection `*a` (made when -1): the failure
+    // its end says.
+    using Begins = std::function<std::string(int* a)>;
+    const Begins a_plays = [&](int* a) {
+        const std::string failed = take("a");
+        std::string said;
+        EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+        return failed;
     };
+    // A's SETMACHINE begins a printout, on which the guest then prints a
+    // line; the pictures' folder is a file, so saving its page fails.
+    const Begins a_prints = [&](int* a) { return print_a_line(a); };
     // How client B ends what client A began.
     struct Ends {
         const char* name;
@@ -403,6 +443,20 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
         ::close(a);
         ::close(b);
     }
+    // A load that loads nothing (a file that is not there) leaves what runs
+    // alone: A's playback goes on, and A's own stop says what it could not write.
+    {
+        int a = -1, b = -1;
+        std::string said;
+        const std::string failed = a_plays(&a);
+        EXPECT_EQ(on(&b, "OPEN " + (games / "nothere.cor").string(), &said), 10) << said;
+        EXPECT_EQ(said.find(failed), std::string::npos) << said;
+        expect_next(&a, "", "A after B's OPEN of a file that is not there");
+        EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 10) << said;
+        EXPECT_EQ(said.rfind(failed, 0), 0u) << said;
+        ::close(a);
+        ::close(b);
+    }
     // The printout's pages wait to be saved: the pictures' folder back.
     fs::remove(pictures);
     fs::create_directories(pictures);
@@ -434,8 +488,8 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
 // A client that connects anew for each command (as `socat` does) begins a
 // thing and goes; what the thing reports then (its end, which another client
 // brings about; its saving, which fails again and again while the guest runs)
-// is owed to the next connection made after, once, never to the client that
-// ended it, nor to another connected meanwhile.
+// is owed to the next connection made after it went, once, never to a client
+// connected before it went (the one that ended it, another).
 TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
     ASSERT_NO_FATAL_FAILURE(set_up());
     struct Began {
@@ -464,7 +518,6 @@ TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
          [&](int* once) {
              std::string said;
              EXPECT_LE(on(once, "SETMACHINE PIPBUG", &said), 5) << said;
-             const fs::path pictures = home.path() / "Screenshots";
              fs::remove_all(pictures);
              test_write_file(pictures, "not a folder\n");
              // $500: LODI,R0 $0A; WRTE,R0 $19; BCTA,UN $502.
@@ -488,12 +541,15 @@ TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
         std::string said;
         ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
         const std::string failed = row.begin(&once);
-        ::close(once);
         ASSERT_EQ(on(&meanwhile, "GETMACHINE", &said), 0) << said;
+        ::close(once);
         row.after(&b);
         expect_next(&b, "", "the client that ended it");
-        expect_next(&meanwhile, "", "a client connected meanwhile");
-        expect_next(&next, failed, "the next new connection");
+        expect_next(&meanwhile, "", "a client connected while it began");
+        // The pages that wait, said anew at each saving that failed, are
+        // said once, as they are now.
+        const std::string heard = expect_next(&next, failed, "the next new connection");
+        EXPECT_LE(count_of(heard, "Printed pages not saved"), 1) << heard;
         expect_next(&after, "", "the one after");
         for (int x : {b, meanwhile, next, after})
             ::close(x);
@@ -501,6 +557,200 @@ TEST_F(PortClients, WhatAClosedConnectionBeganGoesToTheNextNewOne) {
     std::string said;
     EXPECT_LE(send("QUIT", &said), 5) << said;
     EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+// What a connection that closed began is owed from the moment it closed: the
+// command on the next connection made that ends the thing (a stop, OPEN, NEW,
+// REVERT, Reinitialize, a machine switch) answers with what its end could
+// not write, as it would had the beginner sent it, and the command after
+// answers as it would alone; a client connected before the beginner closed
+// hears none of it.
+TEST_F(PortClients, TheCommandThatEndsWhatAClosedConnectionBeganAnswersWithIt) {
+    ASSERT_NO_FATAL_FAILURE(set_up());
+    const std::string state = "OPEN " + (games / "s.cos").string();
+    const auto plays = [&](int* once) {
+        const std::string failed = take("a");
+        std::string said;
+        EXPECT_EQ(on(once, play("a"), &said), 0) << said;
+        return failed;
+    };
+    struct Row {
+        const char* name;
+        std::function<std::string(int* once)> begin; // the failure its end says
+        std::string ends;                            // sent on the next connection
+        int rc;                                      // its answer's code at least
+        const char* machine;                         // GETMACHINE's answer after
+    };
+    const std::vector<Row> rows = {
+        {"a playback, MENU MACRO.STOP", plays, "MENU MACRO.STOP", 10, "ELEKTOR"},
+        {"a playback, OPEN of a state", plays, state, 5, "ELEKTOR"},
+        {"a playback, NEW", plays, "NEW", 5, "ELEKTOR"},
+        {"a playback, REVERT", plays, "REVERT", 5, "ELEKTOR"},
+        {"a playback, Reinitialize", plays, "MENU PROJECT.REINITIALIZE", 5, "ELEKTOR"},
+        {"a playback, a machine switch", plays, "SETMACHINE ELEKTOR", 5, "ELEKTOR"},
+        {"a take, MENU MACRO.STOP", [&](int* once) { return record_a_take(once); },
+         "MENU MACRO.STOP", 10, "ELEKTOR"},
+        {"a printout, a machine switch", [&](int* once) { return print_a_line(once); },
+         "SETMACHINE ELEKTOR", 5, "ELEKTOR"},
+        {"a printout, OPEN of a state", [&](int* once) { return print_a_line(once); }, state, 5,
+         "ELEKTOR"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int before = -1, once = -1, ender = -1, after = -1;
+        std::string said;
+        ASSERT_EQ(on(&before, "GETMACHINE", &said), 0) << said;
+        const std::string failed = row.begin(&once);
+        ::close(once);
+        const int rc = on(&ender, row.ends, &said);
+        EXPECT_GE(rc, row.rc) << said;
+        EXPECT_EQ(said.rfind(failed, 0), 0u) << said;
+        EXPECT_EQ(count_of(said, failed), 1) << said;
+        machine = row.machine;
+        expect_next(&ender, "", "the connection whose command ended it, again");
+        expect_next(&after, "", "the next connection");
+        expect_next(&before, "", "a client connected before the beginner closed");
+        on(&ender, "MENU MACRO.STOP", &said); // what REVERT began again, ended by its own
+        for (int x : {before, ender, after})
+            ::close(x);
+        // The pages that wait are saved: the pictures' folder back.
+        if (fs::is_regular_file(pictures)) {
+            fs::remove(pictures);
+            fs::create_directories(pictures);
+        }
+    }
+    std::string said;
+    EXPECT_LE(send("QUIT", &said), 5) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+namespace {
+// The reply to the request sent on `fd`, waited for up to TEST_HANG_SECONDS:
+// its code (-1 none) and text.
+int reply_on(int fd, std::string* said) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_HANG_SECONDS);
+    while (std::chrono::steady_clock::now() < end) {
+        if (const std::size_t lf = got.find('\n'); lf != std::string::npos) {
+            char* after = nullptr;
+            const long rc = std::strtol(got.c_str(), &after, 10);
+            const std::size_t size = std::strtoul(after, nullptr, 10);
+            if (got.size() >= lf + 1 + size) {
+                *said = got.substr(lf + 1, size);
+                return static_cast<int>(rc);
+            }
+        }
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    *said = got;
+    return -1;
+}
+} // namespace
+
+// No answer comes after the one to the command that ends the program: what
+// the things others began report as the way out ends them (a playback, a
+// take, a printout) goes into the QUIT's answer, and into the answer to a
+// command its beginner sent meanwhile where that one is still connected, as
+// also at a way out no command took (a signal).
+TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
+    struct Row {
+        const char* name;
+        std::function<std::string(int* a)> begin; // the failure its end says
+        bool a_stays;                              // the beginner still connected
+        bool signal = false;                       // a SIGTERM ends the program, not B's QUIT
+        std::string quits = "QUIT\n";             // B's line that ends the program
+    };
+    const std::vector<Row> rows = {
+        {"a playback, its beginner connected",
+         [&](int* a) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+             return failed;
+         },
+         true},
+        {"a take, its beginner connected", [&](int* a) { return record_a_take(a); }, true},
+        {"a printout, its beginner connected", [&](int* a) { return print_a_line(a); }, true},
+        {"a playback, its beginner closed before the quitter connected",
+         [&](int* a) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+             return failed;
+         },
+         false},
+        {"a playback, a signal, its beginner connected",
+         [&](int* a) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+             return failed;
+         },
+         true, true},
+        {"a playback, another client's SYS, its beginner connected",
+         [&](int* a) {
+             const std::string failed = take("a");
+             std::string said;
+             EXPECT_EQ(on(a, play("a"), &said), 0) << said;
+             return failed;
+         },
+         true, false, "DEBUGGER SYS\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The beginner's request is sent while the program is stopped, behind
+        // the QUIT: both are read in one pass, the quitter's (connected
+        // first) first. Where the program stopped between the two clients of
+        // a pass, the beginner's is answered before the QUIT: tried again.
+        bool tried = false;
+        for (int attempt = 0; attempt < 3 && !tried; attempt++) {
+            // Each start from the settings of a new home (set_up switches
+            // the sound files on), the pictures' folder a folder.
+            fs::remove(home.path() / "Configs" / "Brindlemox.ini");
+            fs::remove_all(pictures);
+            fs::create_directories(pictures);
+            ASSERT_NO_FATAL_FAILURE(set_up());
+            int b = -1, a = -1;
+            std::string said;
+            ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
+            const std::string failed = row.begin(&a);
+            if (!row.a_stays) {
+                ::close(a);
+                a = -1;
+            }
+            ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+            if (row.a_stays) ASSERT_EQ(::send(a, "GETMACHINE\n", 11, MSG_NOSIGNAL), 11);
+            if (row.signal)
+                ASSERT_EQ(::kill(pid, SIGTERM), 0);
+            else
+                ASSERT_EQ(::send(b, row.quits.data(), row.quits.size(), MSG_NOSIGNAL),
+                          static_cast<ssize_t>(row.quits.size()));
+            ASSERT_EQ(::kill(pid, SIGCONT), 0);
+            const int rc = row.signal ? 5 : reply_on(b, &said);
+            if (row.signal) said = failed;
+            std::string heard;
+            const int a_rc = row.a_stays ? reply_on(a, &heard) : 10;
+            EXPECT_EQ(wait_exit(), 0) << log();
+            pid = -1;
+            if (a_rc == 0) continue; // answered before the QUIT was read
+            tried = true;
+            EXPECT_EQ(rc, 5) << said;
+            EXPECT_EQ(said.rfind(failed, 0), 0u) << said;
+            EXPECT_EQ(count_of(said, failed), 1) << said;
+            if (row.a_stays) {
+                EXPECT_EQ(a_rc, 10) << heard;
+                EXPECT_EQ(heard, failed + "\nBrindlemox is quitting!\n");
+            }
+            for (int x : {a, b})
+                if (x >= 0) ::close(x);
+        }
+        EXPECT_TRUE(tried) << "the beginner's request was answered before the QUIT three times";
+    }
 }
 
 // A script the program runs (here its start-up script) connects when it
@@ -518,6 +768,8 @@ TEST_F(PortClients, AScriptTheProgramRunsIsOwedNothing) {
     const std::string failed = take("a");
     int b = -1, once = -1, next = -1;
     std::string said;
+    // B, connected before the playback's beginner went, is owed none of it.
+    ASSERT_EQ(on(&b, "GETMACHINE", &said), 0) << said;
     ASSERT_EQ(on(&once, play("a"), &said), 0) << said;
     ::close(once);
     EXPECT_EQ(on(&b, "OPEN " + (games / "s.cos").string(), &said), 0) << said;

@@ -1,5 +1,6 @@
 // The scripting port's commands: the table, template parsing of every row,
-// the guards, and the replies of the handlers.
+// the guards, and the replies of the handlers; what an answer holds of what a
+// client's things reported while the guest ran.
 #include "commands/arexx.h"
 #include "core/frame.h"
 #include "core/gamesdb.h"
@@ -15,12 +16,16 @@
 #include "gui/main_window.h"
 #include "gui/tool_windows.h"
 #include "platform/headless/gui_headless.h"
+#include "tests/support/count_of.h"
 #include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -394,3 +399,100 @@ TEST_F(Arexx, TheMainWindowMovesAndGoesBack) {
 }
 
 } // namespace
+
+namespace ui_host_answers {
+
+class UiHostAnswers : public ::testing::Test {
+  protected:
+    void SetUp() override { fresh_state(); }
+};
+
+UiActor began;
+int begins(const char*, std::string* result) {
+    began = ui_actor();
+    result->clear();
+    return 0;
+}
+int answers(const char*, std::string* result) {
+    *result = "done\n";
+    return 0;
+}
+
+struct Said {
+    std::string text;
+    const char* kind = nullptr;
+};
+
+// What an answer of the port holds of what a client's things reported while
+// the guest ran (core/ui_host.cpp): each report once however often it was
+// said in between, a report said anew as it changes (the pages that wait)
+// once as it is now, and past 64 KiB the first report (the cause) kept and
+// the lines let go counted; alike for a client still connected and for one
+// that closed, whose next connection is owed it.
+
+TEST_F(UiHostAnswers, AnAnswerSaysEachReportOnceAndKeepsTheCause) {
+    std::vector<Said> many{{"The cause!"}};
+    for (int i = 0; i < 2000; i++)
+        many.push_back({"Line " + std::to_string(i) + " of what followed it, 48 bytes long."});
+    struct Row {
+        const char* name;
+        std::vector<Said> said; // while the guest runs, in this order
+        std::function<void(const std::string& answer)> check;
+    };
+    const std::vector<Row> rows = {
+        {"a report said again after another",
+         {{"Can't write to a.wav!"}, {"Can't write to b.ilbm!"}, {"Can't write to a.wav!"}},
+         [](const std::string& answer) {
+             EXPECT_EQ(answer, "Can't write to a.wav!\nCan't write to b.ilbm!\ndone\n");
+         }},
+        {"a report said again after it was said after another",
+         {{"Can't write to b.ilbm!"}, {"Can't write to a.wav!"}, {"Can't write to a.wav!"}},
+         [](const std::string& answer) {
+             EXPECT_EQ(answer, "Can't write to b.ilbm!\nCan't write to a.wav!\ndone\n");
+         }},
+        {"the pages that wait, said anew as they grow",
+         {{"Pages 1 to 64 wait.", "pages"},
+          {"Can't write to p.ilbm!"},
+          {"Pages 1 to 128 wait.", "pages"}},
+         [](const std::string& answer) {
+             EXPECT_EQ(answer, "Can't write to p.ilbm!\nPages 1 to 128 wait.\ndone\n");
+         }},
+        {"more than 64 KiB", many,
+         [](const std::string& answer) {
+             EXPECT_LT(answer.size(), 70000u);
+             EXPECT_EQ(answer.rfind("The cause!\n(", 0), 0u) << answer.substr(0, 200);
+             const std::size_t left = answer.find(" more lines reported after this one left out "
+                                                  "here; the console shows them.)\n");
+             ASSERT_NE(left, std::string::npos) << answer.substr(0, 200);
+             const int dropped = std::stoi(answer.substr(12, left - 12));
+             EXPECT_EQ(dropped + count_of(answer, " of what followed it"), 2000);
+             EXPECT_TRUE(answer.ends_with("Line 1999 of what followed it, 48 bytes long.\ndone\n"));
+         }},
+    };
+    for (const bool closes : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (closes ? ", its beginner closed" : ""));
+            ui_host_defaults();
+            ui_port_client_came(1, false);
+            std::string result;
+            ui_unattended_run(begins, "", &result, 1);
+            if (closes) ui_port_client_gone(1);
+            {
+                const UiRunReports guest_runs;
+                const UiRunOwner owner(began);
+                for (const Said& s : row.said)
+                    ui_report_in_run(s.text, s.kind);
+            }
+            const u64 client = closes ? 2 : 1;
+            if (closes) ui_port_client_came(2, false);
+            EXPECT_EQ(ui_unattended_run(answers, "", &result, client), 5) << result;
+            row.check(result);
+            EXPECT_EQ(ui_unattended_run(answers, "", &result, client), 0) << result;
+            EXPECT_EQ(result, "done\n");
+        }
+    }
+    began = UiActor{};
+    ui_host_defaults();
+}
+
+} // namespace ui_host_answers

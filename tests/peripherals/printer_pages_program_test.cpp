@@ -1062,15 +1062,16 @@ TEST_P(PrinterPagesFailing, EveryPageReachesItsPrintoutWhateverFails) {
             }
             if (f.fails == Fails::at_64) writable("Screenshots", false);
             if (f.fails == Fails::reinitialize) {
-                // What the printout it ends could not save leads the answer
-                // on the next connection, not its own.
+                // What the printout it ends could not save is owed to the
+                // next connection made after the printing one closed: it
+                // leads the answer of that one's Reinitialize, and only that.
                 std::string said;
-                EXPECT_EQ(test_port_send_as_nobody(port, "MENU PROJECT.REINITIALIZE", &said), 0)
+                EXPECT_EQ(test_port_send_as_nobody(port, "MENU PROJECT.REINITIALIZE", &said), 5)
                     << said;
-                EXPECT_EQ(test_port_send_as_nobody(port, "GETMACHINE", &said), 5) << said;
                 EXPECT_NE(said.find("Printed pages not saved: pages 1 to 3" + words),
                           std::string::npos)
                     << said;
+                EXPECT_EQ(test_port_send_as_nobody(port, "GETMACHINE", &said), 0) << said;
                 print(row.keyword, row.machine, SECOND_PAGES, row.lines, false);
             }
 
@@ -1206,11 +1207,10 @@ TEST_F(PrinterPagesProgram, AMachineThatGoesTriesItsPagesOnceAndCountsThem) {
                 ASSERT_EQ(replies[i].first, 0) << lines[i] << ": " << replies[i].second;
             fs::permissions(screenshots(), fs::perms::owner_read | fs::perms::owner_exec);
             std::string said;
-            // The printout is the connection's that printed it: what its end
-            // says leads the answer on the next connection made.
-            EXPECT_LE(test_port_send_as_nobody(port, goes, &said), 5) << said;
-            EXPECT_EQ(count_of(said, "Can't write"), 0u) << said;
-            EXPECT_EQ(test_port_send_as_nobody(port, "GETMACHINE", &said), 5) << said;
+            // The printout is the connection's that printed it, which closed:
+            // what its end says is owed to the next connection made, whose
+            // command ended it; the one after hears none of it.
+            EXPECT_EQ(test_port_send_as_nobody(port, goes, &said), 5) << said;
             EXPECT_EQ(count_of(said, "Can't write"), 1u) << said;
             const std::string words = row.machine == TWIN
                                           ? " of printer unit " + std::to_string(row.unit + 1)
@@ -1219,6 +1219,8 @@ TEST_F(PrinterPagesProgram, AMachineThatGoesTriesItsPagesOnceAndCountsThem) {
                                          "; they wait to be saved"),
                       1u)
                 << said;
+            EXPECT_EQ(test_port_send_as_nobody(port, "GETMACHINE", &said), 0) << said;
+            EXPECT_EQ(count_of(said, "Can't write"), 0u) << said;
             fs::permissions(screenshots(), fs::perms::owner_all);
             EXPECT_EQ(test_port_send_as_nobody(port, "QUIT", &said), 0) << said;
             EXPECT_GE(wait_exit(), 0);
@@ -1387,12 +1389,13 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
             for (const std::string& line : test_printing("LESS"))
                 send_as_user(line, 0);
             // Its ROM images are missing. What the printout's end could not
-            // save is the printing connection's: the next connection is told.
+            // save is the printing connection's, which closed: the next
+            // connection, whose switch ended it, is told, and the one after not.
             const std::string ends = send_as_user("SETMACHINE ELEKTOR", 5);
-            EXPECT_EQ(ends.find("Printed pages not saved"), std::string::npos) << ends;
-            const std::string said = send_as_user("GETMACHINE", 5);
-            EXPECT_NE(said.find("Printed pages not saved: page 1 of the printer"), std::string::npos)
-                << said;
+            EXPECT_NE(ends.find("Printed pages not saved: page 1 of the printer"), std::string::npos)
+                << ends;
+            const std::string said = send_as_user("GETMACHINE", 0);
+            EXPECT_EQ(said.find("Printed pages not saved"), std::string::npos) << said;
             writable(true);
             send_as_user("QUIT", 0);
             EXPECT_GE(wait_exit(), 0);
@@ -1409,12 +1412,12 @@ TEST_F(PrinterPagesProgram, WhatAMachinePrintedStaysInItsPrintoutWhenItGoes) {
             guest_print_as_user(port, "TWIN", TWIN, 3, 117, false);
         } else {
             guest_print_as_user(port, "PIPBUG", PIPBUG, 2, 32, false);
-            // The PIPBUG's pages cannot be saved: the next connection after
-            // the switch (its ROM images missing) is told.
-            EXPECT_EQ(send_as_user("SETMACHINE BINBUG", 5).find("Printed pages not saved"),
-                      std::string::npos);
-            EXPECT_NE(send_as_user("GETMACHINE", 5)
+            // The PIPBUG's pages cannot be saved: the switch (its ROM images
+            // missing) on the next connection is told, the one after not.
+            EXPECT_NE(send_as_user("SETMACHINE BINBUG", 5)
                           .find("Printed pages not saved: pages 1 to 3 of the printer"),
+                      std::string::npos);
+            EXPECT_EQ(send_as_user("GETMACHINE", 0).find("Printed pages not saved"),
                       std::string::npos);
             for (const std::string& line : test_printing("BINBUG"))
                 send_as_user(line, 0);

@@ -440,6 +440,35 @@ TEST_F(PrinterQueue, APageThatFailsIsToldToThePortOnlyWhenThePortSentIt) {
         eachpage = 0;
         savers.fail = Fail::none;
     }
+    // Two clients' pages: the port's client 1 began a printout, whose page
+    // failed (told to it) and waits; client 2 begins the next, whose pages
+    // fail with it once 64 wait: told to client 2, whose pages the saving
+    // tried first, never again to client 1, whose page waits from before.
+    const auto port_of = [](u64 client, const std::string& line, std::string* result) {
+        result->clear();
+        return ui_unattended_run(arexx_execute, line.c_str(), result, client);
+    };
+    printer_kept_clear();
+    switch_to(ARCADIA, true);
+    std::string said;
+    port_of(1, "SETMACHINE PIPBUG", &said);
+    ASSERT_EQ(machine, static_cast<u32>(PIPBUG)) << said;
+    eachpage = 1;
+    savers.fail = Fail::pictures;
+    for (const u64 client : {1, 2}) {
+        SCOPED_TRACE("the page client " + std::to_string(client) + " printed on");
+        if (client == 2) port_of(2, "SETMACHINE PIPBUG", &said);
+        {
+            const UiRunReports guest_runs;
+            print("P", printer_geometry.lines_per_page * (client == 1 ? 1 : 64));
+        }
+        EXPECT_EQ(port_of(client, "GETMACHINE", &said), 5) << said;
+        EXPECT_EQ(said.rfind("Printed pages not saved: page", 0), 0u) << said;
+        EXPECT_EQ(port_of(client == 1 ? 2 : 1, "GETMACHINE", &said), 0) << said;
+        EXPECT_EQ(said, "PIPBUG");
+    }
+    eachpage = 0;
+    savers.fail = Fail::none;
 }
 
 namespace {

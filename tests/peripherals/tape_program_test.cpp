@@ -346,3 +346,37 @@ TEST_F(TapeProgram, ATapeThatFillsTheDiskWhileTheGuestRunsIsSaidWhereTheUserIs) 
     ask("QUIT");
     EXPECT_EQ(wait_exit(), 0);
 }
+
+// A client that connects anew for each command sets the deck recording and
+// goes: what the recording could not write once the disk filled is owed from
+// the moment it went, to the next connection made after it, also one made
+// before the disk filled; a client connected before it went hears none of it.
+TEST_F(TapeProgram, ATapeAClosedConnectionSetRecordingIsToldToTheNextConnection) {
+    const fs::path disk = home.path() / "disk", tape = disk / "tape.wav";
+    SmallDisk small;
+    if (!small.mount(disk, "64k")) GTEST_SKIP() << "no small file system can be mounted here";
+    test_write_file(tape, wav(std::string(100, '\0')));
+    start_cd2650();
+    ask("OPEN " + tape.string());
+    int before = -1, once = -1, next = -1;
+    std::string reply;
+    ASSERT_EQ(send_within("GETMACHINE", &reply, &before), 0) << reply;
+    for (const char* line : {"PAUSE", "DEBUGGER \"JUMP 1FD\"", "DEBUGGER \"WRITEPORT DATA 8\"",
+                             "DEBUGGER \"JUMP 500\""})
+        EXPECT_EQ(send_within(line, &reply, &once), 0) << line << ": " << reply;
+    ::close(once);
+    ASSERT_EQ(send_within("GETMACHINE", &reply, &next), 0) << reply;
+    small.fill();
+    EXPECT_EQ(send_within("UNPAUSE", &reply, &next), 0) << reply;
+    const std::string said =
+        "Can't write to " + tape.string() + ": No space left on device! The tape was stopped at ";
+    ASSERT_TRUE(printed(said)) << log();
+    EXPECT_EQ(send_within("GETMACHINE", &reply, &before), 0) << reply;
+    EXPECT_EQ(send_within("GETMACHINE", &reply, &next), 5) << reply;
+    EXPECT_EQ(reply.rfind(said, 0), 0u) << reply;
+    EXPECT_EQ(send_within("GETMACHINE", &reply, &next), 0) << reply;
+    ::close(before);
+    ::close(next);
+    ask("QUIT");
+    EXPECT_EQ(wait_exit(), 0);
+}
