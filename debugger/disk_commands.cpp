@@ -81,6 +81,14 @@ std::string entry_name(const DiskSystem& s, int e) {
     return name;
 }
 
+// The entry's name as the answers show it: "G" for a file without an
+// extension, as the listing and REN show it, not "G.".
+std::string shown_entry_name(const DiskSystem& s, int e) {
+    std::string name = entry_name(s, e);
+    if (s.extensions && !name.empty() && name.back() == '.') name.pop_back();
+    return dos_shown_name(name);
+}
+
 int entry_count(const DiskSystem& s) {
     return s.entries < FLOPPY_ENTRIES ? s.entries : FLOPPY_ENTRIES;
 }
@@ -133,7 +141,7 @@ bool extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
     DiskFile file;
     std::string why;
     if (!s.extract(e, drive(), &file, &why)) {
-        dbg_refuse("Can't extract \"%s\": %s!\n\n", dos_shown_name(entry_name(s, e)).c_str(),
+        dbg_refuse("Can't extract \"%s\": %s!\n\n", shown_entry_name(s, e).c_str(),
                    why.c_str());
         return false;
     }
@@ -144,7 +152,7 @@ bool extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
         dbg_refuse("Kept %s: EXTRACT wrote %s there just now, and %s is not written. Rename one "
                    "of them on the disk.\n\n",
                    host.c_str(), dos_shown_name(name).c_str(),
-                   dos_shown_name(entry_name(s, e)).c_str());
+                   shown_entry_name(s, e).c_str());
         return false;
     }
     const OwnWriter writer{"EXTRACT", ""};
@@ -162,7 +170,7 @@ bool extract_entry(const DiskSystem& s, int e, ExtractedFiles* done) {
     // A file that shares blocks with another was read as the disk holds it: said, with no "OK.".
     if (!file.damage.empty()) {
         dbg_refuse("\"%s\" is damaged: %s! What the disk holds there is written to %s.\n\n",
-                   dos_shown_name(entry_name(s, e)).c_str(), file.damage.c_str(), host.c_str());
+                   shown_entry_name(s, e).c_str(), file.damage.c_str(), host.c_str());
         return false;
     }
     return true;
@@ -262,7 +270,7 @@ void dbg_cmd_delete() {
     if (e < 0) return;
     std::string why;
     if (!s->remove(e, drive(), &why)) {
-        dbg_refuse("Can't delete \"%s\": %s!\n\n", dos_shown_name(entry_name(*s, e)).c_str(),
+        dbg_refuse("Can't delete \"%s\": %s!\n\n", shown_entry_name(*s, e).c_str(),
                    why.c_str());
         return;
     }

@@ -621,9 +621,9 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
     } cases[] = {
         // G's chain runs from its first block into the file list.
         {"BINBUG", many, {"FPOKE A00 0"},
-         {{"DEL G", "Can't delete \"G.\": its chain runs into the file list at block $1xx!\n\n"},
+         {{"DEL G", "Can't delete \"G\": its chain runs into the file list at block $1xx!\n\n"},
           {"REN G H", "Can't rename \"G\": its chain runs into the file list at block $1xx!\n\n"},
-          {"EXTRACT G", "\"G.\" is damaged: its chain runs into the file list at block $1xx!"}}},
+          {"EXTRACT G", "\"G\" is damaged: its chain runs into the file list at block $1xx!"}}},
         // B.BIN's first block leads into A.BIN's second.
         {"BINBUG", binbug, {"FPOKE D00 1", "FPOKE D01 2"},
          {{"DEL B.BIN", "Can't delete \"B.BIN\": block $Bxx is also A.BIN's!\n\n"},
