@@ -304,14 +304,12 @@ std::string shared_block(const BinbugMap& m, int drive, int e) {
 // or the header in block 0): the first file other than entry `except` whose
 // chain runs into it (its EXTRACT would change); "" when none does.
 std::string list_block_fault(const BinbugMap& m, int drive, int b, int except) {
-    for (int h : m.holders.holders(b)) {
-        if (h < 0 || h == except) continue;
-        char text[96];
-        std::snprintf(text, sizeof text, "block $%Xxx of the file list is also %s's", b,
-                      shown_entry(drive, h).c_str());
-        return text;
-    }
-    return "";
+    const int h = m.holders.file_other_than(b, except);
+    if (h == DosMap::NOBODY) return "";
+    char text[96];
+    std::snprintf(text, sizeof text, "block $%Xxx of the file list is also %s's", b,
+                  shown_entry(drive, h).c_str());
+    return text;
 }
 
 // What keeps a command from writing entry `e`'s blocks: "" when it may.

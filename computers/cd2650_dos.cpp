@@ -132,14 +132,12 @@ std::string shown_entry(int drive, int e) {
 // into it (its EXTRACT would change); "" when none does.
 std::string list_block_fault(const DosMap& m, int drive, int entry, int except) {
     const int b = entry * 64 / 256;
-    for (int h : m.holders(b)) {
-        if (h < 0 || h == except) continue;
-        char text[96];
-        std::snprintf(text, sizeof text, "block %d of the file list is also %s's", b,
-                      shown_entry(drive, h).c_str());
-        return text;
-    }
-    return "";
+    const int h = m.file_other_than(b, except);
+    if (h == DosMap::NOBODY) return "";
+    char text[96];
+    std::snprintf(text, sizeof text, "block %d of the file list is also %s's", b,
+                  shown_entry(drive, h).c_str());
+    return text;
 }
 
 // What keeps entry `e`'s blocks from being its own alone: a block that the

@@ -35,6 +35,13 @@ class DosMap {
             if (h != holder) return h;
         return NOBODY;
     }
+    // The first file (an entry, 0 up) other than entry `except` that holds
+    // `block`; NOBODY when none does.
+    int file_other_than(int block, int except) const {
+        for (int h : holders(block))
+            if (h >= 0 && h != except) return h;
+        return NOBODY;
+    }
     // Whether `holder` alone holds `block`.
     bool alone(int block, int holder) const {
         const std::vector<int>& h = holders(block);
