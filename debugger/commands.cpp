@@ -1356,6 +1356,70 @@ bool read_file_names(const DbgCommand& c) {
     return true;
 }
 
+// Where each operand word of the line starts (dbg_arg1 first), as
+// dbg_execute split it.
+const char* operand_at[6];
+
+// A command given more words than its syntax takes, where one of them opens
+// a quote in a file name's place that no quote closes before a blank: the
+// name typed runs from that quote on, read as read_file_name reads one.
+// Quotes that hold nothing or only blanks (`" ".sym`) name no file; any
+// other name is not one (`"a b` with no closing quote, `"a b".sym`).
+// False when no word does; else true after the refusal.
+bool refuse_open_quote(const DbgCommand& c) {
+    const int n = dbg_arg_count();
+    const char* p = c.arguments;
+    const std::vector<std::vector<std::string>> forms = argument_forms(p);
+    for (int i = 0; i < n; i++) {
+        const size_t length = std::strlen(args[i]);
+        if (args[i][0] != '"' || (length >= 2 && args[i][length - 1] == '"')) continue;
+        bool a_name = false;
+        for (const std::vector<std::string>& form : forms)
+            a_name = a_name || (static_cast<int>(form.size()) > i && names_a_file(form[i]));
+        if (!a_name) continue;
+        std::string typed = operand_at[i];
+        while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.back())))
+            typed.pop_back();
+        const size_t close = typed.find('"', 1);
+        if (close != std::string::npos) {
+            const std::string within = typed.substr(1, close - 1);
+            if (within.find_first_not_of(' ') == std::string::npos) {
+                dbg_refuse("\"%s\" names no file: type a file name between the quotes.\n\n",
+                           within.c_str());
+                return true;
+            }
+            size_t end = close;
+            while (end < typed.size() && !std::isspace(static_cast<unsigned char>(typed[end])))
+                end++;
+            typed.resize(end);
+        }
+        dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
+                   "closes it (\"my file\").\n\n",
+                   typed.c_str());
+        return true;
+    }
+    return false;
+}
+
+// Why a command that takes a file name was given more words than it takes,
+// before its usage: a name with blanks typed without quotes, unless a word
+// was typed in quotes (then the word one too many is named).
+void refuse_extra_words(int most) {
+    bool quoted = false;
+    for (int i = 0; i < dbg_arg_count(); i++)
+        quoted = quoted || args[i][0] == '"';
+    if (!quoted) {
+        dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");
+        return;
+    }
+    const std::string name = dbg_command_name();
+    if (most == 1)
+        dbg_refuse("%s takes one word at most: %s is one too many.\n", name.c_str(), args[most]);
+    else
+        dbg_refuse("%s takes %d words at most: %s is one too many.\n", name.c_str(), most,
+                   args[most]);
+}
+
 int most_arguments(const DbgCommand& c) {
     if (std::strstr(c.arguments, "...")) return -1;
     int words = 0;
@@ -1447,10 +1511,12 @@ int dbg_execute() {
     for (char* w : words)
         w[0] = '\0';
     const char* p = g_dbg_line;
-    for (char* w : words) {
+    for (int i = 0; i < 7; i++) {
+        char* const w = words[i];
         while (*p && std::isspace(static_cast<unsigned char>(*p)))
             p++;
         const size_t n = word_length(p);
+        if (i > 0) operand_at[i - 1] = p;
         std::memcpy(w, p, n);
         w[n] = '\0';
         p += n;
@@ -1472,10 +1538,13 @@ int dbg_execute() {
         if (!read_file_names(c)) {
             // refused: a name typed names no file, or its quote is not closed
         } else if (most >= 0 && dbg_arg_count() > most) {
-            // A name with blanks read as more words: how to type it.
-            if (takes_file_names(c) && !dbg_lone_question())
-                dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");
-            dbg_usage();
+            // A name with blanks read as more words: how to type it, or a
+            // name whose quote is not closed, or a word too many.
+            const bool names = takes_file_names(c) && !dbg_lone_question();
+            if (!names || !refuse_open_quote(c)) {
+                if (names) refuse_extra_words(most);
+                dbg_usage();
+            }
         } else
             c.run();
         current = nullptr;
