@@ -1309,36 +1309,57 @@ bool names_a_file(const std::string& w) {
     return w == "<filename>" || w == "<oldname>" || w == "<newname>";
 }
 
+// Where each operand word of the line starts (dbg_arg1 first), as
+// dbg_execute split it.
+const char* operand_at[6];
+
 // The one reader of a file name typed on the debugger's line, for every
-// command that takes one, in place in `word` (one word as `word_length`
-// split the line). A name in double quotes (one with blanks) is the name
-// within them, quotes inside it kept as typed; a word that opens a quote
-// ends with the quote that closes it, else it is refused; quotes with
-// nothing or only blanks between them name no file (`""`, `"".asm`, `" "`:
-// a writer would make `.asm` or ` .asm`, a reader look for it), and are
-// refused as a name that is only a suffix is. A name without quotes is
+// command that takes one, in place in operand word `i` (one word as
+// `word_length` split the line). A name in double quotes (one with blanks)
+// is the name within them, quotes inside it kept as typed; a word that opens
+// a quote ends with the quote that closes it, else it is refused; quotes
+// with nothing or only blanks between them name no file (`""`, `"".asm`,
+// `" "`, and `" ".asm`, which the line splits at its blank: a writer would
+// make `.asm` or ` .asm`, a reader look for it), and are refused as a name
+// that is only a suffix is. A quote that is not closed is refused naming
+// what was typed from it: the word, or, `to_end` (more words than the
+// command takes), the rest of the line (`"a b`). A name without quotes is
 // taken as typed. False after the refusal.
-bool read_file_name(char* word) {
+bool read_file_name(int i, bool to_end) {
+    char* const word = args[i];
     const size_t length = std::strlen(word);
     if (word[0] != '"') return true;
-    const bool closed = length >= 2 && word[length - 1] == '"';
-    if (!closed && length >= 2 && word[1] == '"') {
-        dbg_refuse("\"\" names no file: type a file name between the quotes.\n\n");
-        return false;
+    if (length >= 2 && word[length - 1] == '"') {
+        const std::string name(word + 1, length - 2);
+        if (name.find_first_not_of(' ') == std::string::npos) {
+            dbg_refuse("%s names no file: type a file name between the quotes.\n\n", word);
+            return false;
+        }
+        std::memcpy(word, name.c_str(), name.size() + 1);
+        return true;
     }
-    if (!closed) {
-        dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
-                   "closes it (\"my file\").\n\n",
-                   word);
-        return false;
+    std::string typed = operand_at[i];
+    while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.back())))
+        typed.pop_back();
+    const size_t close = typed.find('"', 1);
+    if (close != std::string::npos) {
+        const std::string within = typed.substr(1, close - 1);
+        if (within.find_first_not_of(' ') == std::string::npos) {
+            dbg_refuse("\"%s\" names no file: type a file name between the quotes.\n\n",
+                       within.c_str());
+            return false;
+        }
+        size_t end = close;
+        while (end < typed.size() && !std::isspace(static_cast<unsigned char>(typed[end])))
+            end++;
+        typed.resize(end);
+    } else if (!to_end) {
+        typed = word;
     }
-    const std::string name(word + 1, length - 2);
-    if (name.find_first_not_of(' ') == std::string::npos) {
-        dbg_refuse("%s names no file: type a file name between the quotes.\n\n", word);
-        return false;
-    }
-    std::memcpy(word, name.c_str(), name.size() + 1);
-    return true;
+    dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
+               "closes it (\"my file\").\n\n",
+               typed.c_str());
+    return false;
 }
 
 // Reads each word in a file name's place of the command's syntax, for the
@@ -1350,22 +1371,17 @@ bool read_file_names(const DbgCommand& c) {
     for (const std::vector<std::string>& form : argument_forms(p)) {
         if (static_cast<int>(form.size()) != n) continue;
         for (int i = 0; i < n; i++)
-            if (names_a_file(form[i]) && !read_file_name(args[i])) return false;
+            if (names_a_file(form[i]) && !read_file_name(i, false)) return false;
         return true;
     }
     return true;
 }
 
-// Where each operand word of the line starts (dbg_arg1 first), as
-// dbg_execute split it.
-const char* operand_at[6];
-
 // A command given more words than its syntax takes, where one of them opens
 // a quote in a file name's place that no quote closes before a blank: the
-// name typed runs from that quote on, read as read_file_name reads one.
-// Quotes that hold nothing or only blanks (`" ".sym`) name no file; any
-// other name is not one (`"a b` with no closing quote, `"a b".sym`).
-// False when no word does; else true after the refusal.
+// name typed runs from that quote on (`"a b`, `" ".sym`), read as
+// read_file_name reads it. False when no word does; else true after the
+// refusal.
 bool refuse_open_quote(const DbgCommand& c) {
     const int n = dbg_arg_count();
     const char* p = c.arguments;
@@ -1373,30 +1389,9 @@ bool refuse_open_quote(const DbgCommand& c) {
     for (int i = 0; i < n; i++) {
         const size_t length = std::strlen(args[i]);
         if (args[i][0] != '"' || (length >= 2 && args[i][length - 1] == '"')) continue;
-        bool a_name = false;
         for (const std::vector<std::string>& form : forms)
-            a_name = a_name || (static_cast<int>(form.size()) > i && names_a_file(form[i]));
-        if (!a_name) continue;
-        std::string typed = operand_at[i];
-        while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.back())))
-            typed.pop_back();
-        const size_t close = typed.find('"', 1);
-        if (close != std::string::npos) {
-            const std::string within = typed.substr(1, close - 1);
-            if (within.find_first_not_of(' ') == std::string::npos) {
-                dbg_refuse("\"%s\" names no file: type a file name between the quotes.\n\n",
-                           within.c_str());
-                return true;
-            }
-            size_t end = close;
-            while (end < typed.size() && !std::isspace(static_cast<unsigned char>(typed[end])))
-                end++;
-            typed.resize(end);
-        }
-        dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
-                   "closes it (\"my file\").\n\n",
-                   typed.c_str());
-        return true;
+            if (static_cast<int>(form.size()) > i && names_a_file(form[i]))
+                return !read_file_name(i, true);
     }
     return false;
 }

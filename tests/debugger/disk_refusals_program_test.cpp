@@ -359,9 +359,10 @@ TEST_F(DiskRefusalsProgram, RenameToANameTheDiskHoldsIsRefused) {
             {"\"REN *\"*\" X\"", "\"\"" + no_name},
             {"\"DEL *\"*\"\"", "\"\"" + no_name},
             {"\"EXTRACT *\"" + two + "\"", "\"" + two + open},
-            {"\"INJECT *\"a b\"", "A file name with blanks goes in double quotes (\"my "
-                                  "file\").\nInject file onto floppy disk\nUsage: INJECT "
-                                  "<filename>\n\n"},
+            {"\"INJECT *\"a b\"", "\"a b" + open},
+            {"\"EXTRACT " + one + " *\"B C*\"\"",
+             "EXTRACT takes one word at most: \"B C\" is one too many.\nExtract files from "
+             "floppy disk\nUsage: EXTRACT [<filename>]\n\n"},
             {"\"INJECT *\"a b*\"\"", named("a b", blank)}};
         for (const auto& [line, reason] : typed)
             expect_refused({{line.c_str(), reason.c_str()}});
