@@ -326,10 +326,12 @@ std::string short_chain(const BinbugMap& m, int drive, int e) {
     entry_range(drive, e, &start, &end);
     char text[96];
     if (static_cast<int>(chain.size()) < stored)
-        std::snprintf(text, sizeof text, "its chain of blocks ends at block $%Xxx, after %d of its %d blocks",
+        std::snprintf(text, sizeof text,
+                      "its chain of blocks ends at block $%Xxx, after %d of its %d blocks",
                       chain.back(), static_cast<int>(chain.size()), stored);
     else if (chain.back() != end)
-        std::snprintf(text, sizeof text, "its chain of blocks ends at block $%Xxx, before its last block $%Xxx",
+        std::snprintf(text, sizeof text,
+                      "its chain of blocks ends at block $%Xxx, before its last block $%Xxx",
                       chain.back(), end);
     else
         return "";
@@ -554,11 +556,10 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* file, std::string* 
             con_printf("The file's chain of blocks is broken!\n\n");
         return false;
     }
-    // A chain that loops, leaves the disk or runs into another's blocks is
-    // read as far as it runs, and said to be so.
-    // The blocks of the file list it runs into are the list's, never read
-    // as the file's; a chain that ends before the size its entry stores is
-    // written as far as it runs, and said to be so too.
+    // A chain that loops, leaves the disk, runs into another's blocks or the
+    // file list (whose blocks are the list's, never read as the file's), or
+    // ends before the size its entry stores is read as far as it runs, and
+    // said to be so.
     const std::vector<int>& chain = c.blocks;
     if (c.broken) {
         char text[80];

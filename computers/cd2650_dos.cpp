@@ -456,7 +456,8 @@ bool cd2650_dos_put_file(const char* path, int drive, std::string* why) {
         if (!entry_at(drive, e)[0]) slot = e;
     if (slot < 0) return dos_refuse(why, "No free entries in directory table!");
     const std::string fault = list_block_fault(map_disk(drive), drive, slot, -1);
-    if (!fault.empty()) return dos_refuse_damaged(why, "Can't write the file list: %s", fault.c_str());
+    if (!fault.empty())
+        return dos_refuse_damaged(why, "Can't write the file list: %s", fault.c_str());
     const int needed = ec || host_size == 0 ? 1 : static_cast<int>((host_size + 255) / 256);
     const u8* map = drives[drive].block_map;
     int first = -1;

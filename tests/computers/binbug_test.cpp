@@ -460,7 +460,8 @@ TEST_F(BinbugDisk, DamagedHeaderAndFreeChain) {
         u32 at;
         u8 value;
         bool injects; // INJECT of a file of one block goes on
-        const char* refusal = "The disk's chain of free blocks is broken: no file can be put on it!";
+        const char* refusal =
+            "The disk's chain of free blocks is broken: no file can be put on it!";
     } cases[] = {
         {"sectors per track", 9, 11, true},
         {"tracks on disk", 8, 0, true},
