@@ -203,13 +203,16 @@ void entry_range(int drive, int e, int* start, int* end);
 // ---- the map of the disk ----------------------------------------------------------------------
 
 // A chain as it lies on the disk: its blocks from the first on, up to its
-// end block (-1: none), its end mark, or where a link loops back into it or
-// leaves the disk (broken: `at` is the block of that link, -1 when the first
-// block is off the disk).
+// end block (-1: none), its end mark, where it runs into the file list
+// (whose blocks 0-9 are the list's own, never a chain's: `list_block` is
+// the block it runs into), or where a link loops back into it or leaves the
+// disk (broken: `at` is the block of that link, -1 when the first block is
+// off the disk).
 struct Chain {
     std::vector<int> blocks;
     bool broken = false, loops = false;
     int at = -1;
+    int list_block = -1;
 };
 
 Chain follow(int drive, int start, int end) {
@@ -217,6 +220,10 @@ Chain follow(int drive, int start, int end) {
     bool seen[BLOCKS] = {};
     int b = start;
     while (b >= 0 && b < BLOCKS && !seen[b]) {
+        if (b < 10) {
+            c.list_block = b;
+            return c;
+        }
         seen[b] = true;
         c.blocks.push_back(b);
         if (b == end) return c;
@@ -233,7 +240,7 @@ Chain follow(int drive, int start, int end) {
 // Who holds each block: the file list (blocks 0-9, whose first opens with
 // the header), the chain of free blocks from the header's first to its last
 // free block, and each file's chain from its entry's start block to its end
-// block, read as the disk holds them.
+// block, read as the disk holds them up to where it runs into the file list.
 struct BinbugMap {
     DosMap holders{BLOCKS};
     Chain files[ENTRIES]; // empty for a free entry
@@ -300,22 +307,35 @@ std::string shared_block(const BinbugMap& m, int drive, int e) {
     return "";
 }
 
-// What keeps a command from writing block `b` of the file list (an entry,
-// or the header in block 0): the first file other than entry `except` whose
-// chain runs into it (its EXTRACT would change); "" when none does.
-std::string list_block_fault(const BinbugMap& m, int drive, int b, int except) {
-    const int h = m.holders.file_other_than(b, except);
-    if (h == DosMap::NOBODY) return "";
-    char text[96];
-    std::snprintf(text, sizeof text, "block $%Xxx of the file list is also %s's", b,
-                  shown_entry(drive, h).c_str());
-    return text;
-}
-
 // What keeps a command from writing entry `e`'s blocks: "" when it may.
 std::string file_fault(const BinbugMap& m, int drive, int e) {
     if (m.files[e].broken) return "its chain of blocks is broken";
+    if (m.files[e].list_block >= 0)
+        return holder_text(drive, DosMap::FILE_LIST, m.files[e].list_block);
     return shared_block(m, drive, e);
+}
+
+// Where entry `e`'s chain, whole and its own, ends before the file its entry
+// stores: fewer blocks than it counts, or not its end block; "" when it
+// does not.
+std::string short_chain(const BinbugMap& m, int drive, int e) {
+    const std::vector<int>& chain = m.files[e].blocks;
+    if (chain.empty()) return "";
+    const int stored = blocks_of_entry(entry_at(drive, e));
+    int start, end;
+    entry_range(drive, e, &start, &end);
+    char text[96];
+    if (static_cast<int>(chain.size()) < stored)
+        std::snprintf(text, sizeof text,
+                      "its chain of blocks ends at block $%Xxx, after %d of its %d blocks",
+                      chain.back(), static_cast<int>(chain.size()), stored);
+    else if (chain.back() != end)
+        std::snprintf(text, sizeof text,
+                      "its chain of blocks ends at block $%Xxx, before its last block $%Xxx",
+                      chain.back(), end);
+    else
+        return "";
+    return text;
 }
 
 void entry_range(int drive, int e, int* start, int* end) {
@@ -536,8 +556,10 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* file, std::string* 
             con_printf("The file's chain of blocks is broken!\n\n");
         return false;
     }
-    // A chain that loops, leaves the disk or runs into another's blocks is
-    // read as far as it runs, and said to be so.
+    // A chain that loops, leaves the disk, runs into another's blocks or the
+    // file list (whose blocks are the list's, never read as the file's), or
+    // ends before the size its entry stores is read as far as it runs, and
+    // said to be so.
     const std::vector<int>& chain = c.blocks;
     if (c.broken) {
         char text[80];
@@ -545,7 +567,8 @@ bool binbug_dos_extract_file(int entry, int drive, DiskFile* file, std::string* 
                       c.loops ? "loops" : "leaves the disk", c.at);
         file->damage = text;
     } else {
-        file->damage = shared_block(m, drive, entry);
+        file->damage = file_fault(m, drive, entry);
+        if (file->damage.empty()) file->damage = short_chain(m, drive, entry);
     }
     const bool text = is_text(d.ext_cache[entry]);
     std::vector<u8>& out = file->bytes;
@@ -615,17 +638,25 @@ bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
     // The header counts the blocks, the chain from its first-free pointer
     // must hold them, each the free chain's alone: a chain that ends early,
     // leaves the disk or leads into the file list or a file would lose the
-    // file put or another one.
+    // file put or another one. One that loops back into the blocks taken
+    // would leave the new file in the free chain, the next file put over it.
+    // The header and the new entry are the file list's own blocks, which no
+    // chain holds.
     const BinbugMap m = map_disk(drive);
     bool free_alone = static_cast<int>(run.size()) == needed;
     for (int b : run)
         free_alone = free_alone && m.holders.alone(b, DosMap::FREE);
     if (!free_alone)
-        return dos_refuse(why, "The disk's chain of free blocks is broken: no file can be put on "
-                               "it!");
-    for (int b : {0, slot / 10}) { // the header and the new entry
-        const std::string fault = list_block_fault(m, drive, b, -1);
-        if (!fault.empty()) return dos_refuse(why, "Can't write the file list: %s!", fault.c_str());
+        return dos_refuse_damaged(why, "The disk's chain of free blocks is broken: no file can be "
+                                       "put on it");
+    const Chain& fc = m.free_chain;
+    if (fc.loops) {
+        const int back = block_of(block(drive, fc.at)[0], block(drive, fc.at)[1]);
+        for (int b : run)
+            if (b == back)
+                return dos_refuse_damaged(why, "The disk's chain of free blocks loops at block "
+                                               "$%Xxx: no file can be put on it",
+                                          fc.at);
     }
     const u8 after[2] = {block(drive, run.back())[0], block(drive, run.back())[1]};
     for (int i = 0; i < needed; i++) {
@@ -662,30 +693,31 @@ bool binbug_dos_put_file(const char* path, int drive, std::string* why) {
 }
 
 bool binbug_dos_delete_file(int entry, int drive, std::string* why) {
-    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "its entry is free");
-    // Only the blocks the file alone holds are given back, and only to a free
-    // chain whose last block is its own: else the file stays, the disk as it was.
+    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "No such entry!");
+    // Only the blocks the file alone holds are given back, linked on from the
+    // header's last free block where that is the free chain's or nobody's
+    // (the chain from the first-free pointer damaged, say): a block the file
+    // list or another file holds keeps its link. Else the file stays, the
+    // disk as it was. The header and the entry are the file list's own.
     const BinbugMap m = map_disk(drive);
+    const std::string name = shown_entry(drive, entry);
     std::string fault = file_fault(m, drive, entry);
-    for (int b : {0, entry / 10}) // the header and the entry
-        if (fault.empty()) fault = list_block_fault(m, drive, b, entry);
-    if (!fault.empty()) return dos_refuse(why, "%s", fault.c_str());
+    if (fault.empty() && m.files[entry].blocks.empty()) fault = "its chain of blocks is broken";
+    if (!fault.empty())
+        return dos_refuse_damaged(why, "Can't delete \"%s\": %s", name.c_str(), fault.c_str());
     const std::vector<int>& chain = m.files[entry].blocks;
-    if (chain.empty()) return dos_refuse(why, "its chain of blocks is broken");
     u8* h = image(drive);
     const int free_blocks = h[6] << 8 | h[7];
     const int last_free = m.last_free;
-    if (last_free >= 0 && !m.holders.alone(last_free, DosMap::FREE)) {
-        const int other = m.holders.other(last_free, DosMap::FREE);
-        if (other == DosMap::NOBODY)
-            return dos_refuse(why, "the chain of free blocks does not reach its last block $%Xxx",
-                              last_free);
-        if (other == DosMap::FILE_LIST)
-            return dos_refuse(why, "the chain of free blocks ends in the file list at block $%Xxx",
-                              last_free);
-        return dos_refuse(why, "the chain of free blocks ends in block $%Xxx, which is also %s's",
-                          last_free, shown_entry(drive, other).c_str());
-    }
+    const int other = last_free >= 0 ? m.holders.other(last_free, DosMap::FREE) : DosMap::NOBODY;
+    if (other == DosMap::FILE_LIST)
+        return dos_refuse_damaged(why, "Can't delete \"%s\": the chain of free blocks ends in the "
+                                       "file list at block $%Xxx",
+                                  name.c_str(), last_free);
+    if (other != DosMap::NOBODY)
+        return dos_refuse_damaged(why, "Can't delete \"%s\": the chain of free blocks ends in "
+                                       "block $%Xxx, which is also %s's",
+                                  name.c_str(), last_free, shown_entry(drive, other).c_str());
     for (int b : chain)
         std::memset(block(drive, b) + 2, 0xE5, DATA);
     if (free_blocks == 0 || last_free < 0) {
@@ -713,14 +745,9 @@ bool binbug_dos_check_filename(int entry, int drive, const char* name, std::stri
     // would write over the other's file).
     if (entry_named(drive, base, ext, entry) >= 0)
         return dos_refuse(why, "File already exists on disk!");
-    // A file whose blocks are not its own alone keeps its name: which of the
-    // files that share them is damaged is for the user to find out.
-    const BinbugMap m = map_disk(drive);
-    std::string fault = file_fault(m, drive, entry);
-    if (fault.empty()) fault = list_block_fault(m, drive, entry / 10, entry);
-    if (!fault.empty())
-        return dos_refuse(why, "Can't rename \"%s\": %s!", shown_entry(drive, entry).c_str(),
-                          fault.c_str());
+    // A rename writes only the entry, in the file list's own blocks, which
+    // no chain holds: a file whose blocks are not its own alone is renamed
+    // as any other.
     store_name(entry_at(drive, entry), base, ext);
     drives[drive].changed = 1;
     return true;

@@ -160,20 +160,27 @@ std::string shared_block(const DosMap& m, int drive, int e) {
     return "";
 }
 
-// Whether the disk holds a file list: no entry is in use, or one at least
-// names blocks of the disk (an entry whose range is bad beside good ones is
-// a fault the listing names). A disk that was never formatted ($E5
-// throughout) or is another system's has none; a blank one (all zero) is an
-// empty list.
+// Whether the disk holds a file list: no entry is in use, one at least
+// names blocks of the disk, or one is free as the format and DEL leave an
+// entry, every byte 0 (an entry whose range is bad beside good or free ones
+// is a fault the listing names, even once the good ones are deleted). A disk
+// that was never formatted ($E5 throughout) or is another system's has
+// none; a blank one (all zero) is an empty list.
 bool holds_dos(int drive) {
-    bool used = false;
+    bool used = false, cleared = false;
     for (int e = 0; e < ENTRIES; e++) {
         const u8* en = entry_at(drive, e);
-        if (!en[0]) continue;
+        if (!en[0]) {
+            bool zero = true;
+            for (int i = 0; i < 64 && zero; i++)
+                zero = en[i] == 0;
+            cleared = cleared || zero;
+            continue;
+        }
         if (range_of(en).valid) return true;
         used = true;
     }
-    return !used;
+    return !used || cleared;
 }
 
 bool ascii_alnum(char c) {
@@ -397,14 +404,16 @@ bool cd2650_dos_extract_file(int entry, int drive, DiskFile* out, std::string* w
 }
 
 bool cd2650_dos_delete_file(int entry, int drive, std::string* why) {
-    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "its entry is free");
+    if (entry < 0 || entry >= ENTRIES) return dos_refuse(why, "No such entry!");
     u8* en = entry_at(drive, entry);
     const Range r = range_of(en);
     // Blocks the file list or another file holds too stay as they are, and so does the file.
     const DosMap m = map_disk(drive);
     std::string fault = shared_block(m, drive, entry);
     if (fault.empty()) fault = list_block_fault(m, drive, entry, entry);
-    if (!fault.empty()) return dos_refuse(why, "%s", fault.c_str());
+    if (!fault.empty())
+        return dos_refuse_damaged(why, "Can't delete \"%s\": %s", shown_entry(drive, entry).c_str(),
+                                  fault.c_str());
     if (r.valid) std::memset(drives[drive].image + r.first * 256, 0, static_cast<size_t>(r.size()));
     std::memset(en, 0, 64);
     drives[drive].changed = 1;
@@ -419,14 +428,13 @@ bool cd2650_dos_check_filename(int entry, int drive, const char* name, std::stri
     // would write over the other's file).
     if (entry_named(drive, base, ext, entry) >= 0)
         return dos_refuse(why, "File already exists on disk!");
-    // A file whose blocks are not its own alone keeps its name: which of the
-    // files that share them is damaged is for the user to find out.
-    const DosMap m = map_disk(drive);
-    std::string fault = shared_block(m, drive, entry);
-    if (fault.empty()) fault = list_block_fault(m, drive, entry, entry);
+    // A rename writes only the entry: a file whose blocks are not its own
+    // alone is renamed as any other, unless another file's range runs into
+    // the block of the file list that holds the entry.
+    const std::string fault = list_block_fault(map_disk(drive), drive, entry, entry);
     if (!fault.empty())
-        return dos_refuse(why, "Can't rename \"%s\": %s!", shown_entry(drive, entry).c_str(),
-                          fault.c_str());
+        return dos_refuse_damaged(why, "Can't rename \"%s\": %s", shown_entry(drive, entry).c_str(),
+                                  fault.c_str());
     store_name(entry_at(drive, entry), base, ext);
     drives[drive].changed = 1;
     return true;
@@ -448,7 +456,8 @@ bool cd2650_dos_put_file(const char* path, int drive, std::string* why) {
         if (!entry_at(drive, e)[0]) slot = e;
     if (slot < 0) return dos_refuse(why, "No free entries in directory table!");
     const std::string fault = list_block_fault(map_disk(drive), drive, slot, -1);
-    if (!fault.empty()) return dos_refuse(why, "Can't write the file list: %s!", fault.c_str());
+    if (!fault.empty())
+        return dos_refuse_damaged(why, "Can't write the file list: %s", fault.c_str());
     const int needed = ec || host_size == 0 ? 1 : static_cast<int>((host_size + 255) / 256);
     const u8* map = drives[drive].block_map;
     int first = -1;

@@ -65,6 +65,15 @@ bool dos_refuse(std::string* why, const char* format, ...) {
     return false;
 }
 
+bool dos_refuse_damaged(std::string* why, const char* format, ...) {
+    char text[CON_BUFFER_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return dos_refuse(why, "%s! %s", text, DOS_DAMAGED_WAY_ON);
+}
+
 namespace {
 
 // A name as a refusal shows it: control characters and Delete as "\x01",

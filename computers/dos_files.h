@@ -35,6 +35,15 @@ std::string dos_file_part(const char* path);
 // message) into `why` for the caller to give, or printed when `why` is
 // nullptr. Returns false.
 bool dos_refuse(std::string* why, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// What a refusal over a damaged disk ends with: the way on, which writes
+// nothing more on that disk.
+constexpr const char* DOS_DAMAGED_WAY_ON =
+    "Copy the disk's files off with EXTRACT, then INJECT them onto a new disk (Create disk in "
+    "the floppy window, Peripherals > Floppy disk drive(s)...).";
+// Refuses a command over a damaged disk, as dos_refuse does: the reason
+// `format` gives, "!", then DOS_DAMAGED_WAY_ON.
+bool dos_refuse_damaged(std::string* why, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 // Refuses `name` for a disk of `system` ("BINBUG"), as dos_refuse does:
 // "Can't name a file "name" on a BINBUG disk: reason!", the name's control
 // characters shown as "\x01".

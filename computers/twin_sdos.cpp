@@ -90,12 +90,14 @@ u32 cluster_count(const u8* e) {
     return n;
 }
 
-// The name of entry `entry` as the listing shows it, "" for a free entry.
+// The name of entry `entry`, "" for a free entry: the one reading of a
+// stored name, for the listing, every lookup and the host file. Its eight
+// bytes end at a 0 (a damaged slot's padding), and the blanks that pad it go.
 std::string entry_name(const u8* image, int entry) {
     const u8* n = image + LIST_NAMES + 8 * entry;
     if (n[0] == 0) return "";
     std::string name;
-    for (int i = 0; i < 8; i++)
+    for (int i = 0; i < 8 && (i == 0 || n[i]); i++)
         name.push_back(i == 0 && n[0] == 0x0F ? '@' : static_cast<char>(n[i]));
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
@@ -537,13 +539,16 @@ bool twin_sdos_put_file(const char* path, int drive, std::string* why) {
 
 bool twin_sdos_delete_file(int entry, int drive, std::string* why) {
     if (!drive_ok(drive) || entry < 0 || entry >= SDOS_ENTRIES)
-        return dos_refuse(why, "the drive holds no such entry");
+        return dos_refuse(why, "No such entry!");
     FloppyDrive& d = drives[drive];
     u8* e = entry_of(d.image, entry);
     // Clusters another file takes too stay as they are, and so does the file.
     if (!entry_name(d.image, entry).empty()) {
         const std::string fault = shared_cluster(map_disk(d.image), d.image, entry);
-        if (!fault.empty()) return dos_refuse(why, "%s", fault.c_str());
+        if (!fault.empty())
+            return dos_refuse_damaged(why, "Can't delete \"%s\": %s",
+                                      dos_shown_name(entry_name(d.image, entry)).c_str(),
+                                      fault.c_str());
     }
     if (d.image[LIST_COUNT] > 0 && d.image[LIST_COUNT] <= SDOS_ENTRIES) d.image[LIST_COUNT]--;
     std::memset(d.image + LIST_NAMES + 8 * entry, 0, 8);
@@ -566,13 +571,8 @@ bool twin_sdos_check_filename(int entry, int drive, const char* name, std::strin
     // would write over the other's file).
     if (entry_named(drives[drive].image, name, entry) >= 0)
         return dos_refuse(why, "File already exists on disk!");
-    // A file whose clusters are not its own alone keeps its name: which of
-    // the files that share them is damaged is for the user to find out.
-    const u8* image = drives[drive].image;
-    const std::string fault = shared_cluster(map_disk(image), image, entry);
-    if (!fault.empty())
-        return dos_refuse(why, "Can't rename \"%s\": %s!",
-                          dos_shown_name(entry_name(image, entry)).c_str(), fault.c_str());
+    // A rename writes only the name, on track 0, which no cluster is: a file
+    // whose clusters are not its own alone is renamed as any other.
     store_name(drives[drive].image, entry, name);
     drives[drive].changed = 1;
     twin_sdos_list_directory(1, drive);

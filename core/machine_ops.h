@@ -280,17 +280,18 @@ struct DiskSystem {
     // listing); false, with nothing changed and the reason in `why`, when the
     // disk cannot take it.
     bool (*put)(const char* path, int drive, std::string* why) = nullptr;
-    // Deletes directory entry `entry`; false, with nothing changed and what
-    // is wrong with the file in `why` ("its chain of blocks is broken",
-    // "block $1xx is also F25's"), when its blocks cannot be given back
-    // without writing what another file, the file list or the free blocks
-    // hold too. Every command that writes writes only what the system's map
-    // of the disk gives to the file named alone, or to the free blocks.
+    // Deletes directory entry `entry`; false, with nothing changed and the
+    // refusal in `why` ("Can't delete "B.BIN": block $Bxx is also A.BIN's!"
+    // and the way on, DOS_DAMAGED_WAY_ON), when its blocks cannot be given
+    // back without writing what another file, the file list or the free
+    // blocks hold too. Every command that writes writes only what the
+    // system's map of the disk gives to the file named alone, or to the free
+    // blocks.
     bool (*remove)(int entry, int drive, std::string* why) = nullptr;
     // Gives entry `entry` the name `name`; false, with nothing changed and
     // the reason in `why`, when the disk cannot store the name (the system's
     // one check of a name, which put makes too) or holds it already, or the
-    // file's blocks are not its own alone.
+    // entry lies where another file's blocks run into the file list.
     bool (*rename)(int entry, int drive, const char* name, std::string* why) = nullptr;
     // Appends what the floppy window tells after the name of entry `entry`
     // that owns a block (the TWIN's overlay commands). nullptr: nothing.

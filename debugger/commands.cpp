@@ -1309,36 +1309,57 @@ bool names_a_file(const std::string& w) {
     return w == "<filename>" || w == "<oldname>" || w == "<newname>";
 }
 
+// Where each operand word of the line starts (dbg_arg1 first), as
+// dbg_execute split it.
+const char* operand_at[6];
+
 // The one reader of a file name typed on the debugger's line, for every
-// command that takes one, in place in `word` (one word as `word_length`
-// split the line). A name in double quotes (one with blanks) is the name
-// within them, quotes inside it kept as typed; a word that opens a quote
-// ends with the quote that closes it, else it is refused; quotes with
-// nothing or only blanks between them name no file (`""`, `"".asm`, `" "`:
-// a writer would make `.asm` or ` .asm`, a reader look for it), and are
-// refused as a name that is only a suffix is. A name without quotes is
+// command that takes one, in place in operand word `i` (one word as
+// `word_length` split the line). A name in double quotes (one with blanks)
+// is the name within them, quotes inside it kept as typed; a word that opens
+// a quote ends with the quote that closes it, else it is refused; quotes
+// with nothing or only blanks between them name no file (`""`, `"".asm`,
+// `" "`, and `" ".asm`, which the line splits at its blank: a writer would
+// make `.asm` or ` .asm`, a reader look for it), and are refused as a name
+// that is only a suffix is. A quote that is not closed is refused naming
+// what was typed from it: the word, or, `to_end` (more words than the
+// command takes), the rest of the line (`"a b`). A name without quotes is
 // taken as typed. False after the refusal.
-bool read_file_name(char* word) {
+bool read_file_name(int i, bool to_end) {
+    char* const word = args[i];
     const size_t length = std::strlen(word);
     if (word[0] != '"') return true;
-    const bool closed = length >= 2 && word[length - 1] == '"';
-    if (!closed && length >= 2 && word[1] == '"') {
-        dbg_refuse("\"\" names no file: type a file name between the quotes.\n\n");
-        return false;
+    if (length >= 2 && word[length - 1] == '"') {
+        const std::string name(word + 1, length - 2);
+        if (name.find_first_not_of(' ') == std::string::npos) {
+            dbg_refuse("%s names no file: type a file name between the quotes.\n\n", word);
+            return false;
+        }
+        std::memcpy(word, name.c_str(), name.size() + 1);
+        return true;
     }
-    if (!closed) {
-        dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
-                   "closes it (\"my file\").\n\n",
-                   word);
-        return false;
+    std::string typed = operand_at[i];
+    while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.back())))
+        typed.pop_back();
+    const size_t close = typed.find('"', 1);
+    if (close != std::string::npos) {
+        const std::string within = typed.substr(1, close - 1);
+        if (within.find_first_not_of(' ') == std::string::npos) {
+            dbg_refuse("\"%s\" names no file: type a file name between the quotes.\n\n",
+                       within.c_str());
+            return false;
+        }
+        size_t end = close;
+        while (end < typed.size() && !std::isspace(static_cast<unsigned char>(typed[end])))
+            end++;
+        typed.resize(end);
+    } else if (!to_end) {
+        typed = word;
     }
-    const std::string name(word + 1, length - 2);
-    if (name.find_first_not_of(' ') == std::string::npos) {
-        dbg_refuse("%s names no file: type a file name between the quotes.\n\n", word);
-        return false;
-    }
-    std::memcpy(word, name.c_str(), name.size() + 1);
-    return true;
+    dbg_refuse("%s is not a file name: a name in double quotes ends with the quote that "
+               "closes it (\"my file\").\n\n",
+               typed.c_str());
+    return false;
 }
 
 // Reads each word in a file name's place of the command's syntax, for the
@@ -1350,10 +1371,48 @@ bool read_file_names(const DbgCommand& c) {
     for (const std::vector<std::string>& form : argument_forms(p)) {
         if (static_cast<int>(form.size()) != n) continue;
         for (int i = 0; i < n; i++)
-            if (names_a_file(form[i]) && !read_file_name(args[i])) return false;
+            if (names_a_file(form[i]) && !read_file_name(i, false)) return false;
         return true;
     }
     return true;
+}
+
+// A command given more words than its syntax takes, where one of them opens
+// a quote in a file name's place that no quote closes before a blank: the
+// name typed runs from that quote on (`"a b`, `" ".sym`), read as
+// read_file_name reads it. False when no word does; else true after the
+// refusal.
+bool refuse_open_quote(const DbgCommand& c) {
+    const int n = dbg_arg_count();
+    const char* p = c.arguments;
+    const std::vector<std::vector<std::string>> forms = argument_forms(p);
+    for (int i = 0; i < n; i++) {
+        const size_t length = std::strlen(args[i]);
+        if (args[i][0] != '"' || (length >= 2 && args[i][length - 1] == '"')) continue;
+        for (const std::vector<std::string>& form : forms)
+            if (static_cast<int>(form.size()) > i && names_a_file(form[i]))
+                return !read_file_name(i, true);
+    }
+    return false;
+}
+
+// Why a command that takes a file name was given more words than it takes,
+// before its usage: a name with blanks typed without quotes, unless a word
+// was typed in quotes (then the word one too many is named).
+void refuse_extra_words(int most) {
+    bool quoted = false;
+    for (int i = 0; i < dbg_arg_count(); i++)
+        quoted = quoted || args[i][0] == '"';
+    if (!quoted) {
+        dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");
+        return;
+    }
+    const std::string name = dbg_command_name();
+    if (most == 1)
+        dbg_refuse("%s takes one word at most: %s is one too many.\n", name.c_str(), args[most]);
+    else
+        dbg_refuse("%s takes %d words at most: %s is one too many.\n", name.c_str(), most,
+                   args[most]);
 }
 
 int most_arguments(const DbgCommand& c) {
@@ -1447,10 +1506,12 @@ int dbg_execute() {
     for (char* w : words)
         w[0] = '\0';
     const char* p = g_dbg_line;
-    for (char* w : words) {
+    for (int i = 0; i < 7; i++) {
+        char* const w = words[i];
         while (*p && std::isspace(static_cast<unsigned char>(*p)))
             p++;
         const size_t n = word_length(p);
+        if (i > 0) operand_at[i - 1] = p;
         std::memcpy(w, p, n);
         w[n] = '\0';
         p += n;
@@ -1472,10 +1533,13 @@ int dbg_execute() {
         if (!read_file_names(c)) {
             // refused: a name typed names no file, or its quote is not closed
         } else if (most >= 0 && dbg_arg_count() > most) {
-            // A name with blanks read as more words: how to type it.
-            if (takes_file_names(c) && !dbg_lone_question())
-                dbg_refuse("A file name with blanks goes in double quotes (\"my file\").\n");
-            dbg_usage();
+            // A name with blanks read as more words: how to type it, or a
+            // name whose quote is not closed, or a word too many.
+            const bool names = takes_file_names(c) && !dbg_lone_question();
+            if (!names || !refuse_open_quote(c)) {
+                if (names) refuse_extra_words(most);
+                dbg_usage();
+            }
         } else
             c.run();
         current = nullptr;

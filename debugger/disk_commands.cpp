@@ -270,8 +270,7 @@ void dbg_cmd_delete() {
     if (e < 0) return;
     std::string why;
     if (!s->remove(e, drive(), &why)) {
-        dbg_refuse("Can't delete \"%s\": %s!\n\n", shown_entry_name(*s, e).c_str(),
-                   why.c_str());
+        dbg_refuse("%s\n\n", why.c_str());
         return;
     }
     relist(*s);

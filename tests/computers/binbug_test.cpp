@@ -418,12 +418,13 @@ TEST_F(BinbugDisk, LoopingAndBrokenChainsEnd) {
     Bytes read(600, 5);
     read.resize(3 * 254, 0);
     EXPECT_EQ(file.bytes, read);
-    char at[48];
+    char at[96];
     std::snprintf(at, sizeof at, "its chain of blocks loops at block $%Xxx", last);
     EXPECT_EQ(file.damage, at);
     // A delete gives no block back and says so, once: the file stays.
     EXPECT_FALSE(binbug_dos_delete_file(0, 0, &why));
-    EXPECT_EQ(why, "its chain of blocks is broken");
+    EXPECT_EQ(why, "Can't delete \"LOOP.BIN\": its chain of blocks is broken! " +
+                       std::string(DOS_DAMAGED_WAY_ON));
     EXPECT_EQ(captured_output(), "");
     EXPECT_EQ(Bytes(drives[0].image, drives[0].image + BINBUG_DISK_BYTES), before);
     // A first block off the disk leaves nothing to read.
@@ -435,6 +436,17 @@ TEST_F(BinbugDisk, LoopingAndBrokenChainsEnd) {
     drives[0].image[last * 256] = 0xFF;
     drives[0].image[last * 256 + 1] = 0;
     EXPECT_NE(listing().find("has an invalid next sector field!"), std::string::npos);
+    // A chain that ends before the size its entry stores is read as far as
+    // it runs, and said to be damaged where it ends.
+    binbug_dos_format(0);
+    binbug_dos_put_file(host("short.bin", Bytes(600, 6)).c_str(), 0);
+    const int second = first + 1;
+    drives[0].image[second * 256] = 0xFF;
+    EXPECT_TRUE(binbug_dos_extract_file(0, 0, &file, &why));
+    EXPECT_EQ(file.bytes, Bytes(2 * 254, 6));
+    std::snprintf(at, sizeof at, "its chain of blocks ends at block $%Xxx, after 2 of its 3 blocks",
+                  second);
+    EXPECT_EQ(file.damage, at);
 }
 
 // One damaged byte of the header or of the free chain: a disk with files
@@ -448,6 +460,8 @@ TEST_F(BinbugDisk, DamagedHeaderAndFreeChain) {
         u32 at;
         u8 value;
         bool injects; // INJECT of a file of one block goes on
+        const char* refusal =
+            "The disk's chain of free blocks is broken: no file can be put on it!";
     } cases[] = {
         {"sectors per track", 9, 11, true},
         {"tracks on disk", 8, 0, true},
@@ -455,6 +469,8 @@ TEST_F(BinbugDisk, DamagedHeaderAndFreeChain) {
         {"first free block in the file list", 2, 0, false},
         {"first free block the file's own", 3, 1, false},
         {"a file's size", 0, 0, true},
+        {"first free block leads back to itself", 12 * 256, 1, false,
+         "The disk's chain of free blocks loops at block $Cxx: no file can be put on it!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -465,6 +481,7 @@ TEST_F(BinbugDisk, DamagedHeaderAndFreeChain) {
         else
             drives[0].image[c.at] = c.value;
         if (c.at == 3) drives[0].image[2] = 1; // track 1, sector 1: the file's first block
+        if (c.at == 12 * 256) drives[0].image[c.at + 1] = 3; // track 1, sector 3: block 12
         capture_output();
         binbug_dos_list_directory(1, 0);
         EXPECT_EQ(captured_output(), "") << "a quiet reading";
@@ -479,7 +496,7 @@ TEST_F(BinbugDisk, DamagedHeaderAndFreeChain) {
         std::string why;
         EXPECT_EQ(binbug_dos_put_file(host("new.bin", {7}).c_str(), 0, &why), c.injects) << why;
         if (c.injects) continue;
-        EXPECT_EQ(why, "The disk's chain of free blocks is broken: no file can be put on it!");
+        EXPECT_EQ(why, c.refusal + std::string(" ") + DOS_DAMAGED_WAY_ON);
         EXPECT_EQ(Bytes(drives[0].image, drives[0].image + BINBUG_DISK_BYTES), before);
     }
 }

@@ -4,6 +4,7 @@
 #include "computers/cd2650.h"
 
 #include "computers/cd2650_dos.h"
+#include "computers/dos_files.h"
 #include "core/frame.h"
 #include "core/guest_roms.h"
 #include "core/loader.h"
@@ -372,12 +373,13 @@ TEST_F(Cd2650Disk, SharedBlocksAreListedAndKept) {
     const Bytes before(drives[0].image, drives[0].image + CD2650_DISK_BYTES);
     std::string why;
     EXPECT_FALSE(cd2650_dos_delete_file(1, 0, &why));
-    EXPECT_EQ(why, "block " + std::to_string(dos_last) + " is also DOS.SYS's");
+    EXPECT_EQ(why, "Can't delete \"USER.NAME\": block " + std::to_string(dos_last) +
+                       " is also DOS.SYS's! " + DOS_DAMAGED_WAY_ON);
     EXPECT_FALSE(cd2650_dos_delete_file(0, 0, &why));
-    EXPECT_FALSE(cd2650_dos_check_filename(0, 0, "X.SYS", &why));
-    EXPECT_EQ(why, "Can't rename \"DOS.SYS\": block " + std::to_string(dos_last) +
-                       " is also USER.NAME's!");
     EXPECT_EQ(Bytes(drives[0].image, drives[0].image + CD2650_DISK_BYTES), before);
+    // A rename writes only its entry: it goes on, every other byte kept.
+    EXPECT_TRUE(cd2650_dos_check_filename(0, 0, "X.SYS", &why)) << why;
+    EXPECT_TRUE(std::equal(before.begin() + 64, before.end(), drives[0].image + 64));
     entry(1)[28] = 1; // from the file list's last block on
     entry(1)[29] = 9;
     out = listing();

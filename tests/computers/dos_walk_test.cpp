@@ -7,8 +7,9 @@
 // byte for byte as it was; no block is lost that was not lost before; the
 // disk still holds its DOS; EXTRACT gives back what INJECT put. The walks
 // on damaged disks change bytes of a disk that holds files (links, ranges,
-// cluster maps, the free pointer, counts) between the commands: then no
-// command on one file changes what EXTRACT gives back for any other.
+// cluster maps, the free pointer, counts, a name's padding) between the
+// commands: then no command on one file changes what EXTRACT gives back for
+// any other.
 //
 // RapidCheck prints its seed and the shortest failing sequence; RC_PARAMS
 // ("seed=N", "max_success=N") replays or widens a walk. The walks through the
@@ -354,8 +355,7 @@ class Walk {
     }
     // After a command on a damaged disk: every file it did not name that
     // EXTRACT gave back comes back as before, under its name. (One it could
-    // not read, a CD2650 range that is no range, has nothing to lose: once
-    // no file's range is one, the disk reads as holding no DOS.)
+    // not read, a CD2650 range that is no range, has nothing to lose.)
     void others_unchanged(Kind kind, const std::vector<Read>& was) const {
         const std::vector<Read> now = reads();
         const std::string named = kind == Kind::DEL || kind == Kind::REN ? key(dbg_arg1) : "";
@@ -409,6 +409,9 @@ class Walk {
             const int e = which / 4 % 6, field = which % 4;
             at = static_cast<u32>(e * 64 + 28 + field);
             value = track_or_sector(field, 6, 9);
+        } else if (which % 20 == 19) { // a byte of a name's padding: the name ends there
+            at = 128 + 8 * static_cast<u32>(which / 40 % 6) + 6 + static_cast<u32>(which / 20 % 2);
+            value = 0;
         } else {
             const int e = which / 8 % 6;
             switch (which % 4) {
@@ -577,8 +580,8 @@ RC_GTEST_PROP(DosWalk, TwinDiskKeepsWhatItsAnswersSay, (const std::vector<Step>&
 }
 
 // On a disk that holds files and is then damaged (a link, a range, a
-// cluster map, the free pointer or a count changed, as an archive's image
-// may hold them), no command on one file changes what EXTRACT gives back for
+// cluster map, the free pointer, a count or a TWIN name's padding changed,
+// as an archive's image may hold them), no command on one file changes what EXTRACT gives back for
 // any other, and a refusal leaves the image byte for byte.
 RC_GTEST_PROP(DosWalk, DamagedBinbugDiskLosesNoOtherFile, ()) {
     walk(Dos::BINBUG, *damaged_walk());

@@ -428,6 +428,22 @@ TEST_F(TwinDisks, NamesTheListCannotHoldAreRefused) {
     }
     EXPECT_TRUE(twin_sdos_check_filename(0, 0, "Q;2@!"));
     EXPECT_STREQ(drives[0].name_cache[0], "Q;2@!");
+    // A stored name whose padding holds a 0 (a damaged slot) is read one way
+    // for the listing, every lookup and the host file: up to the 0, without
+    // the blanks that pad it.
+    EXPECT_TRUE(twin_sdos_check_filename(0, 0, "F1"));
+    drives[0].image[128 + 6] = 0;
+    twin_sdos_list_directory(1, 0);
+    EXPECT_STREQ(drives[0].name_cache[0], "F1");
+    const std::vector<u8> before(drives[0].image, drives[0].image + SDOS_IMAGE_BYTES);
+    std::string why;
+    EXPECT_FALSE(twin_sdos_put_file(host("F1", 5, 3).c_str(), 0, &why));
+    EXPECT_EQ(why, "File already exists on disk!");
+    EXPECT_FALSE(twin_sdos_check_filename(1, 0, "F1", &why));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), drives[0].image));
+    DiskFile file;
+    EXPECT_TRUE(twin_sdos_extract_file(0, 0, &file));
+    EXPECT_EQ(file.name, "F1");
 }
 
 TEST_F(TwinDisks, TwinImagesWarnOncePerBadRecord) {

@@ -45,7 +45,7 @@ const DiskSystem NOTING{
     .remove =
         [](int e, int, std::string* why) {
             calls.push_back("remove " + std::to_string(e));
-            if (e == 2) *why = "its chain of blocks is broken";
+            if (e == 2) *why = "Can't delete \"DATA.TXT\": its chain of blocks is broken!";
             return e != 2;
         },
     .rename =

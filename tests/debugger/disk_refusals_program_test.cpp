@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -359,9 +360,10 @@ TEST_F(DiskRefusalsProgram, RenameToANameTheDiskHoldsIsRefused) {
             {"\"REN *\"*\" X\"", "\"\"" + no_name},
             {"\"DEL *\"*\"\"", "\"\"" + no_name},
             {"\"EXTRACT *\"" + two + "\"", "\"" + two + open},
-            {"\"INJECT *\"a b\"", "A file name with blanks goes in double quotes (\"my "
-                                  "file\").\nInject file onto floppy disk\nUsage: INJECT "
-                                  "<filename>\n\n"},
+            {"\"INJECT *\"a b\"", "\"a b" + open},
+            {"\"EXTRACT " + one + " *\"B C*\"\"",
+             "EXTRACT takes one word at most: \"B C\" is one too many.\nExtract files from "
+             "floppy disk\nUsage: EXTRACT [<filename>]\n\n"},
             {"\"INJECT *\"a b*\"\"", named("a b", blank)}};
         for (const auto& [line, reason] : typed)
             expect_refused({{line.c_str(), reason.c_str()}});
@@ -547,17 +549,24 @@ TEST_F(DiskRefusalsProgram, OneDamagedByteLosesNoFileAndGetsNoFalseAnswer) {
     } cases[] = {
         {"BINBUG", {"FPOKE 9 B"}, "EXTRACT KEEP.BIN", "OK.\n\n", "LOOP      .BIN"},
         {"BINBUG", loop, "DEL LOOP.BIN",
-         "Can't delete \"LOOP.BIN\": its chain of blocks is broken!\n\n", "LOOP      .BIN"},
+         "Can't delete \"LOOP.BIN\": its chain of blocks is broken!"
+         " Copy the disk's files off with EXTRACT, then INJECT them onto a new disk (Create disk "
+         "in the floppy window, Peripherals > Floppy disk drive(s)...).\n\n",
+         "LOOP      .BIN"},
         {"BINBUG", loop, "EXTRACT KEEP.BIN", "OK.\n\n", "KEEP      .BIN"},
         {"BINBUG",
          {"FPOKE 2 0"},
          "INJECT NEW.BIN",
-         "The disk's chain of free blocks is broken: no file can be put on it!\n\n",
+         "The disk's chain of free blocks is broken: no file can be put on it!"
+         " Copy the disk's files off with EXTRACT, then INJECT them onto a new disk (Create disk "
+         "in the floppy window, Peripherals > Floppy disk drive(s)...).\n\n",
          "KEEP      .BIN"},
         {"BINBUG",
          {"FPOKE 2 FF"},
          "INJECT NEW.BIN",
-         "The disk's chain of free blocks is broken: no file can be put on it!\n\n",
+         "The disk's chain of free blocks is broken: no file can be put on it!"
+         " Copy the disk's files off with EXTRACT, then INJECT them onto a new disk (Create disk "
+         "in the floppy window, Peripherals > Floppy disk drive(s)...).\n\n",
          "KEEP      .BIN"},
         {"TWIN", {"FPOKE 2 C8", "FPOKE 8F E9"}, "EXTRACT KEEP", "OK.\n\n", "LOOP   _"},
     };
@@ -597,13 +606,18 @@ TEST_F(DiskRefusalsProgram, OneDamagedByteLosesNoFileAndGetsNoFalseAnswer) {
 
 // Files that share blocks, as an archive's damaged image can hold them (a
 // link byte, a range or a cluster map changed): DEL, REN and INJECT write
-// only what the file named alone holds, or the free blocks. Where its blocks
-// are another file's, the file list's or the free chain's too, its chain
-// loops or leaves the disk, or the free chain's last block is a file's, the
-// command is refused naming what is in the way, and the image stays byte
-// for byte; EXTRACT writes what it reads and says the file is damaged and
-// where, with no "OK.". After each, every file comes back from EXTRACT as
-// before.
+// only what the file named alone holds, or the free blocks, and refuse only
+// what their own writes would touch. Where its blocks are another file's,
+// the file list's or the free chain's too, its chain loops or leaves the
+// disk, or the free chain's last block is a file's or loops back into the
+// blocks an INJECT takes, the command is refused naming what is in the way
+// and the way on, and the image stays byte for byte; EXTRACT writes what it
+// reads and says the file is damaged and where, with no "OK.". A command
+// that goes on (REN, which writes only the file list; DEL and INJECT away
+// from the damage) answers "OK.", and every other file comes back from
+// EXTRACT as before. A name the disk holds is read one way for the listing
+// and every lookup, and a disk with one bad entry never reads as holding no
+// DOS.
 TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
     using Files = std::vector<std::pair<std::string, int>>; // name, bytes
     // BINBUG: blocks 10-12, 13-14, 15-16; CD2650: blocks 18-20, 21-22, 23-24.
@@ -613,60 +627,93 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
     for (int n = 10; n < 30; n++)
         many.push_back({"F" + std::to_string(n), 100});
     const std::string extracted = "\" is damaged: "; // then where, and the host file written
+    const std::string on = " Copy the disk's files off with EXTRACT, then INJECT them onto a new "
+                           "disk (Create disk in the floppy window, Peripherals > Floppy disk "
+                           "drive(s)...).\n\n";
+    const std::string ok = "OK.\n\n"; // an INJECT's answer goes on with the listing
     const struct {
         const char* machine;
         Files files;
         std::vector<std::string> damage;
         std::vector<std::pair<std::string, std::string>> lines; // the line, its answer
     } cases[] = {
-        // G's chain runs from its first block into the file list.
+        // G's chain runs from its first block into the file list, whose
+        // blocks are the list's: G is read up to there, and every entry of
+        // the list may be written.
         {"BINBUG", many, {"FPOKE A00 0"},
-         {{"DEL G", "Can't delete \"G\": its chain runs into the file list at block $1xx!\n\n"},
-          {"REN G H", "Can't rename \"G\": its chain runs into the file list at block $1xx!\n\n"},
-          {"EXTRACT G", "\"G\" is damaged: its chain runs into the file list at block $1xx!"}}},
+         {{"DEL G", "Can't delete \"G\": its chain runs into the file list at block $1xx!" + on},
+          {"EXTRACT G", "\"G\" is damaged: its chain runs into the file list at block $1xx!"},
+          {"REN G H", ok},
+          {"INJECT NEW.BIN", ok},
+          {"DEL F20", ok},
+          {"REN F21 X", ok}}},
         // B.BIN's first block leads into A.BIN's second.
         {"BINBUG", binbug, {"FPOKE D00 1", "FPOKE D01 2"},
-         {{"DEL B.BIN", "Can't delete \"B.BIN\": block $Bxx is also A.BIN's!\n\n"},
-          {"DEL A.BIN", "Can't delete \"A.BIN\": block $Bxx is also B.BIN's!\n\n"},
-          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": block $Bxx is also A.BIN's!\n\n"},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": block $Bxx is also A.BIN's!" + on},
+          {"DEL A.BIN", "Can't delete \"A.BIN\": block $Bxx is also B.BIN's!" + on},
           {"EXTRACT B.BIN", "\"B.BIN\" is damaged: block $Bxx is also A.BIN's!"},
-          {"EXTRACT", "\"A.BIN\" is damaged: block $Bxx is also B.BIN's!"}}},
+          {"EXTRACT", "\"A.BIN\" is damaged: block $Bxx is also B.BIN's!"},
+          {"REN B.BIN X.BIN", ok}}},
         // B.BIN's last block leads back to its first, its end block one the chain never
         // reaches; then a link that leaves the disk.
         {"BINBUG", binbug, {"FPOKE E00 1", "FPOKE E01 4", "FPOKE 37 27"},
-         {{"DEL B.BIN", "Can't delete \"B.BIN\": its chain of blocks is broken!\n\n"},
-          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": its chain of blocks is broken!\n\n"},
-          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: its chain of blocks loops at block $Exx!"}}},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": its chain of blocks is broken!" + on},
+          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: its chain of blocks loops at block $Exx!"},
+          {"REN B.BIN X.BIN", ok}}},
         {"BINBUG", binbug, {"FPOKE D00 50"},
          {{"EXTRACT B.BIN",
            "\"B.BIN\" is damaged: its chain of blocks leaves the disk at block $Dxx!"}}},
+        // G's chain ends after its second block: 508 of its 5,000 bytes are read.
+        {"BINBUG", {{"G", 5000}, {"C.BIN", 300}}, {"FPOKE B00 FF"},
+         {{"EXTRACT G", "\"G\" is damaged: its chain of blocks ends at block $Bxx, after 2 of its "
+                        "20 blocks!"},
+          {"DEL G", ok}}},
         // The header's last free block is C.BIN's first.
         {"BINBUG", binbug, {"FPOKE 4 1", "FPOKE 5 6"},
          {{"DEL B.BIN", "Can't delete \"B.BIN\": the chain of free blocks ends in block $Fxx, "
-                        "which is also C.BIN's!\n\n"}}},
-        // The header's first free block is A.BIN's second.
+                        "which is also C.BIN's!" + on}}},
+        // The header's first free block is A.BIN's second: the chain from it
+        // never reaches its last block, which B.BIN's blocks are linked on to.
         {"BINBUG", binbug, {"FPOKE 2 1", "FPOKE 3 2"},
          {{"DEL A.BIN",
-           "Can't delete \"A.BIN\": block $Bxx is also in the chain of free blocks!\n\n"},
+           "Can't delete \"A.BIN\": block $Bxx is also in the chain of free blocks!" + on},
           {"INJECT NEW.BIN",
-           "The disk's chain of free blocks is broken: no file can be put on it!\n\n"}}},
+           "The disk's chain of free blocks is broken: no file can be put on it!" + on},
+          {"REN A.BIN X.BIN", ok},
+          {"DEL B.BIN", ok}}},
+        // The first free block leads back to itself.
+        {"BINBUG", binbug, {"FPOKE 1100 1", "FPOKE 1101 8"},
+         {{"INJECT NEW.BIN",
+           "The disk's chain of free blocks loops at block $11xx: no file can be put on it!" +
+               on}}},
         // B.BIN's range starts in A.BIN's last block; A.BIN's in the file list.
         {"CD2650", cd2650, {"FPOKE 5D 3"},
-         {{"DEL B.BIN", "Can't delete \"B.BIN\": block 20 is also A.BIN's!\n\n"},
-          {"DEL A.BIN", "Can't delete \"A.BIN\": block 20 is also B.BIN's!\n\n"},
-          {"REN B.BIN X.BIN", "Can't rename \"B.BIN\": block 20 is also A.BIN's!\n\n"},
-          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: block 20 is also A.BIN's!"}}},
+         {{"DEL B.BIN", "Can't delete \"B.BIN\": block 20 is also A.BIN's!" + on},
+          {"DEL A.BIN", "Can't delete \"A.BIN\": block 20 is also B.BIN's!" + on},
+          {"EXTRACT B.BIN", "\"B.BIN\" is damaged: block 20 is also A.BIN's!"},
+          {"REN B.BIN X.BIN", ok}}},
         {"CD2650", cd2650, {"FPOKE 1C 1", "FPOKE 1D 9"},
          {{"DEL A.BIN",
-           "Can't delete \"A.BIN\": its blocks run into the file list at block 17!\n\n"},
+           "Can't delete \"A.BIN\": its blocks run into the file list at block 17!" + on},
           {"EXTRACT A.BIN",
            "\"A.BIN\" is damaged: its blocks run into the file list at block 17!"}}},
+        // A.BIN's range has no first sector: the disk still holds its DOS
+        // once every good file is deleted.
+        {"CD2650", cd2650, {"FPOKE 1D 0"},
+         {{"DEL B.BIN", ok}, {"DEL C.BIN", ok}, {"DEL A.BIN", ok}, {"INJECT NEW.BIN", ok}}},
         // B's cluster map also takes A's second cluster.
         {"TWIN", twin, {"FPOKE 329 60"},
-         {{"DEL B", "Can't delete \"B\": cluster 1 is also A's!\n\n"},
-          {"DEL A", "Can't delete \"A\": cluster 1 is also B's!\n\n"},
-          {"REN B X", "Can't rename \"B\": cluster 1 is also A's!\n\n"},
-          {"EXTRACT B", "\"B\" is damaged: cluster 1 is also A's!"}}},
+         {{"DEL B", "Can't delete \"B\": cluster 1 is also A's!" + on},
+          {"DEL A", "Can't delete \"A\": cluster 1 is also B's!" + on},
+          {"EXTRACT B", "\"B\" is damaged: cluster 1 is also A's!"},
+          {"REN B X", ok}}},
+        // A name whose padding holds a 0 is the name before it, for every
+        // lookup as for the listing.
+        {"TWIN", twin, {"FPOKE 86 0"},
+         {{"INJECT B", "File already exists on disk!\n\n"},
+          {"INJECT A", "File already exists on disk!\n\n"},
+          {"EXTRACT A", ok},
+          {"REN A X", ok}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.machine) + " " + c.damage[0]);
@@ -681,10 +728,9 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
             fine("DEBUGGER QUIET INJECT " + name);
             fs::remove(projects / name);
         }
-        test_write_file(projects / "NEW.BIN", "new");
         for (const std::string& poke : c.damage)
             fine("DEBUGGER " + poke);
-        // What EXTRACT gives back of each file (damaged ones too).
+        // What EXTRACT gives back of each file (damaged ones too), by name.
         auto extracts = [&] {
             std::string result;
             ask("DEBUGGER QUIET EXTRACT", &result);
@@ -695,11 +741,32 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
             }
             return out;
         };
-        const std::vector<std::string> files = extracts();
-        const std::string dir = fine("DEBUGGER DIR"), bytes = fine("DEBUGGER FPEEK 0 3FFF");
+        std::vector<std::string> files = extracts();
+        std::string dir = fine("DEBUGGER DIR"), bytes = fine("DEBUGGER FPEEK 0 3FFF");
         for (const auto& [line, answer] : c.lines) {
             SCOPED_TRACE(line);
+            std::string command, named; // the file the line names ("" for every file)
+            std::istringstream(line) >> command >> named;
+            if (line.rfind("INJECT ", 0) == 0) test_write_file(projects / named, "new");
             std::string result;
+            if (answer == ok) { // it goes on; no other file changes
+                EXPECT_EQ(ask("DEBUGGER " + line, &result), 0);
+                EXPECT_EQ(result.rfind(ok, 0), 0u) << result;
+                if (line.rfind("EXTRACT ", 0) == 0) {
+                    EXPECT_TRUE(fs::exists(projects / named)) << "extracted under its name";
+                    fs::remove(projects / named);
+                }
+                EXPECT_EQ(fine("DEBUGGER DIR").find("no DOS"), std::string::npos);
+                const std::vector<std::string> now = extracts();
+                for (std::size_t i = 0; i < c.files.size(); i++)
+                    if (c.files[i].first != named) {
+                        EXPECT_TRUE(now[i] == files[i]) << c.files[i].first << "'s EXTRACT changed";
+                    }
+                files = now;
+                dir = fine("DEBUGGER DIR");
+                bytes = fine("DEBUGGER FPEEK 0 3FFF");
+                continue;
+            }
             EXPECT_EQ(ask("DEBUGGER " + line, &result), 10);
             if (answer.find(extracted) == std::string::npos) {
                 EXPECT_EQ(result, answer);
@@ -709,9 +776,8 @@ TEST_F(DiskRefusalsProgram, ACommandWritesOnlyWhatTheFileNamedAloneHolds) {
                           0u)
                     << result;
                 EXPECT_EQ(result.find("OK."), std::string::npos) << result;
-                const std::string named = line.substr(std::string("EXTRACT").size());
                 if (!named.empty()) {
-                    EXPECT_TRUE(fs::exists(projects / named.substr(1)));
+                    EXPECT_TRUE(fs::exists(projects / named));
                 }
             }
             EXPECT_TRUE(fine("DEBUGGER FPEEK 0 3FFF") == bytes) << "the image changed";

@@ -122,15 +122,18 @@ TEST_F(FileWritersProgram, ANameTypedWithAnotherSuffixGetsTheCommandsOwn) {
         test_write_file(projects / (other + theirs), "the user's own\n");
         backed_up(projects / (other + theirs), test_writer_line(w, other + ".txt"));
         // Quotes with nothing between them (*"*" within the port's DEBUGGER),
-        // also before a suffix, or only a blank, name no file, and a quote not
-        // closed names none either: no `"".asm`, ` .asm` or `"abc.asm` is
-        // written, nor read as ASM's source.
+        // also before a suffix, or only a blank (also before a suffix, read
+        // as two words), name no file, and a quote not closed names none
+        // either, a blank after it too (never the hint to type quotes): no
+        // `"".asm`, ` .asm` or `"abc.asm` is written, nor read as ASM's source.
         const std::pair<const char*, const char*> none[] = {
             {"*\"*\"", "\"\" names no file"},
             {"*\"*\".txt", "\"\" names no file"},
             {"*\" *\"", "\" \" names no file"},
             {"*\"abc", "\"abc is not a file name: a name in double quotes ends with the quote"},
-            {"*\"ab*\"c", "\"ab\"c is not a file name"}};
+            {"*\"ab*\"c", "\"ab\"c is not a file name"},
+            {"*\" *\".txt", "\" \" names no file"},
+            {"*\"a b", "\"a"}};
         for (const auto& [typed, said] : none) {
             EXPECT_EQ(send("DEBUGGER \"" + test_writer_line(w, typed) + "\"", &result), 10)
                 << typed << ": " << result;

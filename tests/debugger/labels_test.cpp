@@ -280,6 +280,15 @@ TEST_F(LabelsTest, SymbolCommands) {
         {"SAVESYM", "Save symbol table as filename\nUsage: SAVESYM <filename>\n\n"},
         {"LOADSYM a b", "A file name with blanks goes in double quotes (\"my file\").\nLoad symbol "
                         "table from filename\nUsage: LOADSYM [<filename>]\n\n"},
+        // A name in quotes read as more words than the command takes: quotes
+        // with only a blank before a suffix, a quote not closed, a word too many.
+        {"SAVESYM \" \".sym", "\" \" names no file: type a file name between the quotes.\n\n"},
+        {"LOADSYM \"a b", "\"a b is not a file name: a name in double quotes ends with the quote "
+                          "that closes it (\"my file\").\n\n"},
+        {"SAVESYM \"a b\".sym", "\"a b\".sym is not a file name: a name in double quotes ends "
+                               "with the quote that closes it (\"my file\").\n\n"},
+        {"LOADSYM a \"b c\"", "LOADSYM takes one word at most: \"b c\" is one too many.\nLoad "
+                              "symbol table from filename\nUsage: LOADSYM [<filename>]\n\n"},
         {"CLEARSYM", "OK.\n\n"},
         {"CLEARSYM", "No user-defined labels to clear!\n\n"},
     });
