@@ -857,11 +857,12 @@ TEST_F(ChangedMediaTest, AKeptDiskSaysWhatItMeetsWhenItComesBack) {
 // (it resumes that older autosave and writes the autosave at its quit): which
 // copy is newer is told by what each was made from, never by which file was
 // written last. Untouched, the autosave's copy is the one today's was made
-// from: today's comes back over it. Written on too (or today's kept by a
-// build that notes nothing of what its disks were made from), neither is
-// called older: the autosave's stays in the drive and today's is saved
-// beside it as another version, both named with the files each holds that
-// the other does not. Once the disk in the drive is ejected nothing comes
+// from: today's comes back over it. Written on too (its autosave then
+// carries no note of what it was made from), or today's kept by a build that
+// notes nothing, neither is called older, nor "neither made from the other":
+// which is newer is not known; the autosave's stays in the drive and today's
+// is saved beside it, both named with the files each holds that the other
+// does not. Once the disk in the drive is ejected nothing comes
 // into the drive unasked.
 struct BuildInBetween {
     const char* name;
@@ -880,7 +881,7 @@ class KeptDiskCopies : public ChangedMediaTest,
 TEST_P(KeptDiskCopies, TheNewerCopyComesBackAndNoneIsCalledOlderThatIsNot) {
     const BuildInBetween& row = IN_BETWEEN[GetParam()];
     const fs::path games = home.path() / "Games", disks = games / "AUTOSAVE.DISKS",
-                   note = home.path() / "Configs" / "DiskLineage", away = home.path() / "away";
+                   note = home.path() / "Configs" / "DiskLineage2", away = home.path() / "away";
     std::string said;
     const auto quit = [&](int rc) {
         EXPECT_EQ(send("QUIT", &said), rc) << said;
@@ -929,11 +930,15 @@ TEST_P(KeptDiskCopies, TheNewerCopyComesBackAndNoneIsCalledOlderThatIsNot) {
         EXPECT_FALSE(fs::exists(games / "a-other-version.raw"));
     } else {
         const fs::path version = games / "a-other-version.raw";
-        EXPECT_TRUE(printed("Two versions of the disk of drive 0 (\"" + at("a.raw") +
-                            "\") met, neither made from the other: the one in drive 0 stays, and "
-                            "the one the file \"" + disks.string() + "\" kept is saved as \"" +
+        // The autosave the build in between wrote, or the record, carries no
+        // note: which is newer is not known, never "neither made from the other".
+        EXPECT_TRUE(printed("Two copies of the disk of drive 0 (\"" + at("a.raw") +
+                            "\") met, and which is newer is not known (one carries no note of "
+                            "what it was made from): the one in drive 0 stays, and the one the "
+                            "file \"" + disks.string() + "\" kept is saved as \"" +
                             version.string() + "\""))
             << log();
+        EXPECT_EQ(log().find("neither made from the other"), std::string::npos) << log();
         EXPECT_TRUE(printed(std::string(row.writes ? " Only the one in drive 0 holds LATER.TXT." : "") +
                             " Only the one saved holds TODAY.TXT."))
             << log();
