@@ -170,8 +170,10 @@ namespace {
 // shape as version 1 under another name (Configs/DiskLineage), each copy
 // with the last 32 images it was made from at any distance; taken up as
 // links, they answer as they did. A year of daily use with a save every
-// three minutes, eight hours a day, notes about 58,000 copies: about 1 MB,
-// noted in about 30 ms and asked in about 10 ms (bench/disk_lineage_bench.cpp).
+// three minutes, eight hours a day, notes 58,400 copies: a note of 993 KB;
+// noting one more save (the note written whole) takes about 36 ms, and a
+// start's question (the note read, then a walk back a year of generations)
+// about 17 ms (bench/disk_lineage_bench.cpp, measured on the build machine).
 constexpr char MAGIC[] = "Brindlemox disk lineage\n";
 constexpr u8 VERSION = 2, OLD_VERSION = 1;
 constexpr std::size_t MOST_BYTES = 64u << 20;
