@@ -358,13 +358,16 @@ CopyOrder disk_file_order(int drive, const u8* image, std::size_t size,
     if (in_file == here.holds) return CopyOrder::same;
     const DiskLineage& note = disk_lineage_home();
     const DiskHash took_from_file = drive_ok(drive) ? took[drive].file : 0;
+    // Written since by another program (even back to a copy the disk was
+    // made from: the user's own choice) while the disk stayed as it was in
+    // the file: newer.
+    if (took_from_file != 0 && here.holds == took_from_file) return CopyOrder::first_newer;
     // The file as the drive left it, or one the disk was made from: older.
     if (in_file == took_from_file || note.made_from(here, in_file)) return CopyOrder::second_newer;
-    // Saved from a copy made from the disk, or written by another program
-    // while the disk stayed as it was in the file: newer.
+    // Saved from a copy made from the disk (at a breakpoint, the autosave
+    // not written since): newer.
     const DiskCopy there{in_file, note.parents(in_file), note.knows(in_file)};
-    if (note.made_from(there, here.holds) || (took_from_file != 0 && here.holds == took_from_file))
-        return CopyOrder::first_newer;
+    if (note.made_from(there, here.holds)) return CopyOrder::first_newer;
     return CopyOrder::neither;
 }
 

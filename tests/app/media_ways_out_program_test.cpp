@@ -1085,7 +1085,8 @@ struct KeptCopiesRow {
     int days;          // days in a row, each quit at a breakpoint
     int file;          // the disk's file written by another program: 0 not;
                        // 1 after a quit with the disk as saved; 2 after one
-                       // with a change of the drive's own; 3 during the run
+                       // with a change of the drive's own; 3 during the run;
+                       // 4 cut short after a quit (no disk the drive takes)
     bool note_blocked; // a folder where the note is written
     const char* newest; // what the drive holds after it (a file on the disk)
 };
@@ -1095,6 +1096,7 @@ const KeptCopiesRow KEPT_COPIES[] = {
     {"FileWrittenOutsideAfterAQuit", 0, 0, 1, false, "Z"},
     {"FileWrittenOutsideWhileTheDriveHeldAChange", 0, 0, 2, false, "B"},
     {"FileWrittenOutsideDuringTheRunThenOpened", 0, 0, 3, false, "Z"},
+    {"FileCutShortOutsideAfterAQuit", 0, 0, 4, false, "NOTE"},
     {"NoteCannotBeWritten", 0, 2, 0, true, "DAY1"},
 };
 class KeptCopiesTable : public ChangedMediaTest,
@@ -1134,6 +1136,7 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
         EXPECT_EQ(wait_exit(), 0) << log();
     }
     if (row.file == 1 || row.file == 2) fs::copy_file(other, a, fs::copy_options::overwrite_existing);
+    if (row.file == 4) test_write_file(a, std::string(100, 'x'));
     if (row.note_blocked) {
         fs::remove(note);
         fs::create_directories(note / "in the way");
@@ -1190,6 +1193,15 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
                             "\" of the disk in drive 0 now holds another version of it"))
             << log();
         EXPECT_TRUE(printed("EJECTDISK 0 drops its changes")) << log();
+    }
+    if (row.file == 4) {
+        // No disk the drive takes: the drive's copy stays, and the start says why.
+        EXPECT_TRUE(printed("The disk in drive 0 stays as it is: its file \"" + a.string() +
+                            "\" is no disk the drive takes now (its 100 bytes are not a BINBUG "
+                            "disk)."))
+            << log();
+    }
+    if (row.file == 2 || row.file == 4) {
         EXPECT_EQ(send("QUIT", &said), 5) << said;
         EXPECT_NE(said.find("Changed disks not saved: drive 0"), std::string::npos) << said;
     } else if (row.file) {
