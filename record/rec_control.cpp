@@ -550,6 +550,15 @@ void rec_files_in_use(std::vector<FileInUse>* out) {
                         file_identity_at(files[i]), files[i]});
 }
 
+bool rec_writes_file(const std::string& host) {
+    const FileIdentity at = file_identity_at(host);
+    if (!at.known) return false;
+    std::vector<FileInUse> files;
+    rec_files_in_use(&files);
+    return std::any_of(files.begin(), files.end(),
+                       [&at](const FileInUse& f) { return file_identity_same(f.id, at); });
+}
+
 std::string rec_take_refusal() {
     std::string why;
     why.swap(refusal);
