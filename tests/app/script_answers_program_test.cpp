@@ -793,6 +793,29 @@ TEST_F(PortClients, AQuitSaysThePagesThatWaitOnceAsTheyAreNow) {
     ::close(a);
 }
 
+// A take made from a fresh home through the port alone: a state saved under
+// a recording's name, played held by a pause, recorded on from there. What
+// it recorded plays back as a recording.
+TEST_F(PortClients, ATakeRecordedOnFromAStateUnderARecordingsNamePlaysBack) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    const std::string take = (home.path() / "take.cor").string();
+    int a = -1;
+    std::string said;
+    for (const std::string& line : {"SAVEAS " + take, std::string("PAUSE"), "OPEN " + take,
+                                   std::string("MENU MACRO.STARTRECORDING"),
+                                   std::string("UNPAUSE")})
+        ASSERT_EQ(on(&a, line, &said), 0) << line << ": " << said;
+    const std::uintmax_t saved = fs::file_size(take);
+    EXPECT_TRUE(wait_until([&] { return fs::file_size(take) > saved; })) << log();
+    EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 0) << said;
+    EXPECT_EQ(on(&a, "OPEN " + take, &said), 0) << said;
+    EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 0) << said << ": it did not play";
+    EXPECT_EQ(on(&a, "QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    ::close(a);
+}
+
 // A script the program runs (here its start-up script) connects when it
 // sends its first command: made after what a closed connection left was
 // owed, it is still owed none of it, as its own commands began nothing that
