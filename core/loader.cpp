@@ -731,8 +731,13 @@ bool refused_before_it_ends_anything(const LoadRequest& r) {
         ui_warning(text);
         return true;
     }
+    // A file loaded again into the machine it was opened on (a recent file)
+    // is judged there: what depends on the machine is left to its load,
+    // once that machine is set up.
+    const bool another_machine = r.memmap >= 0 && !kind_names_its_machine(kind) &&
+                                 static_cast<u32>(r.memmap) != memmap;
     if (kind_is_medium(kind)) {
-        if (medium_taken(kind)) return false;
+        if (another_machine || medium_taken(kind)) return false;
         warn_wrong_guest(kind, r.length);
         return true;
     }
@@ -742,6 +747,7 @@ bool refused_before_it_ends_anything(const LoadRequest& r) {
     };
     switch (kind) {
     case KIND_BIN: {
+        if (another_machine) return false;
         LoadRequest copy;
         copy.kind = r.kind;
         copy.length = r.length;
