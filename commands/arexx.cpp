@@ -45,7 +45,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -139,7 +138,11 @@ void run_as_item(ArexxCall& call, const CmdRow& row, CmdCall how = {CmdFrom::SCR
     const bool failed = file_load_take_result() == LOAD_FAILED;
     if (call.rc == 0 && (failed || !kept.empty()))
         failed_load(call, name.c_str(), kept.empty() ? file_load_refusal() : kept);
-    if (const CmdFailure failure = cmd_take_failure(); call.rc == 0 && !failure.what.empty())
+    // A failure the answer leads with already (a take's end, reported) is
+    // said once: the code alone.
+    if (const CmdFailure failure = cmd_take_failure(); call.rc == 0 && failure.said)
+        call.rc = 10;
+    else if (call.rc == 0 && !failure.what.empty())
         failed_with(call, (name + ": " + failure.what).c_str(), failure.why);
 }
 void run_as_item(ArexxCall& call, Cmd cmd, CmdCall how = {CmdFrom::SCRIPT}) {
@@ -382,7 +385,7 @@ void cmd_debugger(ArexxCall& call) {
 }
 
 // ---- files -----------------------------------------------------------------------------------
-// The REQUEST commands, and OPEN or CLIENT without a name, ask the user on purpose: their requesters are shown
+// The REQUEST commands, and CLIENT without a name, ask the user on purpose: their requesters are shown
 // even though a command of the port is running.
 struct AskingTheUser {
     const bool was = ui_unattended;
@@ -392,24 +395,19 @@ struct AskingTheUser {
 
 void cmd_open_file(ArexxCall& call) {
     const std::string name = arg_text(call, 0);
+    // A command of the port never waits on a requester: the file is named.
     if (name.empty()) {
-        const AskingTheUser asking; // without a name: the load requester asks for one
-        const int result = file_open_with_requester();
-        if (result < 0)
-            reply(call, 5, "OPEN: cancelled\n");
-        else if (result == LOAD_FAILED)
-            failed_with(call, "OPEN: there was a problem opening the file", file_load_refusal());
+        reply(call, 10, "OPEN: required argument missing (the file to open: OPEN <file>)\n");
         return;
     }
     if (name.size() >= FILE_NAME_SIZE) {
         failed_with(call, "OPEN: there was a problem opening the file", "name too long");
         return;
     }
-    // A file that is there ends what records or plays before it is read (a
-    // recording's own file read whole); one that is not loads nothing and
-    // leaves it running.
-    struct stat st;
-    if (::stat(path_to_host(name.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode)) rec_stop_all();
+    // A file the recorders write (the take's own) is read whole: they end
+    // first. Anything else ends what records or plays only once the loader
+    // takes it, so a load that loads nothing leaves it running.
+    if (rec_writes_file(path_to_host(name.c_str()))) rec_stop_all();
     if (!file_load_request(load_request_chosen(name.c_str())))
         failed_load(call, "OPEN", file_load_refusal());
 }

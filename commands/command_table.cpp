@@ -935,8 +935,8 @@ namespace {
 CmdFailure last_failure;
 } // namespace
 
-void cmd_action_failed(const char* what, const std::string& why) {
-    if (last_failure.what.empty()) last_failure = {what, why};
+void cmd_action_failed(const char* what, const std::string& why, bool said) {
+    if (last_failure.what.empty()) last_failure = {what, why, said};
 }
 
 CmdFailure cmd_take_failure() {

@@ -554,8 +554,9 @@ inline const char* cmd_run(Cmd cmd, const CmdCall& call = {}) {
 // each action; taking it forgets it too (`what` is "" when none failed).
 struct CmdFailure {
     std::string what, why;
+    bool said = false; // `why` leads the answer already, as what the thing's end reported
 };
-void cmd_action_failed(const char* what, const std::string& why);
+void cmd_action_failed(const char* what, const std::string& why, bool said = false);
 CmdFailure cmd_take_failure();
 
 // The toolbars: the row behind each button (bar 1 buttons 1..8, bar 2 buttons

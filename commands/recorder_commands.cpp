@@ -12,12 +12,15 @@ namespace {
 // Runs a recorder's action: what it could not write (not a cancelled
 // requester) is the action's failure.
 // With `own` false what it could not write is another's, told to them
-// (a take another began, which this action ends).
-template <typename Run> void failing_as(const char* what, Run run, bool own = true) {
+// (a take another began, which this action ends). With `reported` what it
+// could not write was reported as the take's end, which leads the answer:
+// the action fails without saying it again.
+template <typename Run>
+void failing_as(const char* what, Run run, bool own = true, bool reported = false) {
     rec_take_refusal(); // only this action's
     run();
     if (const std::string why = rec_take_refusal(); !why.empty() && own)
-        cmd_action_failed(what, why);
+        cmd_action_failed(what, why, reported);
 }
 } // namespace
 
@@ -67,5 +70,5 @@ void act_stop_recorders(const CmdRow&, const CmdCall&) {
     // where this stop's answer is the one owed to a beginner that closed.
     const UiActor began = rec_take_owner();
     const bool own = began.port_client == ui_actor().port_client || ui_answer_hears(began);
-    failing_as("the recording was not written whole", [] { rec_stop_all(); }, own);
+    failing_as("the recording was not written whole", [] { rec_stop_all(); }, own, true);
 }

@@ -683,6 +683,148 @@ int load_kind(LoadRequest& r) {
     }
 }
 
+// Whether the machine that runs takes a medium of `kind` (as load_medium asks).
+bool medium_taken(int kind) {
+    const MachineTraits& t = machine_traits();
+    switch (kind) {
+    case KIND_WAV:
+    case KIND_8SVX:
+    case KIND_AIFF:
+        return t.cassette;
+    case KIND_MDCR:
+        return t.mdcr;
+    case KIND_RAW:
+        return t.disk_images == DiskImages::RAW;
+    case KIND_IMG:
+    case KIND_TWIN:
+        return t.disk_images == DiskImages::TWIN;
+    case KIND_PAP:
+        return device_link.papertape_units != 0;
+    default:
+        return false;
+    }
+}
+
+// `check` run over the request's bytes as the shared file buffer, which
+// keeps what plays from it meanwhile: the buffer is given back as it was.
+template <typename Check> bool over_bytes_lent(const LoadRequest& r, Check check) {
+    u8* const was = filebuf;
+    const u32 was_length = filebuf_length, was_cursor = filebuf_cursor;
+    filebuf = const_cast<u8*>(r.data);
+    filebuf_length = r.length;
+    filebuf_cursor = 0;
+    const bool taken = check();
+    filebuf = was;
+    filebuf_length = was_length;
+    filebuf_cursor = was_cursor;
+    return taken;
+}
+
+// What the kind's load would refuse in the bytes read, found before anything
+// that runs (a playback, a take, a printout) is ended for it: true after the
+// refusal was said as the kind's load says it. The kind's load checks again;
+// what it alone can tell (a changed disk kept, a medium's own contents, a
+// load address asked for) is left to it.
+bool refused_before_it_ends_anything(const LoadRequest& r) {
+    const int kind = r.kind;
+    const auto unsupported = [&r] {
+        ui_warning(cat_str(1219, "This file format is not supported for loading!"));
+        if (says_cant_load(r))
+            con_printf("%s \"%s\" (no loader takes a file of this kind)!\n\n",
+                       cat_str(428, "Can't load"), r.path.c_str());
+        return true;
+    };
+    if (kind < 0 || kind >= FILE_KINDS) return unsupported();
+    if (loader_reader_missing(kind)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s files cannot be loaded yet!", kind_names[kind]);
+        ui_warning(text);
+        return true;
+    }
+    // A file loaded again into the machine it was opened on (a recent file)
+    // is judged there: what depends on the machine is left to its load,
+    // once that machine is set up.
+    const bool another_machine = r.memmap >= 0 && !kind_names_its_machine(kind) &&
+                                 static_cast<u32>(r.memmap) != memmap;
+    if (kind_is_medium(kind)) {
+        if (another_machine || medium_taken(kind)) return false;
+        warn_wrong_guest(kind, r.length);
+        return true;
+    }
+    const auto corrupt = [kind] {
+        warn_corrupt(kind_names[kind]);
+        return true;
+    };
+    switch (kind) {
+    case KIND_BIN: {
+        if (another_machine) return false;
+        LoadRequest copy;
+        copy.kind = r.kind;
+        copy.length = r.length;
+        copy.data = r.data;
+        if (!over_bytes_lent(r, [&copy] { return identify_and_accept(copy); })) return true;
+        if (copy.game_row < 0 || copy.game_row >= KNOWN_GAMES) return false;
+        const KnownGame& g = known_games_db[copy.game_row];
+        const auto refused = machine_ops(g.machine).image_refused;
+        if (const char* why = refused ? refused(g, r.length) : nullptr) {
+            ui_warning(why);
+            return true;
+        }
+        return false;
+    }
+    case KIND_COS:
+    case KIND_COR: {
+        std::string error;
+        if (state_check(r.data, r.length, &error)) return false;
+        ui_warning(error.empty() ? "Corrupt COS/COR file!" : error.c_str());
+        return true;
+    }
+    case KIND_AOF:
+        if (r.length > 0 && r.data[0] == ':' &&
+            over_bytes_lent(r, [&r] { return objfile_parse(r.length, OBJ_AOF) != 0; }))
+            return false;
+        return corrupt();
+    case KIND_TVC:
+        if (r.length < TVC_HEADER_SIZE || r.data[0] != 2 ||
+            be16(r, 1) + (r.length - TVC_HEADER_SIZE) > GUEST_MEMORY_SIZE)
+            return corrupt();
+        return false;
+    case KIND_EOF:
+    case KIND_CMD:
+    case KIND_MOD:
+    case KIND_IMAG: {
+        const ProgramReader* reader = loader_program_reader(kind);
+        if (reader && over_bytes_lent(r, [&r, reader] { return reader->parse(r.length) != 0; }))
+            return false;
+        return corrupt();
+    }
+    case KIND_HEX: {
+        // Read as its load reads it: line by line.
+        std::string text =
+            text_lf_lines(std::string(reinterpret_cast<const char*>(r.data), r.length));
+        LoadRequest lines;
+        lines.data = reinterpret_cast<const u8*>(text.data());
+        lines.length = static_cast<u32>(text.size());
+        if (!text.empty() && text[0] == ':' &&
+            over_bytes_lent(lines, [&lines] { return objfile_parse(lines.length, OBJ_HEX) != 0; }))
+            return false;
+        return corrupt();
+    }
+    case KIND_BPNF:
+        return r.length == 0 || r.data[0] != 'B' ? corrupt() : false;
+    case KIND_SMS:
+        if (r.length > 0 && r.data[0] == 18 &&
+            over_bytes_lent(r, [&r] { return file_parse_sms(r.length) != 0; }))
+            return false;
+        return corrupt();
+    case KIND_ASM:
+    case KIND_SYM:
+        return false;
+    default:
+        return unsupported();
+    }
+}
+
 } // namespace
 
 u32 load_kind_max_size(int kind) {
@@ -896,6 +1038,7 @@ int load_file(LoadRequest r, bool report_missing, bool* finished) {
             con_printf("%s \"%s\" (%s)!\n\n", cat_str(428, "Can't load"), r.path.c_str(), why);
         return failed();
     }
+    if (refused_before_it_ends_anything(r)) return failed();
     if (!taken_beside(r.kind)) {
         // What runs is replaced: its outputs in progress (a recording, a
         // page half printed) are finished first, under its own name.

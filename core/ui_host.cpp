@@ -435,8 +435,20 @@ UiRunOwner::~UiRunOwner() {
     run_owner = outer_;
 }
 
+// The reports said anew as they change (the printer's pages that wait) are
+// out of date once the way out says what becomes of what they speak of: no
+// answer carries them from here on.
+static void forget_said_anew(Held& held) {
+    std::erase_if(held.reported, [](const Report& r) { return !r.kind.empty(); });
+}
+
 UiAnswerEndsProgram::UiAnswerEndsProgram() {
     program_ends++;
+    forget_said_anew(answer);
+    for (auto& [client, c] : open_clients)
+        forget_said_anew(c->held);
+    for (auto& [after, o] : owed)
+        forget_said_anew(o);
 }
 UiAnswerEndsProgram::~UiAnswerEndsProgram() {
     program_ends--;

@@ -211,6 +211,8 @@ void ui_report_in_run(const std::string& text, const char* kind = nullptr);
 // SYS): what the things others began report as they end goes into its
 // answer too, as no later answer can carry it, besides being held for
 // their beginners (who hear it in the answer to a command sent meanwhile).
+// A report said anew as it changes, held for any answer, is dropped then:
+// the way out says what becomes of what it spoke of, as it is now.
 class UiAnswerEndsProgram {
   public:
     UiAnswerEndsProgram();

@@ -35,6 +35,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 char rec_picture_name[FILE_NAME_SIZE];
 
@@ -550,6 +551,15 @@ void rec_files_in_use(std::vector<FileInUse>* out) {
                         file_identity_at(files[i]), files[i]});
 }
 
+bool rec_writes_file(const std::string& host) {
+    const FileIdentity at = file_identity_at(host);
+    if (!at.known) return false;
+    std::vector<FileInUse> files;
+    rec_files_in_use(&files);
+    return std::any_of(files.begin(), files.end(),
+                       [&at](const FileInUse& f) { return file_identity_same(f.id, at); });
+}
+
 std::string rec_take_refusal() {
     std::string why;
     why.swap(refusal);
@@ -654,10 +664,15 @@ void rec_start(int kind) {
         // fails leaves the recording as it was. The rest is appended as it is made.
         const std::string host = path_to_host(file_name_buffer);
         const u32 played = filebuf_cursor < rec_length ? filebuf_cursor : rec_length;
+        // A state saved under a recording's name plays as one with nothing
+        // recorded yet: what is recorded on makes it one, its header too,
+        // or the loader would take it for a state with bytes after its end.
+        std::vector<u8> part(filebuf, filebuf ? filebuf + played : filebuf);
+        if (part.size() >= STATE_HEADER_SIZE && part[0] == STATE_MAGIC) part[2] = 1;
         std::string error;
         {
             const FileUseOwnWrite own(FileUse::playback);
-            if (!file_write_replace(host, filebuf, filebuf ? played : 0, &error)) {
+            if (!file_write_replace(host, part.data(), part.size(), &error)) {
                 warn_replace_error(host, error);
                 return;
             }

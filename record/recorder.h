@@ -44,6 +44,9 @@ std::vector<std::string> rec_running_files();
 // The same as files in use (core/files_in_use.h): no other writer replaces
 // them, the outputs not written yet included.
 void rec_files_in_use(std::vector<FileInUse>* out);
+// Whether the file at the host path `host` is one the recorders write now
+// (the take's own, an output of what plays), by its identity.
+bool rec_writes_file(const std::string& host);
 // Why the last Save state, Start recording or picture asked for did nothing
 // (the recording being played could not be recorded over, a file could not
 // be written; not a cancelled requester), or what of a stopped recording was

@@ -351,15 +351,16 @@ class PortClients : public ProgramTest {
     // A's SETMACHINE PIPBUG begins a printout on connection `*a`, on which
     // the guest then prints a line; the pictures' folder is a file, so saving
     // its page fails: that failure.
-    std::string print_a_line(int* a) {
+    std::string print_a_line(int* a, bool on_and_on = false) {
         std::string said;
         EXPECT_LE(on(a, "SETMACHINE PIPBUG", &said), 5) << said;
         fs::remove_all(pictures);
         test_write_file(pictures, "not a folder\n");
         EXPECT_EQ(on(a, "PAUSE", &said), 0) << said;
         // $500: LODI,R0 'A'; WRTE,R0 $19; the same for CR and LF; BCTR,UN $50C.
+        // With `on_and_on` it branches back to $500 (BCTR,UN $500): it prints on.
         const unsigned line[] = {0x04, 0x41, 0xD4, 0x19, 0x04, 0x0D, 0xD4,
-                                 0x19, 0x04, 0x0A, 0xD4, 0x19, 0x1B, 0x7E};
+                                 0x19, 0x04, 0x0A, 0xD4, 0x19, 0x1B, on_and_on ? 0x72u : 0x7Eu};
         char poke[32];
         for (unsigned i = 0; i < std::size(line); i++) {
             std::snprintf(poke, sizeof poke, "DEBUGGER \"E %X %02X\"", 0x500 + i, line[i]);
@@ -367,9 +368,11 @@ class PortClients : public ProgramTest {
         }
         EXPECT_EQ(on(a, "DEBUGGER \"E IAR 500\"", &said), 0) << said;
         EXPECT_EQ(on(a, "UNPAUSE", &said), 0) << said;
-        EXPECT_TRUE(wait_until([&] {
-            return on(a, "DEBUGGER \"V CPU\"", &said) == 0 && said.find("IAR: $050C") != said.npos;
-        })) << said;
+        if (!on_and_on) {
+            EXPECT_TRUE(wait_until([&] {
+                return on(a, "DEBUGGER \"V CPU\"", &said) == 0 && said.find("IAR: $050C") != said.npos;
+            })) << said;
+        }
         return "Can't write to " + (pictures / "Printer-1.ilbm").string() + ": Not a directory!";
     }
     // A's take on connection `*a`: its playback of take.cor, recorded on from
@@ -443,17 +446,30 @@ TEST_F(PortClients, WhatAThingsEndReportsGoesToWhoeverBeganIt) {
         ::close(a);
         ::close(b);
     }
-    // A load that loads nothing (a file that is not there) leaves what runs
-    // alone: A's playback goes on, and A's own stop says what it could not write.
-    {
+    // A load that loads nothing leaves what runs alone, whatever refuses the
+    // file: A's playback goes on, and A's own stop says what it could not
+    // write, once.
+    const std::string state = test_read_file(games / "s.cos");
+    test_write_file(games / "empty.cor", "");
+    test_write_file(games / "no kind.xyz", "some text\n");
+    test_write_file(games / "short.cor", state.substr(0, state.size() / 2));
+    test_write_file(games / "short.cos", state.substr(0, state.size() - 1));
+    test_write_file(games / "bad.hex", ":nothing of an object file\n");
+    test_write_file(games / "unreadable.cos", state);
+    fs::permissions(games / "unreadable.cos", fs::perms::none);
+    std::vector<std::string> refused = {"nothere.cor", "empty.cor", "no kind.xyz", "short.cor",
+                                        "short.cos",   "bad.hex"};
+    if (::geteuid() != 0) refused.push_back("unreadable.cos"); // root reads it all the same
+    for (const std::string& file : refused) {
+        SCOPED_TRACE("B's OPEN of " + file);
         int a = -1, b = -1;
         std::string said;
         const std::string failed = a_plays(&a);
-        EXPECT_EQ(on(&b, "OPEN " + (games / "nothere.cor").string(), &said), 10) << said;
+        EXPECT_EQ(on(&b, "OPEN \"" + (games / file).string() + "\"", &said), 10) << said;
         EXPECT_EQ(said.find(failed), std::string::npos) << said;
-        expect_next(&a, "", "A after B's OPEN of a file that is not there");
+        expect_next(&a, "", "A after B's OPEN of a file it does not load");
         EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 10) << said;
-        EXPECT_EQ(said.rfind(failed, 0), 0u) << said;
+        EXPECT_EQ(said, failed + "\n");
         ::close(a);
         ::close(b);
     }
@@ -751,6 +767,53 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
         }
         EXPECT_TRUE(tried) << "the beginner's request was answered before the QUIT three times";
     }
+}
+
+// A printout whose pages fail again and again while the guest prints on: the
+// pages that wait are said anew as they grow, and the QUIT of its beginner
+// says them once, as the way out leaves them (kept for the next start), never
+// also as they waited before.
+TEST_F(PortClients, AQuitSaysThePagesThatWaitOnceAsTheyAreNow) {
+    ASSERT_NO_FATAL_FAILURE(set_up());
+    int a = -1;
+    std::string said;
+    const std::string failed = print_a_line(&a, true);
+    const std::string pages = "Printed pages not saved: ";
+    // Its pages wait, said to it; then more pages fail while it asks nothing.
+    EXPECT_TRUE(wait_until([&] {
+        return on(&a, "GETMACHINE", &said) == 5 && said.find(pages) != std::string::npos;
+    })) << said;
+    const std::size_t before = log().size();
+    EXPECT_TRUE(wait_until([&] { return log().find(pages, before) != std::string::npos; }))
+        << log().substr(before);
+    EXPECT_EQ(on(&a, "QUIT", &said), 5) << said;
+    EXPECT_EQ(count_of(said, pages), 1) << said;
+    EXPECT_NE(said.find("the autosave keeps them for the next start."), std::string::npos) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    ::close(a);
+}
+
+// A take made from a fresh home through the port alone: a state saved under
+// a recording's name, played held by a pause, recorded on from there. What
+// it recorded plays back as a recording.
+TEST_F(PortClients, ATakeRecordedOnFromAStateUnderARecordingsNamePlaysBack) {
+    ASSERT_TRUE(start({"PORTNAME", "E2E"}));
+    ASSERT_TRUE(port_up()) << log();
+    const std::string take = (home.path() / "take.cor").string();
+    int a = -1;
+    std::string said;
+    for (const std::string& line : {"SAVEAS " + take, std::string("PAUSE"), "OPEN " + take,
+                                   std::string("MENU MACRO.STARTRECORDING"),
+                                   std::string("UNPAUSE")})
+        ASSERT_EQ(on(&a, line, &said), 0) << line << ": " << said;
+    const std::uintmax_t saved = fs::file_size(take);
+    EXPECT_TRUE(wait_until([&] { return fs::file_size(take) > saved; })) << log();
+    EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 0) << said;
+    EXPECT_EQ(on(&a, "OPEN " + take, &said), 0) << said;
+    EXPECT_EQ(on(&a, "MENU MACRO.STOP", &said), 0) << said << ": it did not play";
+    EXPECT_EQ(on(&a, "QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+    ::close(a);
 }
 
 // A script the program runs (here its start-up script) connects when it

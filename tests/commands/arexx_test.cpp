@@ -239,6 +239,9 @@ TEST_F(Arexx, RefusalsAnswerWithTheirCodeAndReason) {
         {"OPEN /no/such/file.bin", 10,
          "OPEN: there was a problem opening the file \"/no/such/file.bin\" (not found)\n"},
         {"OPEN /tmp", 10, "OPEN: there was a problem opening the file \"/tmp\" (a directory)\n"},
+        // No requester is opened for a name not given.
+        {"OPEN", 10, "OPEN: required argument missing (the file to open: OPEN <file>)\n"},
+        {"OPEN \"\"", 10, "OPEN: required argument missing (the file to open: OPEN <file>)\n"},
         {"SAVEAS /no/such/drawer/x.cos", 10,
          "SAVEAS: can't save the state (can't create a file beside /no/such/drawer/x.cos:"},
     };
@@ -434,10 +437,16 @@ TEST_F(UiHostAnswers, AnAnswerSaysEachReportOnceAndKeepsTheCause) {
     std::vector<Said> many{{"The cause!"}};
     for (int i = 0; i < 2000; i++)
         many.push_back({"Line " + std::to_string(i) + " of what followed it, 48 bytes long."});
+    std::vector<Said> more{{"The second cause!"}};
+    for (int i = 0; i < 1000; i++)
+        more.push_back({"Line " + std::to_string(i) + " of what followed the second, 48 long."});
     struct Row {
         const char* name;
         std::vector<Said> said; // while the guest runs, in this order
         std::function<void(const std::string& answer)> check;
+        // Then, where the beginner closed, what a second one's thing says,
+        // begun on the next connection, which closes too.
+        std::vector<Said> second_said = {};
     };
     const std::vector<Row> rows = {
         {"a report said again after another",
@@ -468,23 +477,53 @@ TEST_F(UiHostAnswers, AnAnswerSaysEachReportOnceAndKeepsTheCause) {
              EXPECT_EQ(dropped + count_of(answer, " of what followed it"), 2000);
              EXPECT_TRUE(answer.ends_with("Line 1999 of what followed it, 48 bytes long.\ndone\n"));
          }},
+        // What two connections that closed one after the other are owed is
+        // kept within 64 KiB in all, each first report kept.
+        {"more than 64 KiB owed from two beginners gone", many,
+         [](const std::string& answer) {
+             EXPECT_LT(answer.size(), 70000u);
+             EXPECT_EQ(answer.rfind("The cause!\n(", 0), 0u) << answer.substr(0, 200);
+             const std::size_t left = answer.find(" more lines reported after this one left out "
+                                                  "here; the console shows them.)\n");
+             ASSERT_NE(left, std::string::npos) << answer.substr(0, 200);
+             const int dropped = std::stoi(answer.substr(12, left - 12));
+             EXPECT_EQ(count_of(answer, "The second cause!\n"), 1) << answer.substr(0, 200);
+             EXPECT_EQ(dropped + count_of(answer, " of what followed"), 3000);
+             EXPECT_TRUE(answer.ends_with("Line 999 of what followed the second, 48 long.\ndone\n"));
+         },
+         more},
     };
     for (const bool closes : {false, true}) {
         for (const Row& row : rows) {
+            if (!row.second_said.empty() && !closes) continue;
             SCOPED_TRACE(std::string(row.name) + (closes ? ", its beginner closed" : ""));
             ui_host_defaults();
             ui_port_client_came(1, false);
             std::string result;
             ui_unattended_run(begins, "", &result, 1);
-            if (closes) ui_port_client_gone(1);
-            {
-                const UiRunReports guest_runs;
-                const UiRunOwner owner(began);
-                for (const Said& s : row.said)
-                    ui_report_in_run(s.text, s.kind);
+            const UiActor first = began;
+            const bool two = !row.second_said.empty();
+            if (two) { // the second beginner, connected before the first closes
+                ui_port_client_came(2, false);
+                ui_unattended_run(begins, "", &result, 2);
             }
-            const u64 client = closes ? 2 : 1;
-            if (closes) ui_port_client_came(2, false);
+            const UiActor second = began;
+            if (closes) ui_port_client_gone(1);
+            const auto guest_says = [](const UiActor& who, const std::vector<Said>& said) {
+                const UiRunReports guest_runs;
+                const UiRunOwner owner(who);
+                for (const Said& s : said)
+                    ui_report_in_run(s.text, s.kind);
+            };
+            guest_says(first, row.said);
+            u64 client = closes ? 2 : 1;
+            if (two) { // one connects and asks nothing; the second closes
+                ui_port_client_came(3, false);
+                ui_port_client_gone(2);
+                guest_says(second, row.second_said);
+                client = 4;
+            }
+            if (closes) ui_port_client_came(client, false);
             EXPECT_EQ(ui_unattended_run(answers, "", &result, client), 5) << result;
             row.check(result);
             EXPECT_EQ(ui_unattended_run(answers, "", &result, client), 0) << result;

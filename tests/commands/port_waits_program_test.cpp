@@ -1,7 +1,8 @@
 // Waits that the running program enters for a person or a peer (the netplay
 // server's "Listening...", the host-name prompt, the file requester of
-// REQUESTFILE and of OPEN without a name) and a start whose games
-// drawer is gone: none of them holds the scripting port.
+// REQUESTFILE) and a start whose games drawer is gone: none of them holds
+// the scripting port; a command that would wait on a requester for a name
+// not given (OPEN) answers at once.
 #include "platform/rexx_port.h"
 #include "tests/support/program_test.h"
 #include "tests/support/reserved_port.h"
@@ -32,7 +33,7 @@ TEST_F(PortWaits, AWaitAnswersOtherClientsAndEndsWhenItsAskerLeaves) {
     ASSERT_EQ(send("SETMACHINE ARCADIA", &result), 0) << result;
     ASSERT_EQ(send("SETPORT " + std::to_string(listened.number()), &result), 0) << result;
     for (const char* line :
-         {"SERVER", "MENU TOOLS.SERVER", "CLIENT \"\"", "CLIENT", "REQUESTFILE", "OPEN", "OPEN \"\""}) {
+         {"SERVER", "MENU TOOLS.SERVER", "CLIENT \"\"", "CLIENT", "REQUESTFILE"}) {
         int asker = -1, other = -1;
         std::string asked;
         asker_leaves = false;
@@ -48,6 +49,18 @@ TEST_F(PortWaits, AWaitAnswersOtherClientsAndEndsWhenItsAskerLeaves) {
         rc = send_while(5, "GETVERSION", &result, &other);
         EXPECT_EQ(rc, 0) << line << ": the wait goes on after its asker left";
         if (other >= 0) close(other);
+    }
+    // OPEN without a file answers at once, naming what is missing; the next
+    // client, QUIT included, is answered as usual.
+    for (const char* line : {"OPEN", "OPEN \"\""}) {
+        int asker = -1;
+        EXPECT_EQ(send_within(line, &result, &asker), 10) << line << ": " << result;
+        EXPECT_EQ(result, "OPEN: required argument missing (the file to open: OPEN <file>)\n")
+            << line;
+        int other = -1;
+        EXPECT_EQ(send_within("GETVERSION", &result, &other), 0) << line << ": " << result;
+        for (int c : {asker, other})
+            if (c >= 0) close(c);
     }
     EXPECT_EQ(send("QUIT", &result), 0);
     EXPECT_EQ(wait_exit(), 0) << log();

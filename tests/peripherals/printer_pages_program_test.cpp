@@ -603,9 +603,10 @@ INSTANTIATE_TEST_SUITE_P(EveryPrinter, PrinterSheets, ::testing::Range(std::size
 
 // A load that does not happen (a corrupt object file, a program of another
 // machine refused for a changed disk, which a switch would drop) leaves what
-// runs printing on in its own printout: the page in progress is finished
-// under its own number, the next page goes on under the same name and number,
-// never a second printout.
+// runs printing on in its own printout, never a second printout. A file the
+// loader refuses ends nothing: the page in progress goes on; a switch refused
+// after the machine's outputs were finished for it finishes the page under
+// its own number, and the next page goes on under the same name and number.
 TEST_F(PrinterPagesProgram, ALoadThatFailsLeavesThePrintoutWhole) {
     start_session();
     fine("DEBUGGER \"SAVEAOF 440 44F p\"");
@@ -617,15 +618,21 @@ TEST_F(PrinterPagesProgram, ALoadThatFailsLeavesThePrintoutWhole) {
     test_write_file(projects() / "bad.aof", "this is no object file\n");
     test_clear_printouts(projects(), screenshots());
 
-    const std::pair<const char*, std::string> loads[] = {
-        {"a corrupt object file", "OPEN " + (projects() / "bad.aof").string()},
-        {"a switch refused for a changed disk", "MENU PROJECT.RECENT1"},
+    const struct {
+        const char* what;
+        std::string line;
+        bool finishes_the_page;
+    } loads[] = {
+        {"a corrupt object file", "OPEN " + (projects() / "bad.aof").string(), false},
+        {"a switch refused for a changed disk", "MENU PROJECT.RECENT1", true},
     };
     std::vector<std::string> words = {"BEFORE"};
+    std::size_t page_count = 1;
     print_line(words.back());
     std::string said;
-    for (const auto& [what, line] : loads) {
+    for (const auto& [what, line, finishes_the_page] : loads) {
         SCOPED_TRACE(what);
+        if (finishes_the_page) page_count++;
         EXPECT_EQ(send(line, &said), 10) << said;
         EXPECT_EQ(fine("GETMACHINE"), "BINBUG");
         words.push_back("AFTER" + std::to_string(words.size()));
@@ -644,7 +651,7 @@ TEST_F(PrinterPagesProgram, ALoadThatFailsLeavesThePrintoutWhole) {
     }
     std::set<std::string> pages;
     const std::string first = test_first_picture(fs::path(printouts[0]).stem().string());
-    for (std::size_t page = 1; page <= words.size(); page++)
+    for (std::size_t page = 1; page <= page_count; page++)
         pages.insert(std::string(first).replace(first.rfind("-1"), 2, "-" + std::to_string(page)));
     EXPECT_EQ(test_names_in(screenshots()), pages);
 }
