@@ -19,6 +19,7 @@
 #include "input/paddles.h"
 #include "core/machine_table.h"
 #include "peripherals/changed_media.h"
+#include "peripherals/disk_files.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/printer.h"
 #include "peripherals/printer_kept.h"
@@ -306,12 +307,13 @@ static void keep_autosave_aside() {
 // nothing on its way out, so it leaves them there for the next start of the
 // home's own.
 static void take_up_kept_media() {
-    // A disk whose file was saved from it since the state that brought it
-    // was written is taken from the file, once a start.
+    // A disk whose file is newer than the state's copy of it (saved from it
+    // at a breakpoint, or written by another program) is taken from the
+    // file; one whose file holds another version is named. Once a start.
     static bool saved_since_looked = false;
     if (!saved_since_looked) {
         saved_since_looked = true;
-        for (const std::string& line : media_disks_saved_since())
+        for (const std::string& line : disk_files_at_start())
             say_at_start(line);
     }
     if (kept_media_follow) return;

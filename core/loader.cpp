@@ -29,6 +29,7 @@
 #include "cpu/memory.h"
 #include "peripherals/changed_media.h"
 #include "peripherals/device_link.h"
+#include "peripherals/disk_files.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/floppy.h"
 #include "peripherals/papertape.h"
@@ -477,9 +478,18 @@ bool held_already(const LoadRequest& r, FileUse use) {
         floppy_shown_drive = static_cast<u32>(unit);
         floppy_refresh(3, unit);
     }
+    // The file is one of the disk's copies: taken where it is newer, named
+    // where it holds another version.
+    bool taken = false;
+    const std::string file_said = use == FileUse::disk ? disk_file_opened_again(unit, &taken) : "";
     const std::string where =
         use == FileUse::disk ? "in drive " + std::to_string(unit) : "on the MDCR deck";
-    ui_warning((host + " is already " + where + "; it stays there as it is.").c_str());
+    if (taken)
+        ui_report_note(file_said + "\n");
+    else if (!file_said.empty())
+        ui_warning((host + " is already " + where + ". " + file_said).c_str());
+    else
+        ui_warning((host + " is already " + where + "; it stays there as it is.").c_str());
     ui_request_tool_window(use == FileUse::disk ? TW_FLOPPY : TW_TAPE);
     return true;
 }

@@ -801,14 +801,17 @@ void media_keep_apart(const std::string& host) {
 }
 
 // What each disk in the drives holds and was made from, noted for the next
-// start (disk_lineage.h); a note not written leaves the copies to be judged
-// by what they hold.
+// start (disk_lineage.h); a note not written is said, once a way out, and
+// leaves the copies to be judged as copies with no note.
+static bool unnoted_said = false;
 static void note_disks() {
     std::vector<DiskCopy> copies;
     const u32 bytes = floppy_geometry().image_bytes;
     for (int d = 0; d < floppy_drive_count(); d++)
         if (drive_has_disk(d)) copies.push_back(disk_lineage_copy(d, drives[d].image, bytes));
-    disk_lineage_note(copies);
+    const std::string why = disk_lineage_note(copies);
+    if (!why.empty() && !unnoted_said) disk_lineage_say_unnoted(why);
+    unnoted_said = unnoted_said || !why.empty();
 }
 
 static std::string keep_media(const std::string& host, bool autosave_written) {
@@ -936,6 +939,7 @@ void media_keep_taken_anew() {
 }
 
 void media_kept_reset() {
+    unnoted_said = false;
     read_at.clear();
     merge_from.clear();
     beside_blocked = false;
@@ -953,6 +957,7 @@ void media_kept_reset() {
 }
 
 void media_keep_forget() {
+    unnoted_said = false;
     beside_failed.clear();
     kept_apart_now = false;
 }
@@ -1046,7 +1051,10 @@ DiskOf disk_in(int drive) {
 bool one_medium(const DiskOf& a, const DiskOf& b) {
     if (!a.whole || !b.whole || a.layout != b.layout) return false;
     if (a.file.empty() != b.file.empty()) return false;
-    if (a.file.empty()) return disk_copies_order(a.copy, b.copy) != CopyOrder::neither;
+    if (a.file.empty()) {
+        const CopyOrder order = disk_copies_order(a.copy, b.copy);
+        return order != CopyOrder::neither && order != CopyOrder::unknown;
+    }
     return a.file == b.file ||
            (a.identity.known && b.identity.known && file_identity_same(a.identity, b.identity));
 }
@@ -1059,7 +1067,8 @@ bool one_medium(const DiskOf& a, const DiskOf& b) {
 enum class Met { nothing, same, over, newer, version, waits };
 struct Meeting {
     Met what = Met::nothing;
-    int drive = -1; // the drive of the copy it met
+    int drive = -1;    // the drive of the copy it met
+    bool known = true; // another version: not one whose note is missing
 };
 
 Meeting met_as(CopyOrder order, int drive) {
@@ -1072,6 +1081,8 @@ Meeting met_as(CopyOrder order, int drive) {
         return {Met::newer, drive};
     case CopyOrder::neither:
         break;
+    case CopyOrder::unknown:
+        return {Met::version, drive, false};
     }
     return {Met::version, drive};
 }
@@ -1089,7 +1100,7 @@ Meeting meets(const KeptRecord& r, const DiskOf& mine, const std::vector<KeptRec
         if (t.kind == KEPT_DISK && one_medium(mine, disk_of(t))) {
             const Meeting m = met_as(disk_copies_order(mine.copy, disk_of(t).copy), t.unit);
             if (m.what == Met::same) return {Met::same, -1}; // back already
-            return m.what == Met::over ? Meeting{Met::version, t.unit} : m;
+            return m.what == Met::over ? Meeting{Met::version, t.unit, true} : m;
         }
     for (const KeptRecord& w : waiting)
         if (w.kind == KEPT_DISK && one_medium(mine, disk_of(w))) {
@@ -1107,7 +1118,7 @@ Meeting meets(const KeptRecord& r, const DiskOf& mine, const std::vector<KeptRec
         const DiskOf there = disk_in(d);
         if (!one_medium(mine, there)) continue;
         CopyOrder order = disk_copies_order(mine.copy, there.copy);
-        if (order == CopyOrder::neither && mine.copy.from.empty() && kept_after_autosave(r.in))
+        if (order == CopyOrder::unknown && !mine.copy.noted && kept_after_autosave(r.in))
             order = CopyOrder::first_newer;
         return met_as(order, d);
     }
@@ -1124,19 +1135,22 @@ std::string files_lacking(const std::vector<std::string>& files,
 }
 
 // A kept disk that met another version of itself in `drive` (neither made
-// from the other): the one in the drive stays, the kept one is saved beside
+// from the other, or not `known` which is newer): the one in the drive stays, the kept one is saved beside
 // the file that kept it under a name that says so, and both are named with
 // the files each holds that the other does not. "" when it could not be
 // saved (it stays kept).
-std::string set_beside_as_version(const KeptRecord& r, const DiskOf& mine, int drive) {
+std::string set_beside_as_version(const KeptRecord& r, const DiskOf& mine, int drive, bool known) {
     std::string name;
     const std::string host = save_beside(r, "-other-version", &name);
     if (host.empty()) return "";
     const std::string in_drive = "the one in drive " + std::to_string(drive);
-    std::string text = "Two versions of " + record_named(r) +
+    std::string text = (known ? "Two versions of " : "Two copies of ") + record_named(r) +
                        (name.empty() ? std::string(" (a new disk)")
                                      : " (\"" + path_to_host(name) + "\")") +
-                       " met, neither made from the other: " + in_drive +
+                       (known ? " met, neither made from the other: "
+                              : " met, and which is newer is not known (one carries no note of "
+                                "what it was made from): ") +
+                       in_drive +
                        " stays, and the one the file \"" + r.in + "\" kept is saved as \"" +
                        host + "\" (open it to use it; delete that file to drop it).";
     const std::vector<std::string> kept = floppy_image_files(drive, mine.image),
@@ -1204,7 +1218,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                 continue;
             }
             if (m.what == Met::newer) text = set_aside(r, m.drive < 0);
-            if (m.what == Met::version) text = set_beside_as_version(r, mine, m.drive);
+            if (m.what == Met::version) text = set_beside_as_version(r, mine, m.drive, m.known);
             if (!text.empty()) {
                 said.push_back(std::move(text));
                 set_aside_any = true;
@@ -1275,26 +1289,6 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             continue;
         waits_said.push_back(text);
         said.push_back(std::move(text));
-    }
-    return said;
-}
-
-std::vector<std::string> media_disks_saved_since() {
-    std::vector<std::string> said;
-    const u32 bytes = floppy_geometry().image_bytes;
-    for (int d = 0; d < floppy_drive_count(); d++) {
-        std::vector<u8> file;
-        if (!floppy_file_image(d, &file) || floppy_holds_image(d, file)) continue;
-        const DiskCopy there = disk_lineage_copy(d, drives[d].image, bytes),
-                       saved = disk_copy_noted(file.data(), file.size());
-        if (disk_copies_order(saved, there) != CopyOrder::first_newer) continue;
-        const std::string name = drives[d].file_name;
-        floppy_take_image(d, file.data(), name.c_str());
-        disk_lineage_took_copy(d, saved);
-        said.push_back("The disk in drive " + std::to_string(d) + " is the one its file \"" +
-                       path_to_host(name) +
-                       "\" holds now: it was saved there after the copy this start brought "
-                       "back was kept, and holds that copy's changes and more.");
     }
     return said;
 }

@@ -82,12 +82,6 @@ void media_keep_forget();
 // said at start, and no way out of this run writes over it or removes it
 // (media_keep_beside then keeps nothing).
 std::vector<std::string> media_take_up_kept(const std::string& host, bool at_start = true);
-// At the start, each disk in a drive whose file holds a newer copy of it
-// (saved from it, or from a copy made from it, after the state that brought
-// it was written: an Update disk at a breakpoint) is taken from that file,
-// which holds every change of it: what is said of each ("The disk in drive
-// 0 is the one its file ... holds now: ..."). None where no file is newer.
-std::vector<std::string> media_disks_saved_since();
 // Where a record waits is said once until the guest runs a frame (then
 // media_kept_said_forget): a start or a load that sets machines up more than
 // once says it once.

@@ -27,6 +27,7 @@
 #include "sound/sound_output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -297,8 +298,8 @@ bool disk_save_image(int drive, const char* name_given) {
     // a start that brings back an older copy of the disk knows the file
     // holds more.
     const DiskCopy saved = disk_lineage_copy(drive, d.image, floppy_geometry().image_bytes);
-    disk_lineage_note({saved});
-    disk_lineage_took_copy(drive, saved);
+    disk_lineage_say_unnoted(disk_lineage_note({saved}));
+    disk_lineage_took_copy(drive, saved, true);
     media_kept_disk_settled(drive, true);
     floppy_refresh(3, drive);
     return true;
@@ -466,6 +467,8 @@ void floppy_file_field(int drive, bool present, bool recorded, DiskLayout layout
     }
     std::memcpy(d.file_name, name, length + 1);
     d.file_identity = name[0] ? id : FileIdentity{};
+    // As the state was saved, the disk held what its file held then.
+    disk_lineage_file_holds(drive, name[0] && !changed);
     // What the disk holds and its file lacks: the change it had, unless its
     // file holds the disk as it is now (saved since, from another session
     // whose autosave was not written), or a file that is no longer the one it
@@ -582,20 +585,33 @@ bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_
     return true;
 }
 
-bool floppy_file_image(int drive, std::vector<u8>* image) {
+bool floppy_file_image(int drive, std::vector<u8>* image, std::string* why) {
+    std::string unused;
+    if (!why) why = &unused;
+    why->clear();
     const DiskSystem* system = floppy_disk_system();
     if (!drive_has_disk(drive) || !drives[drive].file_name[0] || !system ||
         !system->image_from_file || !system->takes_size)
         return false;
-    std::vector<u8> file;
-    const int read = file_read_regular(path_to_host(drives[drive].file_name), IMAGE_FILE_LIMIT,
-                                       [&](std::size_t n) {
-                                           file.resize(n);
-                                           return file.data();
-                                       });
-    if (read != READ_OK || !system->takes_size(file.size())) return false;
+    std::string data;
+    const int read =
+        file_read_telling(path_to_host(drives[drive].file_name), &data, IMAGE_FILE_LIMIT, why);
+    if (read == READ_UNAVAILABLE && errno == ENOENT) {
+        why->clear(); // removed: no disk to take, nothing to say of it here
+        return false;
+    }
+    if (read != READ_OK) return false;
+    const std::string machine_disk = std::string("a ") + machine_desc().keyword + " disk";
+    if (!system->takes_size(data.size())) {
+        *why = "its " + std::to_string(data.size()) + " bytes are not " + machine_disk;
+        return false;
+    }
+    const std::vector<u8> file(data.begin(), data.end());
     image->assign(FLOPPY_IMAGE_MAX, 0);
-    if (!system->image_from_file(file, image->data())) return false;
+    if (!system->image_from_file(file, image->data())) {
+        *why = "it is not " + machine_disk;
+        return false;
+    }
     image->resize(floppy_geometry().image_bytes);
     return true;
 }

@@ -191,8 +191,10 @@ bool floppy_kept_restore(int drive, const u8* data, std::size_t size, bool over_
 bool floppy_kept_image(const u8* data, std::size_t size, std::string* name,
                        std::vector<u8>* image, FileIdentity* identity = nullptr);
 // What the file of the disk in `drive` holds now, read as a disk of the
-// machine (its image); false when it has none or it cannot be read as one.
-bool floppy_file_image(int drive, std::vector<u8>* image);
+// machine (its image); false when it has none or it cannot be read as one,
+// and `*why` then says why a file that is there is no such disk ("not a
+// regular file", "its 100 bytes are not a BINBUG disk"; "" none is there).
+bool floppy_file_image(int drive, std::vector<u8>* image, std::string* why = nullptr);
 // The files the machine's disk system lists on `image` (a disk of its
 // layout: "DAY1.TXT"), read through `drive`, which holds a disk and is left
 // as it was; none where the disk holds no file list.
