@@ -44,6 +44,10 @@ void DiskLineage::add(const DiskCopy& copy) {
     link(e);
 }
 
+void DiskLineage::touch(DiskHash h) {
+    if (const auto it = entries.find(h); it != entries.end()) it->second.stamp = next_stamp++;
+}
+
 bool DiskLineage::knows(DiskHash h) const {
     return entries.count(h) != 0 || as_parent.count(h) != 0;
 }
@@ -374,6 +378,10 @@ std::string disk_lineage_note(const std::vector<DiskCopy>& noted) {
     if (noted.empty()) return "";
     load_home();
     for (const DiskCopy& c : noted) {
+        // What it was made from is still met (the autosave a drive began
+        // from, kept apart for days): it stays while the others go first.
+        for (const DiskHash p : c.from)
+            home.note.touch(p);
         DiskCopy copy = c;
         copy.noted = true;
         home.note.add(copy);

@@ -53,6 +53,8 @@ class DiskLineage {
   public:
     // `copy` noted (again: it is the newest noted).
     void add(const DiskCopy& copy);
+    // `h`, where noted, met again (a copy a drive began from): the newest noted.
+    void touch(DiskHash h);
     // Whether the note names `h` (noted, or as a copy another was made from).
     bool knows(DiskHash h) const;
     // The copies `h` was made from directly, as noted (none: not noted).

@@ -6,6 +6,7 @@
 // brings it back changed, or brings nothing), and its file is never written
 // unasked. A state holds the disks; the MDCR tape, which it does not hold, is
 // kept beside it; what the autosave cannot keep is kept in Configs alike.
+#include "tests/support/blank_disks.h"
 #include "tests/support/changed_media.h"
 #include "tests/support/count_of.h"
 #include "tests/support/row_name.h"
@@ -1063,3 +1064,146 @@ TEST_F(ChangedMediaTest, ADiskComesBackAsItsNewestCopyWhereverThatWasKept) {
         fs::remove(home.path() / "Games" / "AUTOSAVE.COS");
     }
 }
+
+// Where the newest copy of a disk sits after many generations, and what the
+// next start says of the others: forty saves in one session then a quit at a
+// breakpoint, thirty-six days in a row each kept apart at a breakpoint (the
+// autosave never written again), the disk's own file written by another
+// program (while the drive's copy was as saved there, while it held a change
+// of its own, and during the run, then opened again), and the note of what
+// each copy was made from unwritable. The drive holds the newest copy, nothing
+// is set aside, and no copy is called older or another version that is not;
+// a note that cannot be written is named in the answer of the way out.
+struct KeptCopiesRow {
+    const char* name;
+    int saves;         // UPDATEDISK saves before the quit at a breakpoint
+    int days;          // days in a row, each quit at a breakpoint
+    int file;          // the disk's file written by another program: 0 not;
+                       // 1 after a quit with the disk as saved; 2 after one
+                       // with a change of the drive's own; 3 during the run
+    bool note_blocked; // a folder where the note is written
+    const char* newest; // what the drive holds after it (a file on the disk)
+};
+const KeptCopiesRow KEPT_COPIES[] = {
+    {"FortySavesThenABreakpoint", 40, 0, 0, false, "LAST"},
+    {"ThirtySixDaysKeptApart", 0, 36, 0, false, "DAY35"},
+    {"FileWrittenOutsideAfterAQuit", 0, 0, 1, false, "Z"},
+    {"FileWrittenOutsideWhileTheDriveHeldAChange", 0, 0, 2, false, "B"},
+    {"FileWrittenOutsideDuringTheRunThenOpened", 0, 0, 3, false, "Z"},
+    {"NoteCannotBeWritten", 0, 2, 0, true, "DAY1"},
+};
+class KeptCopiesTable : public ChangedMediaTest,
+                        public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTrue) {
+    const KeptCopiesRow& row = KEPT_COPIES[GetParam()];
+    const fs::path games = home.path() / "Games", a = home.path() / "a.raw",
+                   other = home.path() / "other.raw",
+                   note = home.path() / "Configs" / "DiskLineage2";
+    std::string said;
+    const auto inject = [&](const std::string& name) {
+        test_write_file(home.path() / "Projects" / name, name + "\n");
+        fine("DEBUGGER \"DRIVE 0\"");
+        fine("DEBUGGER \"INJECT " + name + "\"");
+    };
+    const auto quit_at_breakpoint = [&] {
+        fine("DEBUGGER \"BP 0\"");
+        ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    const auto save = [&] { EXPECT_EQ(send("UPDATEDISK 0", &said), 0) << said; };
+    // Another disk of the same layout, written by the program: Z.TXT on it.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    test_write_file(other, test_blank_binbug_disk());
+    fine("SETMACHINE BINBUG");
+    fine("OPEN " + other.string());
+    inject("z.txt");
+    save();
+    fine("EJECTDISK 0");
+    changed_disk("a.raw");
+    if (row.file) save();
+    if (row.file == 2) inject("b.txt");
+    if (row.file != 3) {
+        EXPECT_LE(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    }
+    if (row.file == 1 || row.file == 2) fs::copy_file(other, a, fs::copy_options::overwrite_existing);
+    if (row.note_blocked) {
+        fs::remove(note);
+        fs::create_directories(note / "in the way");
+    }
+    for (int day = 0; day < row.days; day++) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        inject("day" + std::to_string(day) + ".txt");
+        ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+        if (row.note_blocked) {
+            EXPECT_NE(said.find("Note of what the disks were made from not saved: Can't write " +
+                                note.string()),
+                      std::string::npos)
+                << said;
+        }
+    }
+    if (row.saves) {
+        ASSERT_NO_FATAL_FAILURE(restart());
+        for (int n = 0; n < row.saves; n++) {
+            inject("s" + std::to_string(n) + ".txt");
+            save();
+        }
+        inject("last.txt");
+        ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
+    }
+    if (row.file == 3) {
+        fs::copy_file(other, a, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(send("OPEN " + a.string(), &said), 0) << said;
+        EXPECT_NE(said.find("The disk in drive 0 is the one its file \"" + a.string() +
+                            "\" holds now: another program wrote the file"),
+                  std::string::npos)
+            << said;
+    } else {
+        ASSERT_NO_FATAL_FAILURE(restart());
+    }
+    std::string shown;
+    fine("DEBUGGER \"DRIVE 0\"");
+    EXPECT_EQ(send("DEBUGGER DIR", &shown), 0) << shown;
+    // As the listing shows a file: its name in ten columns, then its extension.
+    std::string listed = row.newest;
+    listed.resize(10, ' ');
+    EXPECT_NE(shown.find(listed + ".TXT"), std::string::npos)
+        << "not the newest copy in the drive: " << shown << log();
+    for (const fs::path& folder : {games, home.path()})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find("-older"), std::string::npos) << name << " set aside: " << log();
+            EXPECT_EQ(name.find("-other-version"), std::string::npos) << name << ": " << log();
+        }
+    EXPECT_EQ(log().find("neither made from the other"), std::string::npos) << log();
+    if (row.file == 2) {
+        // Both changed: the drive's copy stays, the file's version named with the way on.
+        EXPECT_TRUE(printed("The file \"" + a.string() +
+                            "\" of the disk in drive 0 now holds another version of it"))
+            << log();
+        EXPECT_TRUE(printed("EJECTDISK 0 drops its changes")) << log();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_NE(said.find("Changed disks not saved: drive 0"), std::string::npos) << said;
+    } else if (row.file) {
+        EXPECT_EQ(shown.find("NOTE      .TXT"), std::string::npos) << shown;
+        if (row.file == 1) {
+            EXPECT_TRUE(printed("The disk in drive 0 is the one its file \"" + a.string() +
+                                "\" holds now"))
+                << log();
+        }
+        EXPECT_EQ(send("QUIT", &said), 0) << "nothing changed in the program: " << said;
+        EXPECT_EQ(said.find("Changed disks"), std::string::npos) << said;
+    } else {
+        EXPECT_LE(send("QUIT", &said), 5) << said;
+    }
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(GenerationsWaysOutAndWhereTheNewestSits, KeptCopiesTable,
+                         ::testing::Range(std::size_t{0}, std::size(KEPT_COPIES)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(KEPT_COPIES[info.param].name);
+                         });
