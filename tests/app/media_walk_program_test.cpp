@@ -711,7 +711,8 @@ void MediaWalk::earlier_build_starts_and_quits(bool writes) {
           << " and quits\n";
     std::vector<fs::path> files, hidden;
     for (const fs::path& folder : {games_dir(), home.path() / "Configs"})
-        for (const char* name : {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage"}) {
+        for (const char* name :
+             {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage", "DiskLineage2"}) {
             files.push_back(folder / name);
             if (fs::exists(folder / name)) {
                 fs::rename(folder / name, folder / (std::string(name) + ".hidden"));
@@ -853,16 +854,23 @@ void MediaWalk::change_file_outside(Outside how) {
 // meanwhile where `d` says so: a way out that keeps a changed disk names it.
 std::string MediaWalk::leave_with_note(const Day& d) {
     if (!d.note_unwritable) return leave(d);
-    const fs::path note = home.path() / "Configs" / "DiskLineage";
-    const fs::path aside = note.string() + ".walk";
+    // The note under the name this build writes, and the one before it.
+    std::vector<fs::path> had;
     std::error_code ec;
-    const bool had = fs::exists(note, ec);
-    if (had) fs::rename(note, aside);
-    fs::create_directories(note);
-    diary << "  Configs/DiskLineage is a folder\n";
+    for (const char* name : {"DiskLineage", "DiskLineage2"}) {
+        const fs::path note = home.path() / "Configs" / name;
+        if (fs::exists(note, ec)) {
+            fs::rename(note, note.string() + ".walk");
+            had.push_back(note);
+        }
+        fs::create_directories(note / "in the way");
+    }
+    diary << "  the notes in Configs are folders\n";
     const std::string said = leave(d);
-    fs::remove_all(note, ec);
-    if (had) fs::rename(aside, note);
+    for (const char* name : {"DiskLineage", "DiskLineage2"})
+        fs::remove_all(home.path() / "Configs" / name, ec);
+    for (const fs::path& note : had)
+        fs::rename(note.string() + ".walk", note);
     std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);)
         if (line.find("Changed disks") != std::string::npos &&
@@ -949,8 +957,9 @@ void walk_many(const char* id, bool long_use, int cases, int most_days, int shri
     const auto result = rc::detail::checkTestable(
         [most_days, long_use, shrink_for, &first_failure, &last_failure] {
             // The walk of long use draws its number of days evenly, as its
-            // one walk would otherwise be drawn at the smallest size.
-            const auto days =
+            // one walk would otherwise be drawn at the smallest size; only
+            // its last day may be followed by a run of days kept apart.
+            auto days =
                 long_use
                     ? *rc::gen::container<std::vector<Day>>(
                           static_cast<std::size_t>(*rc::gen::resize(
@@ -959,6 +968,8 @@ void walk_many(const char* id, bool long_use, int cases, int most_days, int shri
                     : *rc::gen::resize(most_days, rc::gen::nonEmpty(
                                                       rc::gen::container<std::vector<Day>>(
                                                           day_gen(false))));
+            for (std::size_t i = 0; i + 1 < days.size(); i++)
+                days[i].days_apart_after = 0;
             if (first_failure && std::chrono::steady_clock::now() - *first_failure > shrink_for)
                 return;
             std::ostringstream walked;
