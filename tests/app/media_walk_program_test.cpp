@@ -184,11 +184,16 @@ rc::Gen<Day> day_gen(bool long_use = false) {
     const std::size_t none = long_use ? 1 : 12;
     std::vector<int> saves(none, 0), apart(1, 0);
     if (long_use) {
-        saves.insert(saves.end(), {40, 47});
+        saves.insert(saves.end(), {40, 44});
         apart.push_back(40);
     }
     std::vector<bool> note(none, false);
     note.push_back(true);
+    // Kept apart at a breakpoint more often through long use.
+    std::vector<Way> ways = {Way::Quit,    Way::QuitMidFrame, Way::UpdateThenQuit, Way::Sys,
+                             Way::Sigterm, Way::Sigint,       Way::Sighup,         Way::Sigkill,
+                             Way::Quit,    Way::QuitMidFrame};
+    if (long_use) ways.insert(ways.end(), 4, Way::QuitMidFrame);
     std::vector<Outside> outside(none, Outside::None);
     outside.insert(outside.end(), {Outside::ReplacedByAnotherDisk, Outside::ReplacedByAnotherDisk,
                                    Outside::Truncated, Outside::Folder});
@@ -200,9 +205,7 @@ rc::Gen<Day> day_gen(bool long_use = false) {
                                                          Act::TwinDisk, Act::TwinDisk})))),
         rc::gen::set(&Day::games, one_of<Games>({Games::Writable, Games::ReadOnly, Games::Full,
                                                  Games::Writable})),
-        rc::gen::set(&Day::way, one_of<Way>({Way::Quit, Way::QuitMidFrame, Way::UpdateThenQuit,
-                                             Way::Sys, Way::Sigterm, Way::Sigint, Way::Sighup,
-                                             Way::Sigkill, Way::Quit, Way::QuitMidFrame})),
+        rc::gen::set(&Day::way, one_of<Way>(ways)),
         rc::gen::set(&Day::earlier_build_after,
                      one_of<Earlier>({Earlier::None, Earlier::None, Earlier::None, Earlier::None,
                                       Earlier::TapeAside, Earlier::StartsAndQuits,
@@ -958,7 +961,9 @@ void walk_many(const char* id, bool long_use, int cases, int most_days, int shri
         [most_days, long_use, shrink_for, &first_failure, &last_failure] {
             // The walk of long use draws its number of days evenly, as its
             // one walk would otherwise be drawn at the smallest size; only
-            // its last day may be followed by a run of days kept apart.
+            // its last day may hold a long session and be followed by a run
+            // of days kept apart, as the BINBUG's directory holds about a
+            // hundred files and each change of the walk adds one.
             auto days =
                 long_use
                     ? *rc::gen::container<std::vector<Day>>(
@@ -969,7 +974,15 @@ void walk_many(const char* id, bool long_use, int cases, int most_days, int shri
                                                       rc::gen::container<std::vector<Day>>(
                                                           day_gen(false))));
             for (std::size_t i = 0; i + 1 < days.size(); i++)
-                days[i].days_apart_after = 0;
+                days[i].saves = days[i].days_apart_after = 0;
+            // Long use begins with a day whose autosave keeps the disk of
+            // drive 0 (written on, then QUIT): the copy its later copies
+            // were made from, however many generations later they meet it.
+            if (long_use) {
+                Day first;
+                first.acts = {Act::DiskA};
+                days.insert(days.begin(), first);
+            }
             if (first_failure && std::chrono::steady_clock::now() - *first_failure > shrink_for)
                 return;
             std::ostringstream walked;
@@ -1009,14 +1022,16 @@ TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed
               walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 150));
 }
 
-// The same through long use: each day of the walk may begin with a long
-// session (forty and more saves of the disk of drive 0), be followed by a
-// run of forty and more days kept apart at a breakpoint (the autosave never
-// written), by the file of the disk of drive 0 changed by another program,
-// and leave while the note of what disks were made from cannot be written.
-// One walk of at most two days (BRINDLEMOX_LONG_WALK_CASES,
-// BRINDLEMOX_LONG_WALK_DAYS): a run of days kept apart takes a start each,
-// and a walk with one took 74 seconds on a quiet machine.
+// The same through long use, after a first day whose autosave keeps the
+// disk of drive 0: the last day of the walk may begin with a long
+// session (forty and more saves of the disk of drive 0) and be followed by
+// a run of forty days kept apart at a breakpoint (the autosave never
+// written); any day by the file of the disk of drive 0 changed by another
+// program, and leave while the note of what disks were made from cannot be
+// written. One walk of at most two days after the first
+// (BRINDLEMOX_LONG_WALK_CASES, BRINDLEMOX_LONG_WALK_DAYS): a run of days
+// kept apart takes a start each, and a walk with one took 74 seconds on a
+// quiet machine.
 TEST(MediaWalkProgram, TheNewestChangeComesBackThroughLongUseAndFilesChangedOutside) {
     walk_many("MediaWalkProgram/ThroughLongUse", true,
               walk_setting("BRINDLEMOX_LONG_WALK_CASES", 1),
