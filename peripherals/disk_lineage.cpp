@@ -170,8 +170,10 @@ namespace {
 // shape as version 1 under another name (Configs/DiskLineage), each copy
 // with the last 32 images it was made from at any distance; taken up as
 // links, they answer as they did. A year of daily use with a save every
-// three minutes, eight hours a day, notes about 58,000 copies: about 1 MB,
-// noted in about 30 ms and asked in about 10 ms (bench/disk_lineage_bench.cpp).
+// three minutes, eight hours a day, notes 58,400 copies: a note of 993 KB;
+// noting one more save (the note written whole) takes about 36 ms, and a
+// start's question (the note read, then a walk back a year of generations)
+// about 17 ms (bench/disk_lineage_bench.cpp, measured on the build machine).
 constexpr char MAGIC[] = "Brindlemox disk lineage\n";
 constexpr u8 VERSION = 2, OLD_VERSION = 1;
 constexpr std::size_t MOST_BYTES = 64u << 20;
@@ -356,13 +358,16 @@ CopyOrder disk_file_order(int drive, const u8* image, std::size_t size,
     if (in_file == here.holds) return CopyOrder::same;
     const DiskLineage& note = disk_lineage_home();
     const DiskHash took_from_file = drive_ok(drive) ? took[drive].file : 0;
+    // Written since by another program (even back to a copy the disk was
+    // made from: the user's own choice) while the disk stayed as it was in
+    // the file: newer.
+    if (took_from_file != 0 && here.holds == took_from_file) return CopyOrder::first_newer;
     // The file as the drive left it, or one the disk was made from: older.
     if (in_file == took_from_file || note.made_from(here, in_file)) return CopyOrder::second_newer;
-    // Saved from a copy made from the disk, or written by another program
-    // while the disk stayed as it was in the file: newer.
+    // Saved from a copy made from the disk (at a breakpoint, the autosave
+    // not written since): newer.
     const DiskCopy there{in_file, note.parents(in_file), note.knows(in_file)};
-    if (note.made_from(there, here.holds) || (took_from_file != 0 && here.holds == took_from_file))
-        return CopyOrder::first_newer;
+    if (note.made_from(there, here.holds)) return CopyOrder::first_newer;
     return CopyOrder::neither;
 }
 

@@ -108,10 +108,11 @@ void disk_lineage_file_holds(int drive, bool as_file);
 // The disk in `drive` as it is now (`image`), with what it was made from.
 DiskCopy disk_lineage_copy(int drive, const u8* image, std::size_t size);
 // How what the file of the disk in `drive` holds now (`file`) stands to the
-// disk (`image`): the same; the file newer (first_newer: saved from a copy
-// made from the disk, or written by another program while the disk stayed as
-// it took it from the file or saved it there); the disk newer (second_newer:
-// made from what the file holds); neither (both changed since they parted).
+// disk (`image`): the same; the file newer (first_newer: written by another
+// program while the disk stayed as it took it from the file or saved it
+// there, whatever it holds now, or saved from a copy made from the disk); the
+// disk newer (second_newer: changed since, made from what the file holds);
+// neither (both changed since they parted).
 // Judged by what each holds, never by the file's time.
 CopyOrder disk_file_order(int drive, const u8* image, std::size_t size,
                           const std::vector<u8>& file);

@@ -857,11 +857,12 @@ TEST_F(ChangedMediaTest, AKeptDiskSaysWhatItMeetsWhenItComesBack) {
 // (it resumes that older autosave and writes the autosave at its quit): which
 // copy is newer is told by what each was made from, never by which file was
 // written last. Untouched, the autosave's copy is the one today's was made
-// from: today's comes back over it. Written on too (or today's kept by a
-// build that notes nothing of what its disks were made from), neither is
-// called older: the autosave's stays in the drive and today's is saved
-// beside it as another version, both named with the files each holds that
-// the other does not. Once the disk in the drive is ejected nothing comes
+// from: today's comes back over it. Written on too (its autosave then
+// carries no note of what it was made from), or today's kept by a build that
+// notes nothing, neither is called older, nor "neither made from the other":
+// which is newer is not known; the autosave's stays in the drive and today's
+// is saved beside it, both named with the files each holds that the other
+// does not. Once the disk in the drive is ejected nothing comes
 // into the drive unasked.
 struct BuildInBetween {
     const char* name;
@@ -880,7 +881,7 @@ class KeptDiskCopies : public ChangedMediaTest,
 TEST_P(KeptDiskCopies, TheNewerCopyComesBackAndNoneIsCalledOlderThatIsNot) {
     const BuildInBetween& row = IN_BETWEEN[GetParam()];
     const fs::path games = home.path() / "Games", disks = games / "AUTOSAVE.DISKS",
-                   note = home.path() / "Configs" / "DiskLineage", away = home.path() / "away";
+                   note = home.path() / "Configs" / "DiskLineage2", away = home.path() / "away";
     std::string said;
     const auto quit = [&](int rc) {
         EXPECT_EQ(send("QUIT", &said), rc) << said;
@@ -929,11 +930,15 @@ TEST_P(KeptDiskCopies, TheNewerCopyComesBackAndNoneIsCalledOlderThatIsNot) {
         EXPECT_FALSE(fs::exists(games / "a-other-version.raw"));
     } else {
         const fs::path version = games / "a-other-version.raw";
-        EXPECT_TRUE(printed("Two versions of the disk of drive 0 (\"" + at("a.raw") +
-                            "\") met, neither made from the other: the one in drive 0 stays, and "
-                            "the one the file \"" + disks.string() + "\" kept is saved as \"" +
+        // The autosave the build in between wrote, or the record, carries no
+        // note: which is newer is not known, never "neither made from the other".
+        EXPECT_TRUE(printed("Two copies of the disk of drive 0 (\"" + at("a.raw") +
+                            "\") met, and which is newer is not known (one carries no note of "
+                            "what it was made from): the one in drive 0 stays, and the one the "
+                            "file \"" + disks.string() + "\" kept is saved as \"" +
                             version.string() + "\""))
             << log();
+        EXPECT_EQ(log().find("neither made from the other"), std::string::npos) << log();
         EXPECT_TRUE(printed(std::string(row.writes ? " Only the one in drive 0 holds LATER.TXT." : "") +
                             " Only the one saved holds TODAY.TXT."))
             << log();
@@ -1080,7 +1085,8 @@ struct KeptCopiesRow {
     int days;          // days in a row, each quit at a breakpoint
     int file;          // the disk's file written by another program: 0 not;
                        // 1 after a quit with the disk as saved; 2 after one
-                       // with a change of the drive's own; 3 during the run
+                       // with a change of the drive's own; 3 during the run;
+                       // 4 cut short after a quit (no disk the drive takes)
     bool note_blocked; // a folder where the note is written
     const char* newest; // what the drive holds after it (a file on the disk)
 };
@@ -1090,6 +1096,7 @@ const KeptCopiesRow KEPT_COPIES[] = {
     {"FileWrittenOutsideAfterAQuit", 0, 0, 1, false, "Z"},
     {"FileWrittenOutsideWhileTheDriveHeldAChange", 0, 0, 2, false, "B"},
     {"FileWrittenOutsideDuringTheRunThenOpened", 0, 0, 3, false, "Z"},
+    {"FileCutShortOutsideAfterAQuit", 0, 0, 4, false, "NOTE"},
     {"NoteCannotBeWritten", 0, 2, 0, true, "DAY1"},
 };
 class KeptCopiesTable : public ChangedMediaTest,
@@ -1129,6 +1136,7 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
         EXPECT_EQ(wait_exit(), 0) << log();
     }
     if (row.file == 1 || row.file == 2) fs::copy_file(other, a, fs::copy_options::overwrite_existing);
+    if (row.file == 4) test_write_file(a, std::string(100, 'x'));
     if (row.note_blocked) {
         fs::remove(note);
         fs::create_directories(note / "in the way");
@@ -1185,6 +1193,15 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
                             "\" of the disk in drive 0 now holds another version of it"))
             << log();
         EXPECT_TRUE(printed("EJECTDISK 0 drops its changes")) << log();
+    }
+    if (row.file == 4) {
+        // No disk the drive takes: the drive's copy stays, and the start says why.
+        EXPECT_TRUE(printed("The disk in drive 0 stays as it is: its file \"" + a.string() +
+                            "\" is no disk the drive takes now (its 100 bytes are not a BINBUG "
+                            "disk)."))
+            << log();
+    }
+    if (row.file == 2 || row.file == 4) {
         EXPECT_EQ(send("QUIT", &said), 5) << said;
         EXPECT_NE(said.find("Changed disks not saved: drive 0"), std::string::npos) << said;
     } else if (row.file) {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -204,9 +205,11 @@ TEST_F(MediaStates, AnEarlierStateBringsItsDisksBackAsChangedNewDisks) {
 }
 
 // An unchanged disk in a state comes back unchanged while its file still
-// holds it, and changed once its file lost it: for each thing that can befall
-// the file between the state and its return, what a switch to another machine
-// then does (asks, refused under the port, or goes ahead).
+// holds it, as its file holds it once another program wrote other bytes there
+// (the file is then the newer copy: the start takes it), and changed once its
+// file is gone: for each thing that can befall the file between the state and
+// its return, what a switch to another machine then does (asks, refused under
+// the port, or goes ahead).
 TEST_F(MediaStates, AnUnchangedDiskComesBackChangedOnlyWhenItsFileLostIt) {
     const fs::path disk = home.path() / "work.raw";
     const std::string blank = test_blank_binbug_disk();
@@ -223,13 +226,13 @@ TEST_F(MediaStates, AnUnchangedDiskComesBackChangedOnlyWhenItsFileLostIt) {
         {"written again as it was", [&] { ASSERT_TRUE(test_write_file_later(disk, blank)); },
          false},
         {"written with other bytes", [&] { ASSERT_TRUE(test_write_file_later(disk, other)); },
-         true},
+         false},
         {"replaced by another file",
          [&] {
              test_write_file(home.path() / "new.raw", other);
              fs::rename(home.path() / "new.raw", disk);
          },
-         true},
+         false},
         {"removed", [&] { fs::remove(disk); }, true},
     };
     for (const auto& fate : fates) {
@@ -245,6 +248,14 @@ TEST_F(MediaStates, AnUnchangedDiskComesBackChangedOnlyWhenItsFileLostIt) {
         fate.befall();
         restart();
         EXPECT_EQ(fine("GETMACHINE"), "BINBUG");
+        // The drive holds what the file holds now, where it is there.
+        if (fs::exists(disk)) {
+            fine("DEBUGGER \"DRIVE 0\"");
+            char byte[16];
+            std::snprintf(byte, sizeof byte, "$00400: %02X",
+                          static_cast<unsigned char>(test_read_file(disk)[0x400]));
+            EXPECT_EQ(fine("DEBUGGER \"FPEEK 400\"").substr(0, 10), byte);
+        }
         EXPECT_EQ(send("SETMACHINE PIPBUG", &said) == 10, fate.changed) << said;
         EXPECT_EQ(said.find("The disk in drive 0 (\"work.raw\") was changed") != std::string::npos,
                   fate.changed)
