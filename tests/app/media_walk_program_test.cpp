@@ -9,14 +9,27 @@
 // days an earlier build may run on the home: one that cannot read a file of
 // kept media holding a disk keeps its own newer tape aside from it, as
 // tests/data/kept_media shows it does; one that knows no kept disks starts
-// and quits, touching nothing or writing on the disk in drive 0.
+// and quits, touching nothing or writing on the disk in drive 0. The
+// earlier builds are stand-ins played by this build with the files they do
+// not know out of its sight: building the real earlier builds takes minutes
+// each, more than a test may take. Another program may change the file of
+// the disk of drive 0 between two days (another disk image copied over it,
+// cut short, a folder in its place), a way out may meet a note of what the
+// disks were made from that cannot be written (a folder at its name), and
+// the walk of long use draws long sessions (forty and more saves of one
+// disk) and runs of forty and more days kept apart at a breakpoint.
 //
 // What the walk checks: after every way out, each medium's newest change is
 // in its own file or in one of the files a way out keeps (only a way out
 // that says it drops a change may drop it; a kill loses the session's own
 // changes, never what was kept before it); after every start, each is in a
 // drive (the DOS's listing shows it) or on the deck, or else in a file a
-// message of the start names, and never only in one it calls older. A tape
+// message of the start names, and never only in one it calls older; two
+// copies called versions neither made from the other are (each holds a file
+// the other lacks); a disk whose file another program replaced is taken
+// from that file where the drive's copy was as its file held it, and
+// otherwise the start names the file; a way out that keeps a changed disk
+// names the note it could not write. A tape
 // said to be back on the deck is the newest one: the next way out keeps it,
 // and the last start saves it to look.
 //
@@ -37,6 +50,7 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -48,6 +62,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -63,12 +78,20 @@ enum class Games { Writable, ReadOnly, Full };
 // media holding a disk keeps it aside); or start and quit, as one that knows
 // no kept disks, touching nothing or writing on the disk of drive 0.
 enum class Earlier { None, TapeAside, StartsAndQuits, WritesOnTheDisk };
+// What becomes of the file of the disk of drive 0 before the next day, in
+// another program: nothing; another disk image copied over it; cut short;
+// a folder in its place.
+enum class Outside { None, ReplacedByAnotherDisk, Truncated, Folder };
 
 struct Day {
     std::vector<Act> acts;
     Games games = Games::Writable;
     Way way = Way::Quit;
     Earlier earlier_build_after = Earlier::None; // runs on the home before the next day
+    int saves = 0;                // a long session: the disk of drive 0 written and saved so often
+    bool note_unwritable = false; // Configs/DiskLineage a folder at the way out
+    Outside outside_after = Outside::None;
+    int days_apart_after = 0; // days that follow, each written on and quit at a breakpoint
 };
 
 const char* name_of(Act a) {
@@ -129,6 +152,14 @@ std::ostream& operator<<(std::ostream& os, const Day& d) {
         os << "; then an earlier build starts and quits";
     if (d.earlier_build_after == Earlier::WritesOnTheDisk)
         os << "; then an earlier build writes on the disk of drive 0";
+    if (d.saves) os << "; " << d.saves << " saves of the disk of drive 0 first";
+    if (d.note_unwritable) os << "; the note of what disks were made from a folder";
+    if (d.outside_after == Outside::ReplacedByAnotherDisk)
+        os << "; then another disk image is copied over a.raw";
+    if (d.outside_after == Outside::Truncated) os << "; then a.raw is cut short";
+    if (d.outside_after == Outside::Folder) os << "; then a.raw is a folder";
+    if (d.days_apart_after)
+        os << "; then " << d.days_apart_after << " days kept apart at a breakpoint";
     return os << "}";
 }
 
@@ -146,7 +177,26 @@ template <typename T> rc::Gen<T> one_of(std::vector<T> values) {
         [values](std::size_t i) { return values[i]; });
 }
 
-rc::Gen<Day> day_gen() {
+// A day of the walk. The long use (a long session, a run of days kept
+// apart) is drawn by the walk of long use alone (`long_use`), which draws
+// a file changed outside and a note that cannot be written more often too.
+rc::Gen<Day> day_gen(bool long_use = false) {
+    const std::size_t none = long_use ? 1 : 12;
+    std::vector<int> saves(none, 0), apart(1, 0);
+    if (long_use) {
+        saves.insert(saves.end(), {40, 44});
+        apart.push_back(40);
+    }
+    std::vector<bool> note(none, false);
+    note.push_back(true);
+    // Kept apart at a breakpoint more often through long use.
+    std::vector<Way> ways = {Way::Quit,    Way::QuitMidFrame, Way::UpdateThenQuit, Way::Sys,
+                             Way::Sigterm, Way::Sigint,       Way::Sighup,         Way::Sigkill,
+                             Way::Quit,    Way::QuitMidFrame};
+    if (long_use) ways.insert(ways.end(), 4, Way::QuitMidFrame);
+    std::vector<Outside> outside(none, Outside::None);
+    outside.insert(outside.end(), {Outside::ReplacedByAnotherDisk, Outside::ReplacedByAnotherDisk,
+                                   Outside::Truncated, Outside::Folder});
     return rc::gen::build<Day>(
         rc::gen::set(&Day::acts,
                      rc::gen::resize(3, rc::gen::container<std::vector<Act>>(
@@ -155,13 +205,15 @@ rc::Gen<Day> day_gen() {
                                                          Act::TwinDisk, Act::TwinDisk})))),
         rc::gen::set(&Day::games, one_of<Games>({Games::Writable, Games::ReadOnly, Games::Full,
                                                  Games::Writable})),
-        rc::gen::set(&Day::way, one_of<Way>({Way::Quit, Way::QuitMidFrame, Way::UpdateThenQuit,
-                                             Way::Sys, Way::Sigterm, Way::Sigint, Way::Sighup,
-                                             Way::Sigkill, Way::Quit, Way::QuitMidFrame})),
+        rc::gen::set(&Day::way, one_of<Way>(ways)),
         rc::gen::set(&Day::earlier_build_after,
                      one_of<Earlier>({Earlier::None, Earlier::None, Earlier::None, Earlier::None,
                                       Earlier::TapeAside, Earlier::StartsAndQuits,
-                                      Earlier::WritesOnTheDisk})));
+                                      Earlier::WritesOnTheDisk})),
+        rc::gen::set(&Day::saves, one_of<int>(saves)),
+        rc::gen::set(&Day::note_unwritable, one_of<bool>(note)),
+        rc::gen::set(&Day::outside_after, one_of<Outside>(outside)),
+        rc::gen::set(&Day::days_apart_after, one_of<int>(apart)));
 }
 
 // A medium of the walk: a disk (its drive and file) or the MDCR tape.
@@ -205,6 +257,14 @@ class MediaWalk : public ChangedMediaTest {
     int kept[MEDIA_COUNT] = {};
     int changes = 0, tapes = 0;
     bool tape_said_back = false; // the last start said a kept tape is on the deck
+    // The file of the disk of drive 0 changed outside the program since the
+    // last way out: replaced while the drive's copy was as its file held it
+    // (the next start takes what the file holds), replaced while both
+    // changed (the next start names the file as holding another version),
+    // or no disk the drive takes (the next start says why; the file is put
+    // back after it, as the user mends it).
+    enum class FileNow { AsItWas, Newer, OtherVersion, Unreadable } file_now = FileNow::AsItWas;
+    std::string file_before; // what the file unreadable held
     SmallDisk games;
     bool games_mounted = false;
 
@@ -246,6 +306,13 @@ class MediaWalk : public ChangedMediaTest {
     void earlier_build_runs();
     void check_start(const std::string& said);
     void look_at_the_deck();
+    void long_session(int saves);
+    void change_file_outside(Outside how);
+    std::string other_disk(int n);
+    void days_kept_apart(int days, int* day);
+    std::string leave_with_note(const Day& d);
+    void check_versions_said(const std::string& said);
+    std::vector<int> marks_listed(int m, int drive);
 
     // Whether the file at `host` holds medium `m`'s change `n`.
     bool holds(const fs::path& host, int m, int n) const;
@@ -365,6 +432,77 @@ void MediaWalk::check_start(const std::string& said) {
                  mark(m, n) + ") is only in a file a message calls older");
         fail("after a start, " + std::string(WALK_MEDIA[m].name) + "'s newest change (" + mark(m, n) +
              ") is in no drive and in no file a message named");
+    }
+    check_versions_said(said);
+    // The file of the disk of drive 0 changed outside the program: where the
+    // drive holds that disk after the start, it holds what the file holds
+    // when that is the newest, or else the start names the file.
+    const FileNow now = std::exchange(file_now, FileNow::AsItWas);
+    const fs::path file = home.path() / WALK_MEDIA[0].file;
+    if (now != FileNow::AsItWas && machine() == "BINBUG" && !marks_listed(0, 0).empty() &&
+        said.find(file.string()) == std::string::npos) {
+        if (now == FileNow::Newer && !listed(0, newest[0]))
+            fail("after a start, drive 0 holds an older copy of its disk than its file, which "
+                 "another program replaced (" + mark(0, newest[0]) + "), and no message says why");
+        if (now == FileNow::OtherVersion)
+            fail("after a start, nothing says that the file of the disk of drive 0 holds another "
+                 "version of it (another program replaced it while the drive held a change)");
+        if (now == FileNow::Unreadable)
+            fail("after a start, nothing says why the disk of drive 0 is not taken from its file, "
+                 "which is no disk the drive takes");
+    }
+    if (now == FileNow::Unreadable) { // the user mends it
+        std::error_code ec;
+        fs::remove_all(file, ec);
+        test_write_file(file, file_before);
+    }
+}
+
+// The files of medium `m` (written by the walk on that disk) that drive
+// `drive` of the machine that runs lists: their numbers.
+std::vector<int> MediaWalk::marks_listed(int m, int drive) {
+    std::string dir;
+    say("DEBUGGER \"DRIVE " + std::to_string(drive) + "\"");
+    if (say("DEBUGGER DIR", &dir) != 0) return {};
+    std::vector<int> marks;
+    const std::regex name(std::string("(?:^|[^A-Z0-9])") + WALK_MEDIA[m].letter + "([0-9]+)(?:[ .]|$)");
+    for (std::sregex_iterator it(dir.begin(), dir.end(), name), end; it != end; ++it)
+        marks.push_back(std::stoi((*it)[1].str()));
+    std::sort(marks.begin(), marks.end());
+    return marks;
+}
+
+// A message that calls two copies of a disk versions neither made from the
+// other is true: each holds a change the other lacks (every change the walk
+// makes on a disk adds a file to it, so a copy made from another holds all
+// the other's files).
+void MediaWalk::check_versions_said(const std::string& said) {
+    static const std::regex drive_stays("the one in drive ([0-9]) stays");
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch stays;
+        if (line.find("neither made from the other") == std::string::npos ||
+            !std::regex_search(line, stays, drive_stays))
+            continue;
+        const int drive = std::stoi(stays[1].str());
+        const std::string runs = machine();
+        const int m = runs == "TWIN" ? TWIN_DISK : runs == "BINBUG" ? drive : -1;
+        const std::vector<fs::path> files = named_in(line);
+        if (m < 0 || files.empty()) continue;
+        std::vector<int> saved;
+        const std::string bytes = test_read_file(files.back());
+        const std::regex written(std::string("WALK-") + WALK_MEDIA[m].letter + "-([0-9]{4})");
+        for (std::sregex_iterator it(bytes.begin(), bytes.end(), written), end; it != end; ++it)
+            saved.push_back(std::stoi((*it)[1].str()));
+        std::sort(saved.begin(), saved.end());
+        saved.erase(std::unique(saved.begin(), saved.end()), saved.end());
+        const std::vector<int> there = marks_listed(m, drive);
+        if (std::includes(saved.begin(), saved.end(), there.begin(), there.end()) ||
+            std::includes(there.begin(), there.end(), saved.begin(), saved.end()))
+            fail("a start calls two copies of " + std::string(WALK_MEDIA[m].name) +
+                 " versions neither made from the other, but one holds every file of the other "
+                 "(the one in the drive " + std::to_string(there.size()) + ", the one saved as \"" +
+                 files.back().string() + "\" " + std::to_string(saved.size()) + "): " + line);
     }
 }
 
@@ -576,7 +714,8 @@ void MediaWalk::earlier_build_starts_and_quits(bool writes) {
           << " and quits\n";
     std::vector<fs::path> files, hidden;
     for (const fs::path& folder : {games_dir(), home.path() / "Configs"})
-        for (const char* name : {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage"}) {
+        for (const char* name :
+             {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage", "DiskLineage2"}) {
             files.push_back(folder / name);
             if (fs::exists(folder / name)) {
                 fs::rename(folder / name, folder / (std::string(name) + ".hidden"));
@@ -628,12 +767,144 @@ void MediaWalk::look_at_the_deck() {
              std::to_string(newest[TAPE]));
 }
 
+// A long session: the disk of drive 0 written on and saved `saves` times
+// (UPDATEDISK 0, which answers 0), then written on once more.
+void MediaWalk::long_session(int saves) {
+    diary << "  " << saves << " saves of the disk of drive 0\n";
+    write_on_disk(WALK_MEDIA[0]);
+    if (!newest[0] || machine() != "BINBUG") return;
+    for (int i = 0; i < saves; i++) {
+        if (say("UPDATEDISK 0") != 0) return; // its file takes no save: the day goes on
+        const int n = ++changes;
+        const std::string file = "a" + std::to_string(n) + ".txt";
+        test_write_file(home.path() / "Projects" / file, mark(0, n) + "\n");
+        say("DEBUGGER \"DRIVE 0\"");
+        std::string said;
+        if (say("DEBUGGER \"INJECT " + file + "\"", &said) != 0 || said.rfind("OK.", 0) != 0)
+            return;
+        newest[0] = n;
+    }
+}
+
+// A BINBUG disk image holding the file `name` (`text`), made by the program
+// in a home of its own as a user makes another disk: "" when it was not made.
+class DiskMaker : public ChangedMediaTest {
+  public:
+    void TestBody() override {}
+    std::string make(const std::string& name, const std::string& text) {
+        SetUp();
+        std::string image, said;
+        const fs::path disk = home.path() / "o.raw";
+        if (start({"PORTNAME", "E2E"}) && port_up()) {
+            test_write_file(home.path() / "Projects" / name, text);
+            test_write_file(disk, test_blank_binbug_disk());
+            send("SETMACHINE BINBUG", &said);
+            send("OPEN " + disk.string(), &said);
+            send("DEBUGGER \"DRIVE 0\"", &said);
+            if (send("DEBUGGER \"INJECT " + name + "\"", &said) == 0 && said.rfind("OK.", 0) == 0 &&
+                send("UPDATEDISK 0", &said) == 0)
+                image = test_read_file(disk);
+            send("QUIT", &said);
+            wait_exit();
+        }
+        TearDown();
+        return image;
+    }
+};
+
+std::string MediaWalk::other_disk(int n) {
+    return DiskMaker().make("a" + std::to_string(n) + ".txt", mark(0, n) + "\n");
+}
+
+// Another program changes the file of the disk of drive 0 between two
+// starts. Another disk image copied over it is the newest copy of that disk
+// where the drive's copy is as the file held it (saved or taken since its
+// last change); where the drive holds a change the file lacks, neither is
+// older. A file cut short, or a folder in its place, is no disk the drive
+// takes: the drive's copy stays.
+void MediaWalk::change_file_outside(Outside how) {
+    const fs::path file = home.path() / WALK_MEDIA[0].file;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return; // no disk of that file yet
+    const bool as_its_file = newest[0] && holds(file, 0, newest[0]);
+    if (how == Outside::ReplacedByAnotherDisk) {
+        const int n = ++changes;
+        const std::string image = other_disk(n);
+        if (image.empty()) fail("another BINBUG disk could not be made");
+        test_write_file(file, image);
+        diary << "another disk image (" << mark(0, n) << ") is copied over a.raw\n";
+        if (!newest[0] || as_its_file) {
+            newest[0] = kept[0] = n;
+            file_now = newest[0] && as_its_file ? FileNow::Newer : FileNow::AsItWas;
+        } else {
+            file_now = FileNow::OtherVersion;
+        }
+        return;
+    }
+    file_before = test_read_file(file);
+    if (how == Outside::Truncated) {
+        test_write_file(file, file_before.substr(0, 1000));
+        diary << "a.raw is cut short\n";
+    } else {
+        fs::remove(file);
+        fs::create_directory(file);
+        diary << "a.raw is a folder\n";
+    }
+    file_now = FileNow::Unreadable;
+}
+
+// Leaves as `d` says, the note of what disks were made from a folder
+// meanwhile where `d` says so: a way out that keeps a changed disk names it.
+std::string MediaWalk::leave_with_note(const Day& d) {
+    if (!d.note_unwritable) return leave(d);
+    // The note under the name this build writes, and the one before it.
+    std::vector<fs::path> had;
+    std::error_code ec;
+    for (const char* name : {"DiskLineage", "DiskLineage2"}) {
+        const fs::path note = home.path() / "Configs" / name;
+        if (fs::exists(note, ec)) {
+            fs::rename(note, note.string() + ".walk");
+            had.push_back(note);
+        }
+        fs::create_directories(note / "in the way");
+    }
+    diary << "  the notes in Configs are folders\n";
+    const std::string said = leave(d);
+    for (const char* name : {"DiskLineage", "DiskLineage2"})
+        fs::remove_all(home.path() / "Configs" / name, ec);
+    for (const fs::path& note : had)
+        fs::rename(note.string() + ".walk", note);
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Changed disks") != std::string::npos &&
+            line.find("dropped") == std::string::npos &&
+            said.find("DiskLineage") == std::string::npos)
+            fail(std::string(name_of(d.way)) + " kept a changed disk, and says nothing of the note "
+                 "of what disks were made from, which could not be written: " + line);
+    return said;
+}
+
+// Days in a row, each writing on the disk of drive 0 and quitting at a
+// breakpoint: the autosave is never written, each day's disk kept apart.
+void MediaWalk::days_kept_apart(int days, int* day) {
+    Day apart;
+    apart.way = Way::QuitMidFrame;
+    for (int i = 0; i < days; i++) {
+        start_day(++*day);
+        if (!on("BINBUG")) apart.way = Way::Quit;
+        else write_on_disk(WALK_MEDIA[0]);
+        after_way_out(apart, leave(apart));
+        if (apart.way == Way::Quit) return;
+    }
+}
+
 void MediaWalk::walk_days(const std::vector<Day>& days) {
     games_mounted = games.mount(games_dir(), "4m");
     int day = 0;
     for (const Day& d : days) {
         start_day(++day);
         if (day == 1) on("BINBUG"); // the first day begins on the BINBUG
+        if (d.saves) long_session(d.saves);
         for (const Act a : d.acts) {
             diary << "  " << name_of(a) << "\n";
             switch (a) {
@@ -654,10 +925,12 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
                 break;
             }
         }
-        after_way_out(d, leave(d));
+        after_way_out(d, leave_with_note(d));
         if (d.earlier_build_after == Earlier::TapeAside) earlier_build_runs();
         if (d.earlier_build_after == Earlier::StartsAndQuits) earlier_build_starts_and_quits(false);
         if (d.earlier_build_after == Earlier::WritesOnTheDisk) earlier_build_starts_and_quits(true);
+        if (d.outside_after != Outside::None) change_file_outside(d.outside_after);
+        if (d.days_apart_after) days_kept_apart(d.days_apart_after, &day);
     }
     start_day(++day);
     look_at_the_deck();
@@ -666,34 +939,50 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
     if (std::getenv("BRINDLEMOX_WALK_VERBOSE")) std::cout << diary.str() << std::endl;
 }
 
-} // namespace
-
-// Every way out and start keeps each medium's newest change where the user
-// finds it again: in its drive, on the deck, or in a file a message named.
-TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed) {
+// Walks `cases` walks of at most `most_days` days each (drawn by
+// day_gen(long_use)); a failing one shrunk for `shrink_seconds` at most.
+void walk_many(const char* id, bool long_use, int cases, int most_days, int shrink_seconds) {
     rc::detail::TestParams params = rc::detail::configuration().testParams;
-    // Two walks: a walk of four days took up to a minute beside other work at
-    // three processes a core, and the test has to end within its limit at five.
-    params.maxSuccess = walk_setting("BRINDLEMOX_WALK_CASES", 2);
-    const int most_days = walk_setting("BRINDLEMOX_WALK_DAYS", 4);
+    params.maxSuccess = cases;
     std::cout << "The media walk's seed: " << params.seed << " (RC_PARAMS=\"seed=" << params.seed
               << "\" walks the same days again)" << std::endl;
     rc::detail::TestMetadata metadata;
-    metadata.id = "MediaWalkProgram/EachMediumsNewestChange";
+    metadata.id = id;
     metadata.description = "media walk";
     // Shrinking a failing walk runs the program many times more: it goes on
-    // for BRINDLEMOX_WALK_SHRINK_SECONDS (default 150) at most, within the
-    // test's deadline; the walks it would try after that count as passed.
-    // Each failing walk it tries becomes the one it shrinks on, so the last
-    // that failed is the shortest found: it is told with what failed.
-    const auto shrink_for =
-        std::chrono::seconds(walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 150));
+    // for `shrink_seconds` at most, within the test's deadline; the walks it
+    // would try after that count as passed. Each failing walk it tries
+    // becomes the one it shrinks on, so the last that failed is the shortest
+    // found: it is told with what failed.
+    const auto shrink_for = std::chrono::seconds(shrink_seconds);
     std::optional<std::chrono::steady_clock::time_point> first_failure;
     std::string last_failure;
     const auto result = rc::detail::checkTestable(
-        [most_days, shrink_for, &first_failure, &last_failure] {
-            const auto days = *rc::gen::resize(
-                most_days, rc::gen::nonEmpty(rc::gen::container<std::vector<Day>>(day_gen())));
+        [most_days, long_use, shrink_for, &first_failure, &last_failure] {
+            // The walk of long use draws its number of days evenly, as its
+            // one walk would otherwise be drawn at the smallest size; only
+            // its last day may hold a long session and be followed by a run
+            // of days kept apart, as the BINBUG's directory holds about a
+            // hundred files and each change of the walk adds one.
+            auto days =
+                long_use
+                    ? *rc::gen::container<std::vector<Day>>(
+                          static_cast<std::size_t>(*rc::gen::resize(
+                              rc::kNominalSize, rc::gen::inRange(1, most_days + 1))),
+                          day_gen(true))
+                    : *rc::gen::resize(most_days, rc::gen::nonEmpty(
+                                                      rc::gen::container<std::vector<Day>>(
+                                                          day_gen(false))));
+            for (std::size_t i = 0; i + 1 < days.size(); i++)
+                days[i].saves = days[i].days_apart_after = 0;
+            // Long use begins with a day whose autosave keeps the disk of
+            // drive 0 (written on, then QUIT): the copy its later copies
+            // were made from, however many generations later they meet it.
+            if (long_use) {
+                Day first;
+                first.acts = {Act::DiskA};
+                days.insert(days.begin(), first);
+            }
             if (first_failure && std::chrono::steady_clock::now() - *first_failure > shrink_for)
                 return;
             std::ostringstream walked;
@@ -719,4 +1008,33 @@ TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed
         FAIL() << "seed " << params.seed << "\n"
                << report.str() << "\nThe shortest failing walk found:" << last_failure;
     }
+}
+
+} // namespace
+
+// Every way out and start keeps each medium's newest change where the user
+// finds it again: in its drive, on the deck, or in a file a message named.
+TEST(MediaWalkProgram, EachMediumsNewestChangeIsInItsDriveOrInAFileAMessageNamed) {
+    // Two walks: a walk of four days took up to a minute beside other work at
+    // three processes a core, and the test has to end within its limit at five.
+    walk_many("MediaWalkProgram/EachMediumsNewestChange", false,
+              walk_setting("BRINDLEMOX_WALK_CASES", 2), walk_setting("BRINDLEMOX_WALK_DAYS", 4),
+              walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 150));
+}
+
+// The same through long use, after a first day whose autosave keeps the
+// disk of drive 0: the last day of the walk may begin with a long
+// session (forty and more saves of the disk of drive 0) and be followed by
+// a run of forty days kept apart at a breakpoint (the autosave never
+// written); any day by the file of the disk of drive 0 changed by another
+// program, and leave while the note of what disks were made from cannot be
+// written. One walk of at most two days after the first
+// (BRINDLEMOX_LONG_WALK_CASES, BRINDLEMOX_LONG_WALK_DAYS): a run of days
+// kept apart takes a start each, and a walk with one took 74 seconds on a
+// quiet machine.
+TEST(MediaWalkProgram, TheNewestChangeComesBackThroughLongUseAndFilesChangedOutside) {
+    walk_many("MediaWalkProgram/ThroughLongUse", true,
+              walk_setting("BRINDLEMOX_LONG_WALK_CASES", 1),
+              walk_setting("BRINDLEMOX_LONG_WALK_DAYS", 2),
+              walk_setting("BRINDLEMOX_WALK_SHRINK_SECONDS", 30));
 }

@@ -1,0 +1,119 @@
+// A tape kept apart at a breakpoint (no autosave written), then an earlier
+// build that only starts and quits runs on the home (it resumes the older
+// autosave and writes the autosave at its quit): the next start puts today's
+// tape on the deck, never yesterday's, and sets nothing of today's aside. Two earlier builds: one that
+// knows no kept media (it neither reads nor writes the files of kept tapes),
+// and one that knows the file beside the autosave alone (it takes up the tape
+// kept there and keeps it again at its quit, a file written after today's).
+// Today's tape is kept beside the autosave (the games drawer writable) or in
+// Configs (read-only at the quit), the older copy of the same tape then still
+// in the file beside the autosave, which the games drawer kept from going.
+// The two copies are told apart by their length: yesterday's tape of 4
+// blocks, today's of 8 blocks in the same file.
+#include "tests/support/changed_media.h"
+#include "tests/support/small_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TapeInBetween {
+    const char* name;
+    bool games_read_only;   // at today's quit: today's tape kept in Configs
+    bool knows_file_beside; // the earlier build takes up and keeps the file beside the autosave
+};
+const TapeInBetween TAPE_IN_BETWEEN[] = {
+    {"KeptBesideAndABuildThatKnowsNoKeptMedia", false, false},
+    {"KeptBesideAndABuildThatKeepsTheFileBeside", false, true},
+    {"KeptInConfigsAndABuildThatKnowsNoKeptMedia", true, false},
+    {"KeptInConfigsAndABuildThatKeepsTheFileBeside", true, true},
+};
+
+class KeptTapeCopies : public ChangedMediaTest,
+                       public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KeptTapeCopies, TodaysTapeIsOnTheDeckAfterAnEarlierBuildStartsAndQuits) {
+    const TapeInBetween& row = TAPE_IN_BETWEEN[GetParam()];
+    SmallDisk small;
+    const fs::path games = home.path() / "Games", beside = games / "AUTOSAVE.MEDIA",
+                   apart = home.path() / "Configs" / "AUTOSAVE.MEDIA", tape = home.path() / "t.mdcr";
+    if (row.games_read_only && !small.mount(games, "4m")) {
+        GTEST_SKIP() << "no small file system here";
+    }
+    std::string said;
+    const auto quit = [&](int rc) {
+        EXPECT_EQ(send("QUIT", &said), rc) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    };
+    // Yesterday: the tape of 4 blocks written on, kept by the autosave.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    changed_tape();
+    quit(5);
+    ASSERT_TRUE(fs::exists(beside)) << said;
+    // Today: that tape dropped, a tape of 8 blocks in its file written on,
+    // and a quit at a breakpoint.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_TRUE(printed("The MDCR tape the last quit kept is back on the deck")) << log();
+    if (row.games_read_only) {
+        ASSERT_TRUE(small.make_read_only());
+    }
+    EXPECT_EQ(send("EJECTMDCR", &said), 5) << said;
+    test_write_file(tape, std::string(2048, '\1'));
+    fine("OPEN " + tape.string());
+    fine("DEBUGGER \"WRITEPORT DATA $60\"");
+    EXPECT_TRUE(guest_ran(1500000)) << log();
+    fine("DEBUGGER \"WRITEPORT DATA 0\"");
+    fine("DEBUGGER \"BP 900\"");
+    ASSERT_TRUE(printed("Hit code breakpoint at $")) << log();
+    quit(5);
+    EXPECT_NE(said.find("MDCR tape (\"t.mdcr\")"), std::string::npos) << said;
+    ASSERT_TRUE(fs::exists(row.games_read_only ? apart : beside)) << said;
+    if (row.games_read_only) {
+        int rc = -1;
+        run_tool("mount -o remount,rw '" + games.string() + "'", &rc);
+        ASSERT_EQ(rc, 0);
+    }
+    // The earlier build: the files it does not know are out of its sight.
+    std::vector<fs::path> hidden;
+    for (const fs::path& f : {beside, apart})
+        if (fs::exists(f) && (f == apart || !row.knows_file_beside)) {
+            fs::rename(f, f.string() + ".away");
+            hidden.push_back(f);
+        }
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("UNPAUSE");
+    send("QUIT", &said);
+    EXPECT_EQ(wait_exit(), 0) << log();
+    for (const fs::path& f : hidden)
+        fs::rename(f.string() + ".away", f);
+    // The next start: today's tape is on the deck, and only yesterday's is
+    // saved aside as the older copy, if any.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    fine("SETMACHINE PHUNSY");
+    EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck (" + tape.string() +
+                        ")."))
+        << log();
+    const fs::path look = home.path() / "deck.mdcr";
+    EXPECT_EQ(send("UPDATEMDCR " + look.string(), &said), 0) << said;
+    EXPECT_EQ(fs::file_size(look), 2048u) << "an older tape is on the deck";
+    for (const fs::path& f : {games / "t-older.mdcr", home.path() / "Configs" / "t-older.mdcr"})
+        if (fs::exists(f)) {
+            EXPECT_NE(fs::file_size(f), 2048u) << "today's tape was set aside as older: " << log();
+        }
+    quit(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnEarlierBuildInBetween, KeptTapeCopies,
+                         ::testing::Range(std::size_t{0}, std::size(TAPE_IN_BETWEEN)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(TAPE_IN_BETWEEN[info.param].name);
+                         });
+
+} // namespace
