@@ -81,6 +81,27 @@ void put_printout(std::vector<u8>& o, const PrintoutRecord& r) {
     put_identity(o, r.picture_identity);
 }
 
+// Whether `packed` unpacks whole (its check included) into exactly `dots`'
+// size. One unpacker for every page, set back for each: a start takes up
+// thousands of pages, and a fresh one each would be made and freed again.
+bool unpacked_whole(const std::string& packed, std::vector<u8>* dots) {
+    struct Unpacker {
+        z_stream z{};
+        bool ready = inflateInit(&z) == Z_OK;
+        ~Unpacker() {
+            if (ready) inflateEnd(&z);
+        }
+    };
+    thread_local Unpacker unpacker;
+    if (!unpacker.ready || inflateReset(&unpacker.z) != Z_OK) return false;
+    z_stream& z = unpacker.z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = dots->data();
+    z.avail_out = static_cast<uInt>(dots->size());
+    return inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == dots->size();
+}
+
 // Reads what put32 and put_bytes wrote; `ok` falls at the first short read.
 struct Reader {
     const u8* at;
@@ -149,13 +170,8 @@ struct Reader {
         // and mapped in again every time.
         thread_local std::vector<u8> room;
         std::vector<u8>& dots = packed_dots ? room : page->dots;
-        dots.assign(area, PRINTER_PAPER);
-        uLongf size = static_cast<uLongf>(area);
-        if (ok &&
-            (uncompress(dots.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                        static_cast<uLong>(packed.size())) != Z_OK ||
-             size != area))
-            ok = false;
+        dots.resize(area);
+        if (ok && !unpacked_whole(packed, &dots)) ok = false;
         if (ok && packed_dots) packed_dots->assign(packed.begin(), packed.end());
         page->text = bytes(PRINTER_TEXT_LINES * PRINTER_TEXT_WIDTH);
         return ok;
