@@ -172,6 +172,11 @@ std::string pages_kept_apart() {
     if (unsaved.empty() || (all && pages_beside_autosave())) return "";
     return unsaved + "; kept in \"" + app_printer_pages_file() + "\" for the next start";
 }
+// A way out that cannot wait (a signal) leaves the pages a start took up
+// and has not saved yet kept for the next start.
+void pages_finish_all() {
+    printer_finish_all(app_leaving_on_break || app_break_pending());
+}
 std::string pages_half_printed() {
     // Pages that cannot be saved where they go are kept as the way out keeps
     // what the printers could not save.
@@ -244,7 +249,7 @@ void app_install_hooks() {
                      media_kept_apart_at_end});
     app_install_keeper();
     held_things_add({"recorders", nullptr, recorders_running, rec_stop_all, true});
-    held_things_add({"printer pages", pages_lost, pages_half_printed, printer_finish_all, true,
+    held_things_add({"printer pages", pages_lost, pages_half_printed, pages_finish_all, true,
                      pages_kept, pages_finished, nullptr, true, pages_kept_apart,
                      printer_finish_pages});
     held_things_add({"cassette", nullptr, cassette_recording, cassette_finish, false});

@@ -12,6 +12,7 @@
 #include "core/ui_host.h"
 #include "display/host.h"
 #include "input/netplay.h"
+#include "peripherals/printer.h"
 #include "platform/clock.h"
 #include "platform/gui.h"
 
@@ -98,9 +99,12 @@ void app_inner_pass() {
         hooks->run_frame();
     }
     hooks->events();
-    if (emu_paused)
+    // The pages a start took up are saved a slice a pass, paused or not.
+    const bool pages_wait = printer_pages_saving_later();
+    if (pages_wait) printer_pages_save_slice();
+    if (emu_paused && !pages_wait)
         app_wait_events();
-    else
+    else if (!emu_paused)
         emu_wait_frame();
 }
 

@@ -344,8 +344,10 @@ void app_kept_media_come_in() {
 
 // The pages the printers could not save before, kept a file each (and the
 // one file of an earlier version): taken up into the queue of pages and
-// saved now, each into its own printout; what still cannot be saved stays
-// kept. A file that cannot be read stays as it is, and is named.
+// saved, each into its own printout, the first now and the rest between
+// frames, so that the port answers and a signal ends the program meanwhile;
+// what still cannot be saved stays kept. A file that cannot be read stays
+// as it is, and is named.
 static void restore_printer_pages() {
     if (app_acquired.home_shared) return;
     for (const std::string& line :
@@ -355,7 +357,7 @@ static void restore_printer_pages() {
         else
             say_at_start(line);
     if (printer_kept_count(0) + printer_kept_count(1) == 0) return;
-    if (const std::string why = printer_pages_save_now(); !why.empty()) say_at_start(why);
+    if (const std::string why = printer_pages_save_first(); !why.empty()) say_at_start(why);
 }
 
 // The console during a batch disassembly: what goes to the listing file is

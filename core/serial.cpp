@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <map>
 #include <random>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -290,26 +292,88 @@ static bool is_temporary_of(const std::string& base, const char* name) {
     return tail[6] == '\0';
 }
 
+// `<any name>.tmp-` and six letters.
+static bool is_a_temporary(const char* name) {
+    const size_t n = std::strlen(name);
+    return n > 11 && is_temporary_of(std::string(name, n - 11), name);
+}
+
+namespace {
+// The temporaries of any file a listing of a folder found, kept while the
+// folder is as this process last left it (its identity and its times, to the
+// nanosecond, as they were after its last listing or write of it): a folder
+// the program writes many files into (thousands of printed pages) is read
+// once, not again at each of them, and a temporary anything else leaves
+// there later changes its times, so that the next write reads it again.
+struct FolderListed {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{}, changed{};
+    std::vector<std::string> temporaries;
+    bool as_stat(const struct stat& st) const {
+        return st.st_dev == device && st.st_ino == inode &&
+               st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec &&
+               st.st_ctim.tv_sec == changed.tv_sec && st.st_ctim.tv_nsec == changed.tv_nsec;
+    }
+    void take(const struct stat& st) {
+        device = st.st_dev;
+        inode = st.st_ino;
+        modified = st.st_mtim;
+        changed = st.st_ctim;
+    }
+};
+std::map<std::string, FolderListed> folders_listed;
+} // namespace
+
 // A write that was cut short (the program killed between creating and
 // renaming) leaves its temporary file behind; the next write of the same file
 // removes it. The folder is read a few kilobytes at a time into a buffer on
 // the stack: opendir() would take 32 KB of heap for every file the program
-// writes (280 of them at a first start).
+// writes (280 of them at a first start); and only when it changed since this
+// process last read or wrote it.
 static void remove_stale_temporaries(const std::string& path) {
     const std::string folder = folder_of(path);
     const size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
-    alignas(dirent64) char names[4096];
-    long got;
-    while ((got = syscall(SYS_getdents64, dir, names, sizeof names)) > 0)
-        for (long at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(names + at);
-            if (is_temporary_of(base, e->d_name)) unlinkat(dir, e->d_name, 0);
-            at += e->d_reclen;
-        }
+    struct stat st;
+    if (fstat(dir, &st) != 0) {
+        close(dir);
+        return;
+    }
+    FolderListed& listed = folders_listed[folder];
+    if (listed.as_stat(st)) {
+        std::erase_if(listed.temporaries, [&](const std::string& name) {
+            if (!is_temporary_of(base, name.c_str())) return false;
+            unlinkat(dir, name.c_str(), 0);
+            return true;
+        });
+    } else {
+        listed.temporaries.clear();
+        alignas(dirent64) char names[4096];
+        long got;
+        while ((got = syscall(SYS_getdents64, dir, names, sizeof names)) > 0)
+            for (long at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const dirent64*>(names + at);
+                if (is_temporary_of(base, e->d_name))
+                    unlinkat(dir, e->d_name, 0);
+                else if (is_a_temporary(e->d_name))
+                    listed.temporaries.push_back(e->d_name);
+                at += e->d_reclen;
+            }
+    }
+    if (fstat(dir, &st) == 0) listed.take(st);
     close(dir);
+}
+
+// After this process wrote a file at `path`: its folder as it left it.
+static void folder_written(const std::string& path) {
+    const auto listed = folders_listed.find(folder_of(path));
+    if (listed == folders_listed.end()) return;
+    struct stat st;
+    if (stat(listed->first.c_str(), &st) == 0) listed->second.take(st);
+    else folders_listed.erase(listed);
 }
 
 static std::string temporary_name(const std::string& path) {
@@ -548,7 +612,10 @@ bool file_write_replace(const std::string& path, const void* data, size_t size,
             return false;
         }
         bool unlinked;
-        if (commit_replacement(&f, error, sync, &unlinked)) return true;
+        if (commit_replacement(&f, error, sync, &unlinked)) {
+            folder_written(f.target);
+            return true;
+        }
         // An unnamed file that could not be linked in is written again under a name.
         if (!unlinked) return false;
     }

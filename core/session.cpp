@@ -174,6 +174,7 @@ void app_signal_break() {
 
 void app_clear_break() {
     break_signal = 0;
+    app_leaving_on_break = false;
 }
 
 // The ways out that nobody took at the screen: said on the console with what
@@ -185,9 +186,12 @@ void app_clear_break() {
     app_clean_exit(code);
 }
 
+bool app_leaving_on_break = false;
+
 void app_check_break() {
     if (!break_signal || app_exiting) return;
     break_signal = 0;
+    app_leaving_on_break = true;
     leave_unasked("User break!", 0);
 }
 

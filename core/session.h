@@ -145,6 +145,9 @@ void app_signal_break();
 bool app_break_pending();
 // Forgets a recorded break.
 void app_clear_break();
+// True once a break began the way out: what it finishes does not wait on
+// work it can leave for the next start (the printed pages a start took up).
+extern bool app_leaving_on_break;
 
 // ---- The display going away ----------------------------------------------------------
 // The display connection broke under the program (the X server ended, the

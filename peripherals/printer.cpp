@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -176,6 +178,12 @@ std::map<u32, u64> tokens;
 // The files of an earlier version whose pages are taken up: each goes once
 // every page it held is saved or kept in a file of its own.
 std::vector<std::string> origins;
+// The pages a start took up are saved a slice at a time between frames
+// (printer_pages_save_slice), with whatever is queued behind them, so that
+// the start waits on none of them: set while some wait to be.
+bool saving_later = false;
+// A way out that cannot wait left the pages to the next start, kept.
+bool left_kept = false;
 
 // A print the scripting port sent: a page of a printout a command of the
 // port began (its load or machine switch, whatever the guest then prints),
@@ -205,9 +213,13 @@ using SavedRuns = std::vector<SavedRun>;
 // The pages saved while the guest printed (at once, or with "eachpage" on)
 // that no finishing named yet.
 SavedRuns saved_in_run;
+// What the slices of the pages a start took up saved, named on the console
+// once they are done.
+SavedRuns saved_later;
 
 // `page` of `unit` for the queue, its dots (`size` bytes at `dots`) deflated.
-Queued packed_page(int unit, const PrinterPage& page, const u8* dots, std::size_t size) {
+// `page` of `unit` for the queue, but for its dots.
+Queued bare_queued(int unit, const PrinterPage& page) {
     Queued q;
     q.unit = unit;
     q.printout = page.printout ? page.printout : printout_id(unit);
@@ -216,6 +228,11 @@ Queued packed_page(int unit, const PrinterPage& page, const u8* dots, std::size_
     q.height = page.height;
     q.line_printer = page.line_printer;
     q.text = page.text;
+    return q;
+}
+
+Queued packed_page(int unit, const PrinterPage& page, const u8* dots, std::size_t size) {
+    Queued q = bare_queued(unit, page);
     q.dots = printer_pack_dots(dots, size);
     q.packed = !q.dots.empty();
     if (!q.packed) q.dots.assign(dots, dots + size);
@@ -350,9 +367,17 @@ void printer_keep_page(int unit, const PrinterPage& page) {
 }
 
 void printer_queue_take_up(int unit, const PrinterPage& page, u64 token, const std::string& file,
-                           const std::string& origin) {
+                           const std::string& origin, std::vector<u8> packed) {
     if (!unit_ok(unit)) return;
-    Queued q = packed_page(unit, page, page.dots.data(), page.dots.size());
+    Queued q;
+    if (packed.empty()) {
+        q = packed_page(unit, page, page.dots.data(), page.dots.size());
+    } else {
+        // As it was kept: packing it again would cost a start as much again.
+        q = bare_queued(unit, page);
+        q.dots = std::move(packed);
+        q.packed = true;
+    }
     q.file = file;
     q.origin = origin;
     if (token) tokens[q.printout] = token;
@@ -386,7 +411,8 @@ void printer_kept_clear() {
     tokens.clear();
     origins.clear();
     saved_in_run.clear();
-    failing = news = false;
+    failing = news = saving_later = left_kept = false;
+    saved_later.clear();
     untried = 0;
     printout_by = UiActor{};
     std::fill(std::begin(sheet_by), std::end(sheet_by), UiActor{});
@@ -453,21 +479,22 @@ static Queued* next_kept_of_printout() {
     return nullptr;
 }
 
-// Saves the queue in order. From the first page that could not be saved on,
-// every page waits, kept for the next start; a kept page whose printout
-// saved pages meanwhile is kept again, as its printout's files now are.
-// What keeps a printout's pages tells its state ahead of the files: its
-// number before its first file, and after each page saved, before that
-// page's file goes, the next kept page says what the printout's files are
-// now (the next start takes a printout's record from its first kept page),
-// so that a start killed while it saves them leaves one printout for the
-// next to finish.
-static bool save_queue(SavedRuns* runs) {
-    news = false;
-    untried = 0;
-    std::vector<std::pair<int, u32>> touched;
+// Saves the queue in order, `most` pages at most and none begun after
+// `until`. From the first page that could not be saved on, every page
+// waits, kept for the next start. What keeps a printout's pages tells its
+// state ahead of the files: its number before its first file, and after
+// each page saved, before that page's file goes, the next kept page says
+// what the printout's files are now (the next start takes a printout's
+// record from its first kept page), so that a start killed while it saves
+// them leaves one printout for the next to finish. Each page costs the same
+// however many wait: nothing here looks at every page that waits unless
+// the saving failed.
+using SliceClock = std::chrono::steady_clock;
+static bool save_queue(SavedRuns* runs, std::size_t most = SIZE_MAX,
+                       SliceClock::time_point until = SliceClock::time_point::max()) {
     bool ok = true;
-    while (ok && !queue.empty()) {
+    std::size_t saved = 0;
+    while (ok && !queue.empty() && saved < most && (saved == 0 || SliceClock::now() < until)) {
         Queued& q = queue.front();
         Queued* first_kept = q.file.empty() ? next_kept_of_printout() : &q;
         const bool ahead = first_kept && printout_number_ahead(q.unit, q.printout);
@@ -482,19 +509,19 @@ static bool save_queue(SavedRuns* runs) {
             }
             break;
         }
-        touched.push_back({q.unit, q.printout});
         if (Queued* next = next_kept_of_printout()) keep(*next, true);
         if (!q.file.empty()) printer_page_unkeep(q.file);
         queue.pop_front();
+        saved++;
     }
     failing = !ok;
-    for (Queued& q : queue) {
-        const bool moved =
-            !q.file.empty() && std::find(touched.begin(), touched.end(),
-                                         std::pair<int, u32>{q.unit, q.printout}) != touched.end();
-        if (failing || moved) keep(q, moved);
-    }
-    settle_origins();
+    // The pages behind a slice are still to be tried; all others were.
+    untried = failing ? 0 : std::min(untried, queue.size());
+    news = news && !failing && !queue.empty();
+    if (failing)
+        for (Queued& q : queue)
+            keep(q);
+    if (!origins.empty()) settle_origins();
     return ok;
 }
 
@@ -564,7 +591,10 @@ static void gather_saved(const SavedRuns& runs) {
 // Saves the queue while the guest prints: what is saved and what fails is
 // said where the user is, never in a window (a script may be waiting on the
 // port).
+static void save_slice();
+
 static void save_in_run() {
+    if (saving_later) return save_slice();
     SavedRuns runs;
     bool ok;
     const UiRunOwner owner(queue_owner());
@@ -589,6 +619,7 @@ static void save_in_run() {
 // said once, with why and what waits. Where the way out says what its
 // pages come to, only the writers' reasons are said.
 static void save_said(bool way_out) {
+    if (saving_later && !way_out) return save_slice();
     SavedRuns runs;
     bool ok;
     std::string why;
@@ -614,6 +645,49 @@ std::string printer_pages_save_now() {
     return ok ? "" : gathered.take() + waiting_words();
 }
 
+static void said_later() {
+    if (const std::string saved = saved_clause(saved_later); !saved.empty())
+        con_printf("%s.\n", capitalised(saved).c_str());
+    saved_later.clear();
+    saving_later = false;
+}
+
+std::string printer_pages_save_first() {
+    saved_later.clear();
+    UiWarningsGathered gathered;
+    const bool ok = save_queue(&saved_later, PRINTER_KEPT_AT_ONCE);
+    saving_later = ok && !queue.empty();
+    if (!saving_later) said_later();
+    return ok ? "" : gathered.take() + waiting_words();
+}
+
+bool printer_pages_saving_later() {
+    return saving_later;
+}
+
+// A slice of the pages saved later: what fails is said where the user is,
+// as a saving while the guest prints, and ends the slices (the pages wait
+// for the next page end, printout end or way out, kept).
+static void save_slice() {
+    bool ok;
+    {
+        const UiRunOwner owner(queue_owner());
+        const UiRunReports quietly;
+        ok = save_queue(&saved_later, SIZE_MAX, SliceClock::now() + PRINTER_SLICE);
+    }
+    if (ok && !queue.empty()) return;
+    said_later();
+    if (!ok) {
+        const UiRunOwner owner(queue_owner());
+        const UiRunReports in_run;
+        ui_report_in_run(waiting_words(), "printed pages waiting");
+    }
+}
+
+void printer_pages_save_slice() {
+    if (saving_later) save_slice();
+}
+
 void printer_flush(int unit) {
     if (!unit_ok(unit)) return;
     // A copy of the page as it stands: the sheet stays on the paper, and a
@@ -627,7 +701,7 @@ void printer_flush(int unit) {
 
 // Every sheet leaves the paper into the queue, which then saves when it
 // holds pages it has not tried (every time on a way out).
-static void end_pages(bool way_out) {
+static void end_pages(bool way_out, bool at_once = false) {
     pages_finished.clear();
     // The pages saved while the guest printed are named with the rest.
     if (const std::string saved = saved_clause(saved_in_run, " while it printed"); !saved.empty())
@@ -642,6 +716,16 @@ static void end_pages(bool way_out) {
         p.lines_fed = p.column = p.page_lines = 0;
     }
     if (queue.empty() || !(news || way_out)) return;
+    if (saving_later && way_out) {
+        // What the slices saved is named on the console; a way out that
+        // cannot wait (a signal) leaves the rest kept for the next start, as it found them,
+        // and says so with the pages that wait.
+        said_later();
+        if (at_once) {
+            left_kept = true;
+            return;
+        }
+    }
     // What the printout's end says is its beginner's, whoever ended it (a
     // load another client of the port sent begins the next printout, a way
     // out); the way out says what becomes of the pages in its own report.
@@ -653,12 +737,12 @@ void printer_finish_pages() {
     end_pages(false);
 }
 
-void printer_finish_all() {
-    end_pages(true);
+void printer_finish_all(bool at_once) {
+    end_pages(true, at_once);
 }
 
 std::string printer_pages_unsaved(PagesKept which) {
-    if (!failing || queue.empty()) return "";
+    if (!(failing || left_kept) || queue.empty()) return "";
     // The pages of each printout of each unit, in the order they were printed.
     std::vector<std::pair<std::pair<int, u32>, std::vector<u32>>> runs;
     for (const Queued& q : queue) {

@@ -17,6 +17,8 @@
 
 #include "core/types.h"
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -119,9 +121,10 @@ PrinterPage printer_kept_page(int unit, std::size_t i);
 void printer_keep_page(int unit, const PrinterPage& page);
 // A page an earlier start kept (in `file`, of its printout's `token`) or an
 // earlier version (in `origin`, which goes once all its pages are saved or
-// kept in files of their own) put at the end of the queue.
+// kept in files of their own) put at the end of the queue; `packed`, when
+// given, its dots as printer_pack_dots packed them (`page` holds none then).
 void printer_queue_take_up(int unit, const PrinterPage& page, u64 token, const std::string& file,
-                           const std::string& origin);
+                           const std::string& origin, std::vector<u8> packed = {});
 // The files the queued pages are kept in (for tests, which check each page
 // is kept once), and how many pages no file keeps.
 std::vector<std::string> printer_kept_files();
@@ -164,10 +167,25 @@ void printer_finish_pages();
 // The same on a way out (the held things' "printer pages", finished first):
 // the queue is tried again whatever it holds, and the way out says what is
 // kept.
-void printer_finish_all();
-// The queue saved now (at a start, what an earlier one kept): the console
-// names where; what fails, why and what waits, "" when all is saved.
+// `at_once`: a way out that cannot wait (a signal) while the pages a start
+// took up are still being saved (printer_pages_saving_later): those and the
+// pages behind them are left kept for the next start.
+void printer_finish_all(bool at_once = false);
+// The queue saved now: the console names where; what fails, why and what
+// waits, "" when all is saved.
 std::string printer_pages_save_now();
+// At a start, what an earlier one kept: its first PRINTER_KEPT_AT_ONCE pages
+// saved now as printer_pages_save_now saves them, and the rest, with what is
+// queued behind them, later, a slice between two frames
+// (printer_pages_save_slice, PRINTER_SLICE long and a page at least), each
+// page at the same cost however many wait; every saving of the queue until
+// then (a page end, a printout end) saves a slice. What a slice cannot save
+// is said as a saving while the guest prints, and waits as such pages do.
+// The console names where they went once all are saved.
+std::string printer_pages_save_first();
+bool printer_pages_saving_later();
+void printer_pages_save_slice();
+constexpr std::chrono::milliseconds PRINTER_SLICE{8};
 // Where the pages the last finishing saved went, one clause
 // ("page 1 of the printer saved as \"/…/Printer-1.ilbm\" and \"/…/Printer.txt\""),
 // "" when it saved none.

@@ -21,8 +21,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <list>
 #include <string>
 #include <sys/stat.h>
@@ -283,6 +286,10 @@ struct Printout {
     std::string earlier;   // a file that took the number before it, for the messages
     std::string text_file; // where its text went ("" none yet)
     std::string text;      // what that file holds, as the pages wrote it
+    // The check of `text` up to `text_checked` bytes (printout_record's, kept
+    // as the text grows, so that a record costs the same at every page).
+    u32 text_crc = 0;
+    std::size_t text_checked = 0;
     FileIdentity text_identity;
     // The pages whose picture and text were saved last, that picture and
     // where that text begins in `text`: a page saved again takes their place.
@@ -463,15 +470,72 @@ std::string write_page_file(const Named& named, int number, const std::string& e
     return path;
 }
 
+// How much of the end of a printout's text file is read back to tell it is
+// still as its pages left it: the whole file only while it is as short.
+constexpr std::size_t TEXT_TAIL = 8192;
+
 // Whether the printout's text file is still as its pages left it: the same
-// file, not written since by anyone else, holding what they wrote.
+// file, not written since by anyone else (its identity, size and time of
+// writing), ending in what they wrote last. Its cost is the same however
+// long the printout grew.
 bool text_as_left(const Printout& p) {
     if (p.text_file.empty()) return false;
     int error = 0;
     if (file_identity_fate(p.text_file, p.text_identity, true, &error) != FileFate::same)
         return false;
-    std::string now;
-    return file_read_whole(p.text_file, &now, p.text.size() + 1) && now == p.text;
+    const int fd = ::open(p.text_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const std::size_t tail = std::min(p.text.size(), TEXT_TAIL);
+    std::string end(tail, '\0');
+    const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      static_cast<std::size_t>(st.st_size) == p.text.size() &&
+                      ::pread(fd, end.data(), tail, static_cast<off_t>(p.text.size() - tail)) ==
+                          static_cast<ssize_t>(tail) &&
+                      p.text.compare(p.text.size() - tail, tail, end) == 0;
+    ::close(fd);
+    return same;
+}
+
+// The lines of a page added at the end of the printout's text file, which
+// is as its pages left it: written in place, or, where they cannot all be,
+// the file cut back to what it held (a page's lines are saved whole or not
+// at all, as a file written anew). Its cost is that of the page's lines,
+// however long the printout grew.
+bool append_text(const std::string& path, const std::string& lines) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        rec_output_failed(path, std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    const off_t was = st.st_size;
+    std::size_t done = 0;
+    while (ok && done < lines.size()) {
+        const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    int error = ok ? 0 : errno ? errno : ENOSPC;
+    if (!ok) (void)!::ftruncate(fd, was);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) rec_output_failed(path, std::strerror(error));
+    return ok;
+}
+
+// The check of the printout's text, as printout_record keeps it.
+u32 text_check(Printout& p) {
+    if (p.text_checked > p.text.size()) p.text_checked = 0, p.text_crc = 0;
+    p.text_crc = static_cast<u32>(
+        crc32(p.text_checked ? p.text_crc : crc32(0, Z_NULL, 0),
+              reinterpret_cast<const Bytef*>(p.text.data() + p.text_checked),
+              static_cast<uInt>(p.text.size() - p.text_checked)));
+    p.text_checked = p.text.size();
+    return p.text_crc;
 }
 
 // Whether the page picture `p` saved last is still as it left it.
@@ -621,10 +685,17 @@ bool printout_save_text(int unit, const PrinterPage& page) {
     const std::string& text = page.text;
     if (text_as_left(p)) {
         // A page saved again replaces its own earlier lines.
-        if (!saved_before(p.text_page, page.number)) p.page_text_from = p.text.size();
-        const std::string whole = p.text.substr(0, p.page_text_from) + text;
-        if (!write_whole(p.text_file, whole.data(), whole.size())) return false;
-        p.text = whole;
+        if (!saved_before(p.text_page, page.number)) {
+            // A new page's lines go on at the end of the file.
+            if (!append_text(p.text_file, text)) return false;
+            p.page_text_from = p.text.size();
+            p.text += text;
+        } else {
+            const std::string whole = p.text.substr(0, p.page_text_from) + text;
+            if (!write_whole(p.text_file, whole.data(), whole.size())) return false;
+            p.text = whole;
+            p.text_checked = 0;
+        }
         p.text_identity = file_identity_at(p.text_file);
         p.text_page = page.number;
         return true;
@@ -641,6 +712,7 @@ bool printout_save_text(int unit, const PrinterPage& page) {
     p.page_text_from = 0;
     p.text_page = page.number;
     p.text = text;
+    p.text_checked = 0;
     p.text_identity = file_identity_at(path);
     file_write_icon(KIND_TXT, path.c_str());
     return true;
@@ -821,8 +893,7 @@ PrintoutRecord printout_record(int unit, u32 id) {
     r.earlier = p.earlier;
     if (text_as_left(p)) {
         r.text_file = p.text_file;
-        r.text_check = static_cast<u32>(
-            crc32(0, reinterpret_cast<const Bytef*>(p.text.data()), static_cast<uInt>(p.text.size())));
+        r.text_check = text_check(p);
         r.text_size = p.text.size();
         put_identity(&r.text_identity, p.text_identity);
         r.text_page = p.text_page;
@@ -870,6 +941,7 @@ u32 printout_restore(int unit, const PrintoutRecord& r, bool now) {
         r.page_text_from <= text.size()) {
         p.text_file = r.text_file;
         p.text = std::move(text);
+        p.text_checked = 0;
         p.text_identity = file_identity_at(p.text_file);
         p.text_page = r.text_page;
         p.page_text_from = r.page_text_from;
@@ -941,6 +1013,7 @@ bool printout_page_saved_already(int unit, u32 id, const PrintoutRecord& r,
     p.ahead = false;
     p.text_file = file;
     p.text = std::move(text);
+    p.text_checked = 0;
     p.text_identity = file_identity_at(file);
     p.text_page = page.number;
     p.page_text_from = from;

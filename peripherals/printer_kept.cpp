@@ -81,6 +81,27 @@ void put_printout(std::vector<u8>& o, const PrintoutRecord& r) {
     put_identity(o, r.picture_identity);
 }
 
+// Whether `packed` unpacks whole (its check included) into exactly `dots`'
+// size. One unpacker for every page, set back for each: a start takes up
+// thousands of pages, and a fresh one each would be made and freed again.
+bool unpacked_whole(const std::string& packed, std::vector<u8>* dots) {
+    struct Unpacker {
+        z_stream z{};
+        bool ready = inflateInit(&z) == Z_OK;
+        ~Unpacker() {
+            if (ready) inflateEnd(&z);
+        }
+    };
+    thread_local Unpacker unpacker;
+    if (!unpacker.ready || inflateReset(&unpacker.z) != Z_OK) return false;
+    z_stream& z = unpacker.z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = dots->data();
+    z.avail_out = static_cast<uInt>(dots->size());
+    return inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == dots->size();
+}
+
 // Reads what put32 and put_bytes wrote; `ok` falls at the first short read.
 struct Reader {
     const u8* at;
@@ -132,7 +153,9 @@ struct Reader {
         if (r.units < 1 || r.units > PRINTER_UNITS) ok = false;
         return r;
     }
-    bool page(PrinterPage* page) {
+    // The page, its dots unpacked; with `packed`, left packed there (as
+    // they are in the file), unpacked only to check they are whole.
+    bool page(PrinterPage* page, std::vector<u8>* packed_dots = nullptr) {
         page->number = get32();
         page->width = get32();
         page->height = get32();
@@ -143,13 +166,13 @@ struct Reader {
         page->line_printer = line_printer != 0;
         const std::size_t area = static_cast<std::size_t>(page->width) * page->height;
         const std::string packed = bytes(static_cast<u32>(compressBound(area)));
-        page->dots.assign(area, PRINTER_PAPER);
-        uLongf size = static_cast<uLongf>(area);
-        if (ok &&
-            (uncompress(page->dots.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                        static_cast<uLong>(packed.size())) != Z_OK ||
-             size != area))
-            ok = false;
+        // One room for the pages checked: a fresh one each would be cleared
+        // and mapped in again every time.
+        thread_local std::vector<u8> room;
+        std::vector<u8>& dots = packed_dots ? room : page->dots;
+        dots.resize(area);
+        if (ok && !unpacked_whole(packed, &dots)) ok = false;
+        if (ok && packed_dots) packed_dots->assign(packed.begin(), packed.end());
         page->text = bytes(PRINTER_TEXT_LINES * PRINTER_TEXT_WIDTH);
         return ok;
     }
@@ -432,7 +455,8 @@ std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& pr
         const u64 token = r.get64();
         const PrintoutRecord record = why.empty() ? r.printout() : PrintoutRecord{};
         PrinterPage page;
-        if (why.empty() && (!r.page(&page) || unit >= PRINTER_UNITS || r.at != r.end))
+        std::vector<u8> packed;
+        if (why.empty() && (!r.page(&page, &packed) || unit >= PRINTER_UNITS || r.at != r.end))
             why = "it is not whole";
         if (!why.empty()) {
             said.push_back("The printed page kept in \"" + f.path + "\" is not back (" + why +
@@ -447,13 +471,17 @@ std::vector<std::string> printer_kept_take_up(const std::vector<std::string>& pr
             // A start killed while it saved the printout's pages may have
             // saved this one before its file went: it is not saved twice.
             page.printout = at->second;
-            if (printout_page_saved_already(static_cast<int>(unit), at->second, record, page)) {
+            PrinterPage whole = page;
+            whole.dots.assign(static_cast<std::size_t>(page.width) * page.height, PRINTER_PAPER);
+            uLongf size = static_cast<uLongf>(whole.dots.size());
+            uncompress(whole.dots.data(), &size, packed.data(), static_cast<uLong>(packed.size()));
+            if (printout_page_saved_already(static_cast<int>(unit), at->second, record, whole)) {
                 printer_page_unkeep(f.path);
                 continue;
             }
         }
         page.printout = at->second;
-        printer_queue_take_up(static_cast<int>(unit), page, token, f.path, "");
+        printer_queue_take_up(static_cast<int>(unit), page, token, f.path, "", std::move(packed));
         back++;
     }
     if (back > 0)

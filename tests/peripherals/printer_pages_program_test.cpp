@@ -8,6 +8,8 @@
 #include "core/machine_table.h"
 #include "peripherals/device_link.h"
 #include "peripherals/printer.h"
+#include "peripherals/printer_export.h"
+#include "peripherals/printer_kept.h"
 #include "tests/record/tools.h"
 #include "tests/support/blank_disks.h"
 #include "tests/support/checkout_paths.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -1736,4 +1740,64 @@ TEST_F(PrinterPagesProgram, QuitNamesALongPrintoutSavedPageByPageOnce) {
     EXPECT_EQ(count_of(said, "Printer-"), 3u) << said.substr(0, 2000); // and the last page, at QUIT
     EXPECT_LT(said.size(), 1000u);
     EXPECT_EQ(test_names_in(screenshots()).size(), PAGES + 1);
+}
+
+// A start with thousands of kept pages saves them between frames: the port
+// answers while their files are still there, a signal ends the program with
+// each page saved or kept (never both, never neither), and the next start
+// finishes the printout, each page's picture and lines once, in order.
+TEST_F(PrinterPagesProgram, AStartWithThousandsOfKeptPagesAnswersAndEndsWhileItSavesThem) {
+    constexpr u32 PAGES = 3000;
+    start_session();
+    quit();
+    const fs::path games = home.path() / "Games";
+    // The pages as a run whose picture folder could not be written kept
+    // them, a file each: page n's only line "PAGE n".
+    PrinterPage page;
+    page.width = 228;
+    page.height = 384;
+    page.dots.assign(static_cast<std::size_t>(page.width) * page.height, PRINTER_PAPER);
+    const std::vector<u8> packed = printer_pack_dots(page.dots.data(), page.dots.size());
+    PrintoutRecord record;
+    record.base = "Printer";
+    record.units = 1;
+    std::string lines;
+    for (u32 n = 1; n <= PAGES; n++) {
+        page.number = n;
+        page.text = "PAGE " + std::to_string(n) + "\n";
+        lines += page.text;
+        const std::vector<u8> bytes = printer_page_file_bytes(0, page, packed, 4321, record);
+        char name[40];
+        std::snprintf(name, sizeof name, "AUTOSAVE.PAGE-%08u", n);
+        std::ofstream(games / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_EQ(test_kept_pages_in(games).size(), PAGES);
+
+    resume();
+    std::string said;
+    ASSERT_EQ(send("GETMACHINE", &said), 0) << said;
+    EXPECT_EQ(said, "PIPBUG");
+    // The answer came while pages were still to be saved.
+    const std::size_t kept_at_answer = test_kept_pages_in(games).size();
+    EXPECT_GT(kept_at_answer, 0u) << "every page was saved before the port answered";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(wait_exit(), 0) << "a signal did not end the program";
+    const std::size_t kept = test_kept_pages_in(games).size();
+    const std::size_t saved = fs::exists(screenshots()) ? test_names_in(screenshots()).size() : 0;
+    EXPECT_GT(kept, 0u) << "the signal waited on every page";
+    EXPECT_EQ(kept + saved, PAGES) << log();
+
+    // The next start finishes them.
+    resume();
+    EXPECT_TRUE(wait_until([&] { return test_kept_pages_in(games).empty(); }, 900)) << log();
+    quit();
+    EXPECT_TRUE(test_kept_pages_in(games).empty());
+    std::set<std::string> pictures;
+    for (u32 n = 1; n <= PAGES; n++)
+        pictures.insert("Printer-" + std::to_string(n) + ".ilbm");
+    EXPECT_EQ(test_names_in(screenshots()), pictures);
+    EXPECT_EQ(texts_saved(), std::vector<std::string>{"Printer.txt"});
+    EXPECT_EQ(test_read_file(projects() / "Printer.txt"), lines);
 }

@@ -467,6 +467,30 @@ TEST_F(PrinterQueue, APageThatFailsIsToldToThePortOnlyWhenThePortSentIt) {
         EXPECT_EQ(port_of(client == 1 ? 2 : 1, "GETMACHINE", &said), 0) << said;
         EXPECT_EQ(said, "PIPBUG");
     }
+    // A client's page failed and waits (told to it); then the window begins
+    // a printout, whose pages the guest alone prints and which fail with it
+    // once 64 wait: told where the user is, never again to that client,
+    // whose page the saving did not try for the first time.
+    printer_kept_clear();
+    switch_to(ARCADIA, true);
+    port_of(1, "SETMACHINE PIPBUG", &said);
+    ASSERT_EQ(machine, static_cast<u32>(PIPBUG)) << said;
+    {
+        const UiRunReports guest_runs;
+        print("P", printer_geometry.lines_per_page);
+    }
+    EXPECT_EQ(port_of(1, "GETMACHINE", &said), 5) << said;
+    switch_to(PIPBUG, true);
+    {
+        const UiRunReports guest_runs;
+        print("W", printer_geometry.lines_per_page * 64);
+    }
+    EXPECT_NE(printer_pages_unsaved().find("pages 1 to 64 of the printer"), std::string::npos)
+        << printer_pages_unsaved();
+    for (const u64 client : {1, 2}) {
+        EXPECT_EQ(port_of(client, "GETMACHINE", &said), 0) << client << ": " << said;
+        EXPECT_EQ(said, "PIPBUG");
+    }
     eachpage = 0;
     savers.fail = Fail::none;
 }
