@@ -78,6 +78,9 @@ void gui_set_status_message(const char* text);
 // Shows `text` in place of the game information line at the next refresh of
 // the status bar, until the one after it.
 void gui_status_note(const char* text);
+// The status line as the program starts: no message kept (the peer's chat,
+// the port's STATUS) and no note waiting to be shown.
+void gui_status_line_reset();
 void gui_speedbar_update();
 void gui_update_pointer(int force);
 // Activates the main window with the keyboard on the guest picture.

@@ -69,6 +69,11 @@ void gui_status_note(const char* text) {
     ui_mark(UI_STATUS);
 }
 
+void gui_status_line_reset() {
+    gui_status_message[0] = '\0';
+    status_note.clear();
+}
+
 void gui_set_status_text() {
     if (!gui_status_bar_shown()) return;
     if (gui_status_message[0]) {

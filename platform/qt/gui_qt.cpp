@@ -72,6 +72,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -2041,6 +2042,50 @@ static int qt_title_width(const QString& title) {
     return m.horizontalAdvance(title) + 9 * m.height();
 }
 
+// Whether the window manager keeps `window` minimised (its WM_STATE, asked
+// of the X server: Qt learns of it only when it reaches that event).
+static bool minimised_by_window_manager(QWidget* window) {
+    const auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return window->isMinimized();
+    static const xcb_atom_t wm_state = [c] {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "WM_STATE"), nullptr);
+        xcb_atom_t atom = XCB_ATOM_NONE;
+        if (r) atom = r->atom;
+        std::free(r);
+        return atom;
+    }();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), wm_state, wm_state, 0, 2), nullptr);
+    const bool iconic = r && r->format == 32 && xcb_get_property_value_length(r) >= 4 &&
+                        *static_cast<const std::uint32_t*>(xcb_get_property_value(r)) == 3; // IconicState
+    std::free(r);
+    return iconic || window->isMinimized();
+}
+
+// Activates a window that has just been shown once it is on the screen. An
+// activation asked before that is held by the host layer until it learns the
+// window was mapped, and sent then whatever happened meanwhile: on a busy
+// host the user may have minimised the window by then, and the window
+// manager would bring it back for it. A window minimised by then stays so.
+class ActivateOnceShown : public QObject {
+  public:
+    explicit ActivateOnceShown(QWidget* window) : QObject(window->windowHandle()), window_(window) {
+        window->windowHandle()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Expose && window_->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            if (!minimised_by_window_manager(window_)) window_->activateWindow();
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
 int gui_window_open(const GuiWindowDesc& d) {
     if (!app) return 0;
     auto* w = new QtWindow;
@@ -2106,7 +2151,10 @@ int gui_window_open(const GuiWindowDesc& d) {
     }
     if (activate) {
         hw->raise();
-        hw->activateWindow();
+        if (hw->windowHandle() && !hw->windowHandle()->isExposed())
+            new ActivateOnceShown(hw);
+        else
+            hw->activateWindow();
         notices_over(hw, d.over);
     }
     for (auto& [gid, g] : w->gadgets)

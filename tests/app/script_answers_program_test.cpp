@@ -740,12 +740,15 @@ TEST_F(PortClients, AQuitCarriesWhatTheThingsItEndsReport) {
                 a = -1;
             }
             ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-            if (row.a_stays) ASSERT_EQ(::send(a, "GETMACHINE\n", 11, MSG_NOSIGNAL), 11);
-            if (row.signal)
+            if (row.a_stays) {
+                ASSERT_EQ(::send(a, "GETMACHINE\n", 11, MSG_NOSIGNAL), 11);
+            }
+            if (row.signal) {
                 ASSERT_EQ(::kill(pid, SIGTERM), 0);
-            else
+            } else {
                 ASSERT_EQ(::send(b, row.quits.data(), row.quits.size(), MSG_NOSIGNAL),
                           static_cast<ssize_t>(row.quits.size()));
+            }
             ASSERT_EQ(::kill(pid, SIGCONT), 0);
             const int rc = row.signal ? 5 : reply_on(b, &said);
             if (row.signal) said = failed;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -386,15 +387,17 @@ void WindowFitProgram::minimised_tool_windows_stay_so(const char* manager, const
     }
     ASSERT_FALSE(open.empty());
     step("every window minimised");
+    std::string left; // each window not minimised, with its state
     ASSERT_TRUE(within([&] {
         std::vector<std::string> shown;
         for (const auto& o : open)
             shown.push_back(o.first);
         std::map<std::string, std::string> states = states_of(shown);
+        left.clear();
         for (const auto& o : open)
-            if (states[o.first] != "Iconic") return false;
-        return true;
-    })) << "not minimised";
+            if (states[o.first] != "Iconic") left += " \"" + o.first + "\" (" + states[o.first] + ")";
+        return left.empty();
+    })) << "not minimised:" << left;
     ASSERT_EQ(send("SAVEAS " + state, &result), 0) << result;
     for (const std::string& again : {std::string("MENU PROJECT.REINITIALIZE"), "OPEN " + state,
                                      std::string("MENU PROJECT.REVERT")}) {
@@ -581,6 +584,35 @@ TEST_F(WindowManagerProgram, WindowsKeepTheirPlacesWhenOpenedAgain) {
         const XWindow w2 = main_window("Memory");
         EXPECT_EQ(w2.left, first.left) << "opened again " << again;
         EXPECT_EQ(w2.top, first.top) << "opened again " << again;
+    }
+    ASSERT_TRUE(quit()) << log();
+}
+
+// A tool window the user minimises as soon as the window manager shows it
+// stays minimised, however late the program learns that it was shown: the
+// program is held meanwhile, as a busy host holds it.
+TEST_F(WindowManagerProgram, AToolWindowMinimisedAsSoonAsShownStaysSo) {
+    if (!can_minimise_under("/usr/bin/openbox")) GTEST_SKIP() << "xdotool or xprop is not installed";
+    ASSERT_TRUE(start_on_display()) << log();
+    std::string result;
+    const struct {
+        const char* line;
+        const char* title;
+    } openers[] = {{"MENU EDIT.MEMORY", "Memory Editor"}, {"MENU HELP.OPCODES", "Opcodes"}};
+    for (const auto& o : openers) {
+        SCOPED_TRACE(o.line);
+        x.hold_window_manager(true);
+        const int answer = send(o.line, &result);
+        const bool held = ::kill(pid, SIGSTOP) == 0;
+        x.hold_window_manager(false);
+        ASSERT_EQ(answer, 0) << result;
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(within([&] { return state_of(o.title) == "Normal" && minimise(o.title); }))
+            << "never shown to be minimised";
+        EXPECT_TRUE(within([&] { return state_of(o.title) == "Iconic"; })) << "not minimised";
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        settle();
+        EXPECT_EQ(state_of(o.title), "Iconic") << "shown again";
     }
     ASSERT_TRUE(quit()) << log();
 }

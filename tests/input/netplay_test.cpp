@@ -78,6 +78,7 @@ class Netplay : public ::testing::Test {
         return got;
     }
     bool nothing_sent() const { return net_wait_readable(peer, 100) == NET_TIMEOUT; }
+    void chat_goes_with_the_link();
 
     int peer = -1;
 };
@@ -247,7 +248,7 @@ TEST_F(Netplay, APeerThatGoesEndsTheLinkAndTheGameGoesOnAlone) {
 }
 
 // The peer's last message leaves the status bar with the link.
-TEST_F(Netplay, AChatInTheStatusBarGoesWhenTheLinkEnds) {
+void Netplay::chat_goes_with_the_link() {
     gui_open_main_window(0);
     ASSERT_NE(main_window, 0);
     gui_set_status_message(""); // the game information
@@ -263,6 +264,20 @@ TEST_F(Netplay, AChatInTheStatusBarGoesWhenTheLinkEnds) {
     EXPECT_EQ(net_mode, NET_OFF);
     EXPECT_STREQ(gui_status_message, "");
     EXPECT_EQ(gui_get_text(main_window, GID_STATUS_TEXT), before);
+}
+
+TEST_F(Netplay, AChatInTheStatusBarGoesWhenTheLinkEnds) {
+    chat_goes_with_the_link();
+}
+
+// The same after an earlier session in this process left a message kept in
+// the status line (the port's STATUS) and a note waiting to be shown there (a
+// load's failure, told while no main window was open): neither outlives it.
+TEST_F(Netplay, AChatInTheStatusBarGoesWhenTheLinkEndsWhateverAnEarlierSessionLeft) {
+    gui_set_status_message("Set by a script");
+    gui_status_note("Corrupt COS/COR file!");
+    fresh_state();
+    chat_goes_with_the_link();
 }
 
 TEST_F(Netplay, AChatLengthAbove80EndsTheLinkUnapplied) {

@@ -405,7 +405,9 @@ TEST_F(QuestionsQt, EveryQuestionAnswersReturnEscapeAndCloseWithAKeepingButton) 
     for (std::size_t i = 0; i < question_count; ++i) {
         const QuestionRow& q = question_table[i];
         SCOPED_TRACE(q.name);
-        if (q.id == Question::quit_losing) ASSERT_NO_FATAL_FAILURE(hold_a_changed_disk());
+        if (q.id == Question::quit_losing) {
+            ASSERT_NO_FATAL_FAILURE(hold_a_changed_disk());
+        }
         for (const int key : {int{Qt::Key_Return}, int{Qt::Key_Escape}, CLOSE_GADGET}) {
             SCOPED_TRACE(key_name(key));
             const int button = key == Qt::Key_Return                   ? q.on_return
@@ -436,7 +438,9 @@ TEST_F(QuestionsQt, EveryQuestionAnswersEachButtonsLetterBeforeTheKeysTypedAfter
     for (std::size_t i = 0; i < question_count; ++i) {
         const QuestionRow& q = question_table[i];
         SCOPED_TRACE(q.name);
-        if (q.id == Question::quit_losing) ASSERT_NO_FATAL_FAILURE(hold_a_changed_disk());
+        if (q.id == Question::quit_losing) {
+            ASSERT_NO_FATAL_FAILURE(hold_a_changed_disk());
+        }
         const QStringList names =
             QString::fromStdString(question_buttons_text(q, "Update", "Drop")).split('|');
         for (int b = 0; b < (q.own_window ? 2 : static_cast<int>(names.size())); ++b) {

@@ -144,6 +144,8 @@ void fresh_state() {
     // Shown first: a main window the test left minimised would open so again.
     if (main_window) gui_window_minimise(main_window, false);
     gui_close_main_window();
+    // Nor does a message or a note a test left stand in the next one's status line.
+    gui_status_line_reset();
     dbg_line[0] = '\0';
     gui_free_images();
     gui_headless_reset();

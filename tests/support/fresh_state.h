@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-// Working and runtime folders, catalog, headless windows, images and tool-window handlers, the
-// interface's services, fake clock, main-loop hooks and the start-up assembler back to their
-// start-up values; then
+// Working and runtime folders, catalog, headless windows, the status line's message and note,
+// images and tool-window handlers, the interface's services, fake clock, main-loop hooks and the
+// start-up assembler back to their start-up values; then
 // emu_reset_all (the program's own start-up reset); the default machine (Arcadia, map 6) with no
 // game and nothing marked for the interface; what outlives a machine switch and reset
 // (terminal cursor, LED digits, light guns, Type-right lesson...) as at start-up; then fresh_cpu.
