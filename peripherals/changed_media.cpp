@@ -42,11 +42,6 @@ std::string name(int medium) {
     return "\"" + std::string(path_file_part(mdcr_file_name)) + "\"";
 }
 
-// "the disk in drive 0", "the MDCR tape"
-std::string what(int medium) {
-    return is_disk(medium) ? "the disk in drive " + std::to_string(medium) : "the MDCR tape";
-}
-
 bool save(int medium) {
     return is_disk(medium) ? disk_save_image(medium) : mdcr_save_image() != 0;
 }
@@ -75,7 +70,7 @@ u32 changed_media() {
 // the way on for where it is read (`action`: the window's button that lets
 // it go).
 std::string question_text(int medium, const char* action) {
-    std::string sentence = what(medium);
+    std::string sentence = media_what(medium);
     sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
     // A command of the port or a script reads the commands that end it.
     const std::string ways = ui_unattended ? media_ways_out(1u << medium, true)
@@ -96,6 +91,10 @@ u32 let_go_mask(const bool (&let_go)[MEDIA]) {
 }
 
 } // namespace
+
+std::string media_what(int medium) {
+    return is_disk(medium) ? "the disk in drive " + std::to_string(medium) : "the MDCR tape";
+}
 
 std::string media_refusal(u32 media) {
     std::vector<std::string> drives_named;
@@ -125,51 +124,11 @@ std::string media_take_refusal(u32* media) {
     return why;
 }
 
-std::string media_ways_out(u32 media, bool port) {
-    int count = 0;
-    for (int m = 0; m < MEDIA; m++)
-        count += media >> m & 1;
-    std::string text;
-    for (int m = 0; m < MEDIA; m++) {
-        if (!(media >> m & 1)) continue;
-        // Several: each way names its medium.
-        const std::string it = count > 1 ? what(m) : "it", d = std::to_string(m);
-        if (!text.empty()) text += "; ";
-        if (!is_disk(m))
-            text += port ? "UPDATEMDCR saves " + it + " first; EJECTMDCR drops its changes"
-                         : "Update MDCR tape in the tape deck window (Peripherals > Cassette "
-                           "tape deck(s)..., the port's UPDATEMDCR) saves " + it +
-                               " first; Insert MDCR tape... there puts another tape in its "
-                               "place and lets its changes go, as the port's EJECTMDCR drops "
-                               "them";
-        else if (port)
-            text += "UPDATEDISK " + d + " saves " + it + " first; EJECTDISK " + d +
-                    " drops its changes";
-        else
-            text += "Update disk... in the floppy window (the port's UPDATEDISK " + d + ") saves " +
-                    it + " first; Eject disk (EJECTDISK " + d + ") drops its changes";
-    }
-    return text;
-}
-
 int media_changed_kinds() {
     int kinds = 0;
     for (int m = 0; m < MEDIA; m++)
         if (changed(m)) kinds |= is_disk(m) ? MEDIA_DISKS : MEDIA_TAPES;
     return kinds;
-}
-
-const char* media_kinds_name(int kinds) {
-    switch (kinds) {
-    case MEDIA_DISKS:
-        return "disks";
-    case MEDIA_TAPES:
-        return "tapes";
-    case MEDIA_DISKS | MEDIA_TAPES:
-        return "disks and tapes";
-    default:
-        return "";
-    }
 }
 
 // The disks the older autosave brings back (held_older_autosave): each
@@ -1339,7 +1298,7 @@ std::string media_kept_at_end() {
 
 int media_may_take_name(int medium, const std::string& host) {
     if (!exists_at(host)) return 1;
-    std::string it = what(medium);
+    std::string it = media_what(medium);
     it[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(it[0])));
     const char* image = is_disk(medium) ? "a disk image" : "an MDCR tape image";
     const char* thing = is_disk(medium) ? "the disk" : "the tape";

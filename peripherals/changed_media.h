@@ -162,6 +162,8 @@ std::string media_take_refusal(u32* media = nullptr);
 // port's commands beside them, for a message read in the window and on the
 // console alike. Several are joined by "; ", each naming its medium.
 std::string media_ways_out(u32 media, bool port);
+// A medium as a message names it: "the disk in drive 0", "the MDCR tape".
+std::string media_what(int medium);
 // `medium` (a drive, MEDIUM_MDCR) goes under `host`, the name the user gave
 // it with the medium's suffix: 1 when nothing else is there or the user says
 // to replace what is, 2 to choose another name, 0 to keep it (Return and
