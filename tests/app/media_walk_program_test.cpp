@@ -427,6 +427,11 @@ void MediaWalk::check_start(const std::string& said) {
         std::vector<fs::path> places = named;
         if (WALK_MEDIA[m].file[0]) places.push_back(home.path() / WALK_MEDIA[m].file);
         if (in_any(places, m, n)) continue;
+        // Only in the disk's own file, which the user cut short or put a
+        // folder in place of (and mends after this start): theirs to mend.
+        if (m == 0 && file_now == FileNow::Unreadable &&
+            file_before.find(mark(0, n)) != std::string::npos)
+            continue;
         if (in_any(older, m, n))
             fail("after a start, " + std::string(WALK_MEDIA[m].name) + "'s newest change (" +
                  mark(m, n) + ") is only in a file a message calls older");
