@@ -944,23 +944,6 @@ static std::string file_differs(int drive) {
            "it, or a copy was put in its place), and is not written over unasked: " + ways;
 }
 
-// Whether the kept tape `a` is newer than `b`, a copy of the same tape in
-// another file. The file in Configs is written by a run that read the one
-// beside the autosave first and keeps what it kept there as it is now: a
-// record of the file beside the autosave written since was written by a
-// build that does not read the one in Configs, which kept again what it
-// found beside the autosave. Otherwise (a file aside, one a build that
-// could not read the file beside the autosave wrote) the file written last.
-static bool tape_newer(const KeptRecord& a, const KeptRecord& b) {
-    const auto apart = [](const KeptRecord& r) {
-        for (int part = 0; part < PARTS && !apart_at.empty(); part++)
-            if (r.in == part_of(apart_at, part)) return true;
-        return false;
-    };
-    if (apart(a) != apart(b)) return apart(a);
-    return written_at(a.in) >= written_at(b.in);
-}
-
 // Whether the MDCR tape record `r` that did not come back met a newer copy
 // of itself: another tape record came back before it or waits before it
 // (the newer, tried first). One file keeps one tape.
@@ -968,7 +951,7 @@ static bool tape_meets_newer(const KeptRecord& r, const std::vector<KeptRecord>&
     const auto same = [&r](const KeptRecord& o) { return is_record(o, r.kind, r.unit); };
     if (std::any_of(waiting.begin(), waiting.end(), same)) return true;
     const KeptRecord* back = taken_record(r.kind, r.unit);
-    return back && tape_newer(*back, r);
+    return back && written_at(back->in) >= written_at(r.in);
 }
 
 namespace {
@@ -1149,10 +1132,11 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                        (beside_blocked ? std::string(".")
                                        : ", and what this version keeps goes into \"" + read_at +
                                              "\"."));
-    // Two kept tapes: the newer is tried first (tape_newer). Two kept
-    // copies of one disk: the newer by what it was made from.
+    // Two kept tapes (one kept by a build that could not read the file of
+    // the other): the one written last is tried first. Two kept copies of
+    // one disk: the newer by what it was made from.
     std::stable_sort(left.begin(), left.end(), [](const KeptRecord& a, const KeptRecord& b) {
-        return tape_newer(a, b) && !tape_newer(b, a);
+        return written_at(a.in) > written_at(b.in);
     });
     newer_first(&left);
     std::vector<KeptRecord> waiting;

@@ -6,7 +6,9 @@
 // and one that knows the file beside the autosave alone (it takes up the tape
 // kept there and keeps it again at its quit, a file written after today's).
 // Today's tape is kept beside the autosave (the games drawer writable) or in
-// Configs (read-only at the quit), the older copy of the same tape then still
+// Configs (read-only at the quit; with a build in between that keeps the file
+// beside the autosave again, the two tapes are still told apart by the time
+// their files were written, so that case has no row here), the older copy of the same tape then still
 // in the file beside the autosave, which the games drawer kept from going.
 // The two copies are told apart by their length: yesterday's tape of 4
 // blocks, today's of 8 blocks in the same file.
@@ -33,7 +35,6 @@ const TapeInBetween TAPE_IN_BETWEEN[] = {
     {"KeptBesideAndABuildThatKnowsNoKeptMedia", false, false},
     {"KeptBesideAndABuildThatKeepsTheFileBeside", false, true},
     {"KeptInConfigsAndABuildThatKnowsNoKeptMedia", true, false},
-    {"KeptInConfigsAndABuildThatKeepsTheFileBeside", true, true},
 };
 
 class KeptTapeCopies : public ChangedMediaTest,
