@@ -763,18 +763,24 @@ void media_keep_apart(const std::string& host) {
 // start (disk_lineage.h); a note not written is said, once a way out, and
 // leaves the copies to be judged as copies with no note.
 static bool unnoted_said = false;
-static void note_disks() {
+namespace {
+void note_tapes(std::vector<DiskCopy>* copies);
+void tapes_forget();
+} // namespace
+static void note_media() {
     std::vector<DiskCopy> copies;
     const u32 bytes = floppy_geometry().image_bytes;
     for (int d = 0; d < floppy_drive_count(); d++)
         if (drive_has_disk(d)) copies.push_back(disk_lineage_copy(d, drives[d].image, bytes));
+    const bool disks = !copies.empty();
+    note_tapes(&copies);
     const std::string why = disk_lineage_note(copies);
-    if (!why.empty() && !unnoted_said) disk_lineage_say_unnoted(why);
+    if (!why.empty() && !unnoted_said) disk_lineage_say_unnoted(why, disks ? "disks" : "tapes");
     unnoted_said = unnoted_said || !why.empty();
 }
 
 static std::string keep_media(const std::string& host, bool autosave_written) {
-    note_disks();
+    note_media();
     // What this way out keeps: the held back papertapes, the changed MDCR tape.
     std::vector<KeptRecord> now;
     for (int u = 0; u < PAPERTAPE_UNITS; u++)
@@ -879,7 +885,7 @@ static std::string keep_media(const std::string& host, bool autosave_written) {
 // older copy alone. Where it cannot be written, the records stay as they
 // were and the way out names the change as not kept.
 void media_keep_taken_anew() {
-    note_disks();
+    note_media();
     std::vector<std::vector<u8>> before;
     bool anew = false;
     for (KeptRecord& r : taken) {
@@ -913,6 +919,7 @@ void media_kept_reset() {
     taken.clear();
     left.clear();
     waits_said.clear();
+    tapes_forget();
 }
 
 void media_keep_forget() {
@@ -944,6 +951,81 @@ static std::string file_differs(int drive) {
            "it, or a copy was put in its place), and is not written over unasked: " + ways;
 }
 
+// ---- which kept copy of a tape came after the other -----------------------------------------
+// A tape is one medium by its kind and unit (the one MDCR deck, a papertape
+// unit), whatever file it came from. A tape a way out keeps came after every
+// copy this run had there before it: what the deck or unit took from a file
+// or saved to one, and each kept copy of it this run took back (changed,
+// dropped or replaced by another tape since). Each kept tape is noted so in
+// the note of what disks were made from (disk_lineage.h: a tape's copies
+// hash apart from any disk's), so that of two kept copies of a tape the next
+// start tries first the one that came after the other, whichever file was
+// written last: another build may keep again, after today's, a copy that
+// today's came after. Where the note knows neither as after the other (one
+// kept by another build), the one whose file was written last.
+namespace {
+struct TapeHistory {
+    std::vector<DiskHash> after; // the copies it came after
+    bool noted = true;           // each known to the note (or from a file)
+};
+TapeHistory tape_history[1 + PAPERTAPE_UNITS];
+
+TapeHistory& history_of(u8 kind, int unit) {
+    return tape_history[kind == KEPT_MDCR ? 0 : 1 + unit];
+}
+
+void tapes_forget() {
+    for (TapeHistory& h : tape_history)
+        h = TapeHistory{};
+}
+
+void came_after(u8 kind, int unit, const DiskCopy& copy) {
+    TapeHistory& h = history_of(kind, unit);
+    if (std::find(h.after.begin(), h.after.end(), copy.holds) == h.after.end())
+        h.after.push_back(copy.holds);
+    h.noted = h.noted && copy.noted;
+}
+
+// What the tape of `kind` (and `unit`) holds now: its blocks or frames.
+DiskHash tape_now(u8 kind, int unit) {
+    if (kind == KEPT_MDCR) return disk_hash(mdcr_image, mdcr_blocks * MDCR_BLOCK_SIZE);
+    return disk_hash(papertape_buffer[unit], papertape_length[unit]);
+}
+
+// The kept tape `r` as a copy the note knows (or not); holds 0 when the
+// record is not whole.
+DiskCopy tape_copy(const KeptRecord& r) {
+    std::vector<u8> image;
+    std::string file;
+    const bool whole = r.kind == KEPT_MDCR
+                           ? mdcr_kept_image(r.bytes.data(), r.bytes.size(), &file, &image)
+                           : papertape_kept_image(r.bytes.data(), r.bytes.size(), &image);
+    return whole ? disk_copy_noted(image.data(), image.size()) : DiskCopy{};
+}
+
+// Whether kept tape `a` is to be tried before `b`, another copy of that tape.
+bool tape_newer(const KeptRecord& a, const KeptRecord& b) {
+    const DiskCopy ca = tape_copy(a), cb = tape_copy(b);
+    if (ca.holds != 0 && cb.holds != 0) {
+        const CopyOrder order = disk_copies_order(ca, cb);
+        if (order == CopyOrder::first_newer) return true;
+        if (order == CopyOrder::second_newer) return false;
+    }
+    return written_at(a.in) > written_at(b.in);
+}
+
+// The tapes this way out keeps, each with the copies it came after.
+void note_tapes(std::vector<DiskCopy>* copies) {
+    const auto add = [copies](u8 kind, int unit) {
+        const TapeHistory& h = history_of(kind, unit);
+        copies->push_back({tape_now(kind, unit), h.after, h.noted});
+    };
+    if (machine_traits().mdcr && !mdcr_kept_bytes().empty()) add(KEPT_MDCR, 0);
+    for (int u = 0; u < PAPERTAPE_UNITS; u++)
+        if (papertape_held_back(u)) add(KEPT_PAPERTAPE, u);
+}
+} // namespace
+
 // Whether the MDCR tape record `r` that did not come back met a newer copy
 // of itself: another tape record came back before it or waits before it
 // (the newer, tried first). One file keeps one tape.
@@ -951,7 +1033,7 @@ static bool tape_meets_newer(const KeptRecord& r, const std::vector<KeptRecord>&
     const auto same = [&r](const KeptRecord& o) { return is_record(o, r.kind, r.unit); };
     if (std::any_of(waiting.begin(), waiting.end(), same)) return true;
     const KeptRecord* back = taken_record(r.kind, r.unit);
-    return back && written_at(back->in) >= written_at(r.in);
+    return back && !tape_newer(r, *back);
 }
 
 namespace {
@@ -1060,7 +1142,7 @@ Meeting meets(const KeptRecord& r, const DiskOf& mine, const std::vector<KeptRec
         const DiskOf there = disk_in(d);
         if (!one_medium(mine, there)) continue;
         CopyOrder order = disk_copies_order(mine.copy, there.copy);
-        if (order == CopyOrder::unknown && !mine.copy.noted && kept_after_autosave(r.in))
+        if (order == CopyOrder::unknown && !disk_copy_known(mine.copy) && kept_after_autosave(r.in))
             order = CopyOrder::first_newer;
         return met_as(order, d);
     }
@@ -1103,12 +1185,19 @@ std::string set_beside_as_version(const KeptRecord& r, const DiskOf& mine, int d
     return text;
 }
 
-// Of two kept copies of one disk, the newer is tried first.
+// Of two kept copies of one disk, the newer is tried first; of two of one
+// tape, the one that came after the other.
 void newer_first(std::vector<KeptRecord>* records) {
     for (std::size_t i = 0; i < records->size(); i++)
         for (std::size_t j = i + 1; j < records->size(); j++) {
-            if ((*records)[i].kind != KEPT_DISK || (*records)[j].kind != KEPT_DISK) continue;
-            const DiskOf a = disk_of((*records)[i]), b = disk_of((*records)[j]);
+            const KeptRecord &first = (*records)[i], &then = (*records)[j];
+            if (first.kind != then.kind) continue;
+            if (first.kind != KEPT_DISK) {
+                if (first.unit == then.unit && tape_newer(then, first))
+                    std::swap((*records)[i], (*records)[j]);
+                continue;
+            }
+            const DiskOf a = disk_of(first), b = disk_of(then);
             if (one_medium(a, b) && disk_copies_order(b.copy, a.copy) == CopyOrder::first_newer)
                 std::swap((*records)[i], (*records)[j]);
         }
@@ -1132,9 +1221,9 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                        (beside_blocked ? std::string(".")
                                        : ", and what this version keeps goes into \"" + read_at +
                                              "\"."));
-    // Two kept tapes (one kept by a build that could not read the file of
-    // the other): the one written last is tried first. Two kept copies of
-    // one disk: the newer by what it was made from.
+    // Two kept copies of a tape: the one that came after the other is tried
+    // first, else the one written last (kept by another build). Two kept
+    // copies of one disk: the newer by what it was made from.
     std::stable_sort(left.begin(), left.end(), [](const KeptRecord& a, const KeptRecord& b) {
         return written_at(a.in) > written_at(b.in);
     });
@@ -1183,6 +1272,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
         else
             back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
+        if (back && r.kind != KEPT_DISK) came_after(r.kind, r.unit, tape_copy(r));
         // A tape that met a newer copy of itself (came back before it)
         // does not wait to come in unasked.
         if (!back && tape && tape_meets_newer(r, waiting))
@@ -1248,10 +1338,13 @@ MediaKeptWaitsSaid::~MediaKeptWaitsSaid() {
 }
 
 void media_kept_tape_settled(bool saved) {
+    if (mdcr_blocks) came_after(KEPT_MDCR, 0, {tape_now(KEPT_MDCR, 0), {}, true});
     settled(KEPT_MDCR, 0, saved);
 }
 
 void media_kept_papertape_settled(int unit, bool saved) {
+    if (saved && unit >= 0 && unit < PAPERTAPE_UNITS)
+        came_after(KEPT_PAPERTAPE, unit, {tape_now(KEPT_PAPERTAPE, unit), {}, true});
     settled(KEPT_PAPERTAPE, unit, saved);
 }
 

@@ -60,15 +60,20 @@ const std::vector<DiskHash>& DiskLineage::parents(DiskHash h) const {
 
 // A walk back through the links from what `a` was made from, each copy
 // visited once: any number of generations, in time linear in the note.
-bool DiskLineage::made_from(const DiskCopy& a, DiskHash b) const {
+bool DiskLineage::made_from(const DiskCopy& a, DiskHash b, bool* gap) const {
     std::vector<DiskHash> to_visit = a.from;
     for (const DiskHash p : parents(a.holds))
         to_visit.push_back(p);
     std::unordered_set<DiskHash> visited{a.holds};
+    if (gap) *gap = false;
     while (!to_visit.empty()) {
         const DiskHash h = to_visit.back();
         to_visit.pop_back();
         if (h == b) return true;
+        if (h == DISK_MADE_FROM_UNNOTED) {
+            if (gap) *gap = true;
+            continue;
+        }
         if (!visited.insert(h).second) continue;
         for (const DiskHash p : parents(h))
             if (!visited.count(p)) to_visit.push_back(p);
@@ -143,10 +148,12 @@ void DiskLineage::clear() {
 // of another build's, or one whose note could not be written).
 CopyOrder disk_copies_order(const DiskCopy& a, const DiskCopy& b, const DiskLineage& note) {
     if (a.holds == b.holds) return CopyOrder::same;
-    const bool a_from_b = note.made_from(a, b.holds), b_from_a = note.made_from(b, a.holds);
+    bool a_gap = false, b_gap = false;
+    const bool a_from_b = note.made_from(a, b.holds, &a_gap),
+               b_from_a = note.made_from(b, a.holds, &b_gap);
     if (a_from_b != b_from_a) return a_from_b ? CopyOrder::first_newer : CopyOrder::second_newer;
     // Made from each other both ways: one changed back to what it held.
-    if (a_from_b || (a.noted && b.noted)) return CopyOrder::neither;
+    if (a_from_b || (a.noted && b.noted && !a_gap && !b_gap)) return CopyOrder::neither;
     return CopyOrder::unknown;
 }
 
@@ -305,6 +312,10 @@ std::string disk_lineage_path() {
     return path_to_host("PROGDIR:Configs/DiskLineage2");
 }
 
+bool disk_copy_known(const DiskCopy& copy) {
+    return copy.noted && !disk_lineage_home().made_from(copy, DISK_MADE_FROM_UNNOTED);
+}
+
 DiskCopy disk_copy_noted(const u8* image, std::size_t size) {
     const DiskLineage& note = disk_lineage_home();
     DiskCopy copy;
@@ -388,6 +399,17 @@ std::string disk_lineage_note(const std::vector<DiskCopy>& noted) {
         for (const DiskHash p : c.from)
             home.note.touch(p);
         DiskCopy copy = c;
+        // Begun from a copy with no note: noted as made from what is not
+        // known, so that the next start does not call it another version.
+        if (!c.noted) {
+            if (copy.from.empty()) copy.from.push_back(DISK_MADE_FROM_UNNOTED);
+            for (const DiskHash p : c.from)
+                if (p != DISK_MADE_FROM_UNNOTED && home.note.parents(p).empty()) {
+                    const DiskCopy began{p, {DISK_MADE_FROM_UNNOTED}, true};
+                    home.note.add(began);
+                    home.unwritten.push_back(began);
+                }
+        }
         copy.noted = true;
         home.note.add(copy);
         home.unwritten.push_back(std::move(copy));
@@ -421,10 +443,11 @@ std::string disk_lineage_note(const std::vector<DiskCopy>& noted) {
     return "";
 }
 
-void disk_lineage_say_unnoted(const std::string& why) {
+void disk_lineage_say_unnoted(const std::string& why, const char* what) {
     if (why.empty()) return;
-    ui_report_failure("Note of what the disks were made from not saved: " + why +
-                      " The next start does not know which copy of these disks is newer.\n");
+    ui_report_failure(std::string("Note of what the ") + what + " were made from not saved: " +
+                      why + " The next start does not know which copy of these " + what +
+                      " is newer.\n");
 }
 
 void disk_lineage_reset() {

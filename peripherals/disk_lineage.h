@@ -45,6 +45,12 @@ struct DiskCopy {
 // known (one of them carries no note of how it was made).
 enum class CopyOrder { same, first_newer, second_newer, neither, unknown };
 
+// Noted as what a copy was made from where that is not known: a copy kept
+// while the note could not be written, or one of another build's, which a
+// drive took and changed. A walk back that meets it cannot say that a copy
+// was not made from another.
+constexpr DiskHash DISK_MADE_FROM_UNNOTED = 0;
+
 // The links of the note: each copy noted with the copies it was made from
 // directly, and when it was noted last. Kept at a bound by letting the
 // longest-unnoted go first; one that goes passes its links on to the copies
@@ -59,8 +65,10 @@ class DiskLineage {
     bool knows(DiskHash h) const;
     // The copies `h` was made from directly, as noted (none: not noted).
     const std::vector<DiskHash>& parents(DiskHash h) const;
-    // Whether `b` is among the copies `a` was made from, at any distance.
-    bool made_from(const DiskCopy& a, DiskHash b) const;
+    // Whether `b` is among the copies `a` was made from, at any distance;
+    // `gap` (where given): whether the walk back met a copy whose making is
+    // not known (DISK_MADE_FROM_UNNOTED among its links).
+    bool made_from(const DiskCopy& a, DiskHash b, bool* gap = nullptr) const;
     // At most `most` copies noted: the longest-unnoted go first.
     void keep_newest(std::size_t most);
     std::size_t size() const { return entries.size(); }
@@ -82,11 +90,16 @@ class DiskLineage {
 
 // The rule, over `note`: a copy made from the other is newer; one that holds
 // what the other holds is the same copy; otherwise neither is older (both
-// noted), or which is newer is not known (one carries no note).
+// noted back to where they began), or which is newer is not known (one
+// carries no note, or a copy it was made from carries none).
 CopyOrder disk_copies_order(const DiskCopy& a, const DiskCopy& b, const DiskLineage& note);
 // The same over the note of the home (and what this run noted that it could
 // not write).
 CopyOrder disk_copies_order(const DiskCopy& a, const DiskCopy& b);
+
+// Whether how `copy` was made is known back to where it began: noted, and
+// made from no copy that carries no note.
+bool disk_copy_known(const DiskCopy& copy);
 
 // The copy `image` is, as the note of the home says (not `noted` without one).
 DiskCopy disk_copy_noted(const u8* image, std::size_t size);
@@ -132,8 +145,8 @@ void disk_lineage_forget(int drive);
 std::string disk_lineage_note(const std::vector<DiskCopy>& copies);
 // A note that could not be written (`why`, disk_lineage_note's) said as a
 // write that failed, on the console and in the answer of the command or way
-// out that wrote it; nothing for "".
-void disk_lineage_say_unnoted(const std::string& why);
+// out that wrote it, of `what` was noted ("disks", "tapes"); nothing for "".
+void disk_lineage_say_unnoted(const std::string& why, const char* what = "disks");
 // The file of the note.
 std::string disk_lineage_path();
 // The note of the home as this run knows it.

@@ -313,6 +313,19 @@ bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string
     return true;
 }
 
+bool papertape_kept_image(const u8* data, std::size_t size, std::vector<u8>* image) {
+    std::size_t at = 0;
+    std::string name;
+    FileIdentity took;
+    u64 length = 0, position = 0;
+    if (!kept_file_take(data, size, &at, PAPERTAPE_NAME_SIZE, &name, &took) ||
+        !le_take(data, size, &at, 4, &length) || !le_take(data, size, &at, 4, &position) ||
+        length > PAPERTAPE_SIZE || position > length || size - at != length)
+        return false;
+    image->assign(data + at, data + size);
+    return true;
+}
+
 const FileIdentity& papertape_file_identity(int u) {
     static const FileIdentity none;
     return unit_ok(u) ? unit_files[u].took : none;

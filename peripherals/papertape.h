@@ -81,6 +81,8 @@ std::vector<u8> papertape_kept_bytes(int u);
 // as it was, with `*why`: the machine has no unit u, the unit holds a tape,
 // the record is not whole.
 bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string* why);
+// The frames of such a record; false when it is not whole.
+bool papertape_kept_image(const u8* data, std::size_t size, std::vector<u8>* image);
 // The file the tape in unit u came from (or last went back to), as it was then.
 const FileIdentity& papertape_file_identity(int u);
 void papertape_punch_run(int u);

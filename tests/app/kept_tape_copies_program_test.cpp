@@ -6,10 +6,9 @@
 // and one that knows the file beside the autosave alone (it takes up the tape
 // kept there and keeps it again at its quit, a file written after today's).
 // Today's tape is kept beside the autosave (the games drawer writable) or in
-// Configs (read-only at the quit; with a build in between that keeps the file
-// beside the autosave again, the two tapes are still told apart by the time
-// their files were written, so that case has no row here), the older copy of the same tape then still
-// in the file beside the autosave, which the games drawer kept from going.
+// Configs (read-only at the quit), the older copy of the same tape then still
+// in the file beside the autosave, which the games drawer kept from going;
+// a build in between that keeps that file again writes it after today's.
 // The two copies are told apart by their length: yesterday's tape of 4
 // blocks, today's of 8 blocks in the same file.
 #include "tests/support/changed_media.h"
@@ -35,6 +34,7 @@ const TapeInBetween TAPE_IN_BETWEEN[] = {
     {"KeptBesideAndABuildThatKnowsNoKeptMedia", false, false},
     {"KeptBesideAndABuildThatKeepsTheFileBeside", false, true},
     {"KeptInConfigsAndABuildThatKnowsNoKeptMedia", true, false},
+    {"KeptInConfigsAndABuildThatKeepsTheFileBeside", true, true},
 };
 
 class KeptTapeCopies : public ChangedMediaTest,
@@ -81,10 +81,12 @@ TEST_P(KeptTapeCopies, TodaysTapeIsOnTheDeckAfterAnEarlierBuildStartsAndQuits) {
         run_tool("mount -o remount,rw '" + games.string() + "'", &rc);
         ASSERT_EQ(rc, 0);
     }
-    // The earlier build: the files it does not know are out of its sight.
+    // The earlier build: the files it does not know are out of its sight
+    // (what it writes of them goes).
     std::vector<fs::path> hidden;
-    for (const fs::path& f : {beside, apart})
-        if (fs::exists(f) && (f == apart || !row.knows_file_beside)) {
+    const fs::path note = home.path() / "Configs" / "DiskLineage2";
+    for (const fs::path& f : {beside, apart, note})
+        if (fs::exists(f) && (f != beside || !row.knows_file_beside)) {
             fs::rename(f, f.string() + ".away");
             hidden.push_back(f);
         }

@@ -187,12 +187,8 @@ rc::Gen<Day> day_gen(bool long_use = false) {
         saves.insert(saves.end(), {40, 44});
         apart.push_back(40);
     }
-    // A way out meeting a note that cannot be written is not drawn for now:
-    // a copy kept then, met at the next start by one it was made from, is
-    // still called another version rather than one whose order is not known
-    // (seed 9038485424586231352 of the walk of long use). The table of kept
-    // copies keeps its row of an unwritable note.
-    const std::vector<bool> note = {false};
+    std::vector<bool> note(none, false);
+    note.push_back(true);
     // Kept apart at a breakpoint more often through long use.
     std::vector<Way> ways = {Way::Quit,    Way::QuitMidFrame, Way::UpdateThenQuit, Way::Sys,
                              Way::Sigterm, Way::Sigint,       Way::Sighup,         Way::Sigkill,

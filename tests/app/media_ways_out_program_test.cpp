@@ -1076,7 +1076,8 @@ TEST_F(ChangedMediaTest, ADiskComesBackAsItsNewestCopyWhereverThatWasKept) {
 // autosave never written again), the disk's own file written by another
 // program (while the drive's copy was as saved there, while it held a change
 // of its own, and during the run, then opened again), and the note of what
-// each copy was made from unwritable. The drive holds the newest copy, nothing
+// each copy was made from unwritable (every day, or one day only: a copy
+// kept then, changed and kept again the next day). The drive holds the newest copy, nothing
 // is set aside, and no copy is called older or another version that is not;
 // a note that cannot be written is named in the answer of the way out.
 struct KeptCopiesRow {
@@ -1087,17 +1088,19 @@ struct KeptCopiesRow {
                        // 1 after a quit with the disk as saved; 2 after one
                        // with a change of the drive's own; 3 during the run;
                        // 4 cut short after a quit (no disk the drive takes)
-    bool note_blocked; // a folder where the note is written
+    int note_blocked;  // a folder where the note is written: 0 never, 1 every
+                       // day, 2 the first day only
     const char* newest; // what the drive holds after it (a file on the disk)
 };
 const KeptCopiesRow KEPT_COPIES[] = {
-    {"FortySavesThenABreakpoint", 40, 0, 0, false, "LAST"},
-    {"ThirtySixDaysKeptApart", 0, 36, 0, false, "DAY35"},
-    {"FileWrittenOutsideAfterAQuit", 0, 0, 1, false, "Z"},
-    {"FileWrittenOutsideWhileTheDriveHeldAChange", 0, 0, 2, false, "B"},
-    {"FileWrittenOutsideDuringTheRunThenOpened", 0, 0, 3, false, "Z"},
-    {"FileCutShortOutsideAfterAQuit", 0, 0, 4, false, "NOTE"},
-    {"NoteCannotBeWritten", 0, 2, 0, true, "DAY1"},
+    {"FortySavesThenABreakpoint", 40, 0, 0, 0, "LAST"},
+    {"ThirtySixDaysKeptApart", 0, 36, 0, 0, "DAY35"},
+    {"FileWrittenOutsideAfterAQuit", 0, 0, 1, 0, "Z"},
+    {"FileWrittenOutsideWhileTheDriveHeldAChange", 0, 0, 2, 0, "B"},
+    {"FileWrittenOutsideDuringTheRunThenOpened", 0, 0, 3, 0, "Z"},
+    {"FileCutShortOutsideAfterAQuit", 0, 0, 4, 0, "NOTE"},
+    {"NoteCannotBeWritten", 0, 2, 0, 1, "DAY1"},
+    {"NoteUnwritableOneDayThenKeptAgain", 0, 2, 0, 2, "DAY1"},
 };
 class KeptCopiesTable : public ChangedMediaTest,
                         public ::testing::WithParamInterface<std::size_t> {};
@@ -1137,8 +1140,10 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
     }
     if (row.file == 1 || row.file == 2) fs::copy_file(other, a, fs::copy_options::overwrite_existing);
     if (row.file == 4) test_write_file(a, std::string(100, 'x'));
+    // The note as it was set aside while a folder stands in its place.
+    const fs::path note_aside = note.string() + ".aside";
     if (row.note_blocked) {
-        fs::remove(note);
+        fs::rename(note, note_aside);
         fs::create_directories(note / "in the way");
     }
     for (int day = 0; day < row.days; day++) {
@@ -1146,11 +1151,14 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
         ASSERT_NO_FATAL_FAILURE(restart());
         inject("day" + std::to_string(day) + ".txt");
         ASSERT_NO_FATAL_FAILURE(quit_at_breakpoint());
-        if (row.note_blocked) {
-            EXPECT_NE(said.find("Note of what the disks were made from not saved: Can't write " +
-                                note.string()),
-                      std::string::npos)
-                << said;
+        const bool blocked = row.note_blocked == 1 || (row.note_blocked == 2 && day == 0);
+        EXPECT_EQ(said.find("Note of what the disks were made from not saved: Can't write " +
+                            note.string()) != std::string::npos,
+                  blocked)
+            << said;
+        if (blocked && row.note_blocked == 2) {
+            fs::remove_all(note);
+            fs::rename(note_aside, note);
         }
     }
     if (row.saves) {

@@ -74,6 +74,17 @@ TEST(DiskLineage, EveryGenerationOfALongChainIsMadeFromEveryEarlierOne) {
     const DiskCopy stranger{77777777, {}, false};
     EXPECT_EQ(disk_copies_order(stranger, last, note), CopyOrder::unknown);
     EXPECT_EQ(disk_copies_order(last, stranger, note), CopyOrder::unknown);
+    // Noted, but made through copies noted since from one that carries no
+    // note (kept while the note could not be written): not known either,
+    // though one made from it still stands after it.
+    DiskLineage gapped = note;
+    gapped.add({800001, {DISK_MADE_FROM_UNNOTED}, true});
+    gapped.add({800002, {800001}, true});
+    const DiskCopy after_gap{800003, {800002}, true};
+    EXPECT_EQ(disk_copies_order(after_gap, last, gapped), CopyOrder::unknown);
+    EXPECT_EQ(disk_copies_order(first, after_gap, gapped), CopyOrder::unknown);
+    EXPECT_EQ(disk_copies_order(after_gap, DiskCopy{800001, {}, true}, gapped),
+              CopyOrder::first_newer);
     // A disk changed back to what it held once goes round: neither, and the walk ends.
     DiskLineage round = chain(3);
     round.add({1, {3}, true});
@@ -92,6 +103,12 @@ TEST(DiskLineage, TheLongestUnnotedGoFirstAndPassTheirLinksOn) {
     EXPECT_EQ(disk_copies_order(last, generation(1), note), CopyOrder::first_newer);
     EXPECT_EQ(disk_copies_order(last, generation(GENERATIONS - 98), note), CopyOrder::first_newer);
     EXPECT_FALSE(note.knows(GENERATIONS / 2)) << "the longest-unnoted stayed";
+    // A copy whose making is not known hands that on when it goes.
+    DiskLineage gapped = chain(3);
+    gapped.add({4, {DISK_MADE_FROM_UNNOTED}, true});
+    gapped.add({5, {4}, true});
+    gapped.keep_newest(1);
+    EXPECT_EQ(disk_copies_order({5, {}, true}, generation(1), gapped), CopyOrder::unknown);
 }
 
 TEST(DiskLineage, TheNoteOfTheVersionBeforeIsTakenUpAndANewerOneIsLeftAsItIs) {
