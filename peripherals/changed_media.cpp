@@ -951,6 +951,25 @@ static std::string file_differs(int drive) {
            "it, or a copy was put in its place), and is not written over unasked: " + ways;
 }
 
+// The same for the MDCR tape back on the deck: a tape kept holds a change of
+// its own, so a file another program wrote since is a version of its own
+// too, named with the way to keep both.
+static std::string tape_file_differs() {
+    const FileIdentity& took = mdcr_file_identity();
+    if (!mdcr_file_name[0] || !took.known) return "";
+    int error = 0;
+    const std::string host = path_to_host(mdcr_file_name);
+    const FileFate fate = file_identity_fate(host, took, true, &error);
+    if (fate == FileFate::same) return "";
+    const std::string ways =
+        "Update MDCR tape in the tape deck window (Peripherals > Cassette tape deck(s)...) asks "
+        "for a name to save the tape under (choosing that file's own name replaces what it "
+        "holds); the port's UPDATEMDCR <file> saves it under another name.";
+    if (fate == FileFate::removed) return " Its file was removed since the tape was kept: " + ways;
+    return " Its file differs from what it was when the tape was kept (another program changed "
+           "it, or a copy was put in its place), and is not written over unasked: " + ways;
+}
+
 // ---- which kept copy of a tape came after the other -----------------------------------------
 // A tape is one medium by its kind and unit (the one MDCR deck, a papertape
 // unit), whatever file it came from. A tape a way out keeps came after every
@@ -1293,7 +1312,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                            ")." + file_differs(r.unit));
         else
             said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
-                                      path_to_host(mdcr_file_name) + ")."
+                                      path_to_host(mdcr_file_name) + ")." + tape_file_differs()
                                 : "The papertape the last quit kept is back in unit " +
                                       std::to_string(r.unit) + " (" +
                                       path_to_host(papertape_file_name[r.unit]) + ").");

@@ -113,6 +113,44 @@ TEST_P(KeptTapeCopies, TodaysTapeIsOnTheDeckAfterAnEarlierBuildStartsAndQuits) {
     quit(0);
 }
 
+// A kept tape holds a change of its own, so a file another program wrote or
+// removed since is a copy of its own too: the tape comes back on the deck,
+// the start names its file and the way to keep both, and the file stays as
+// the other program left it until the user saves over it by name.
+TEST_F(ChangedMediaTest, AKeptTapeWhoseFileChangedOutsideComesBackNamingTheFile) {
+    const fs::path tape = home.path() / "t.mdcr", other = home.path() / "both.mdcr";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the file removed" : "the file written by another program");
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(restart());
+        changed_tape();
+        EXPECT_EQ(send("QUIT", &said), 5) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+        if (removed)
+            fs::remove(tape);
+        else
+            test_write_file(tape, std::string(1024, '\2'));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_TRUE(printed("The MDCR tape the last quit kept is back on the deck (" +
+                            tape.string() + "). " +
+                            (removed ? "Its file was removed since the tape was kept: "
+                                     : "Its file differs from what it was when the tape was kept "
+                                       "(another program changed it, or a copy was put in its "
+                                       "place), and is not written over unasked: ") +
+                            "Update MDCR tape in the tape deck window"))
+            << log();
+        if (!removed) {
+            EXPECT_EQ(send("UPDATEMDCR", &said), 10) << said;
+            EXPECT_EQ(test_read_file(tape), std::string(1024, '\2'));
+        }
+        EXPECT_EQ(send("UPDATEMDCR " + other.string(), &said), 0) << said;
+        EXPECT_EQ(fs::file_size(other), 1024u);
+        EXPECT_NE(test_read_file(other), std::string(1024, '\1')) << "not the tape as kept";
+        EXPECT_EQ(send("QUIT", &said), 0) << said;
+        EXPECT_EQ(wait_exit(), 0) << log();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AnEarlierBuildInBetween, KeptTapeCopies,
                          ::testing::Range(std::size_t{0}, std::size(TAPE_IN_BETWEEN)),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
