@@ -14,6 +14,7 @@
 #include "core/message.h"
 #include "core/ui_host.h"
 #include "peripherals/disk_lineage.h"
+#include "peripherals/kept_tapes.h"
 #include "peripherals/mdcr.h"
 #include "peripherals/papertape.h"
 #include "platform/file_identity.h"
@@ -763,17 +764,13 @@ void media_keep_apart(const std::string& host) {
 // start (disk_lineage.h); a note not written is said, once a way out, and
 // leaves the copies to be judged as copies with no note.
 static bool unnoted_said = false;
-namespace {
-void note_tapes(std::vector<DiskCopy>* copies);
-void tapes_forget();
-} // namespace
 static void note_media() {
     std::vector<DiskCopy> copies;
     const u32 bytes = floppy_geometry().image_bytes;
     for (int d = 0; d < floppy_drive_count(); d++)
         if (drive_has_disk(d)) copies.push_back(disk_lineage_copy(d, drives[d].image, bytes));
     const bool disks = !copies.empty();
-    note_tapes(&copies);
+    kept_tapes_to_note(&copies);
     const std::string why = disk_lineage_note(copies);
     if (!why.empty() && !unnoted_said) disk_lineage_say_unnoted(why, disks ? "disks" : "tapes");
     unnoted_said = unnoted_said || !why.empty();
@@ -919,7 +916,7 @@ void media_kept_reset() {
     taken.clear();
     left.clear();
     waits_said.clear();
-    tapes_forget();
+    kept_tapes_forget();
 }
 
 void media_keep_forget() {
@@ -951,99 +948,15 @@ static std::string file_differs(int drive) {
            "it, or a copy was put in its place), and is not written over unasked: " + ways;
 }
 
-// The same for the MDCR tape back on the deck: a tape kept holds a change of
-// its own, so a file another program wrote since is a version of its own
-// too, named with the way to keep both.
-static std::string tape_file_differs() {
-    const FileIdentity& took = mdcr_file_identity();
-    if (!mdcr_file_name[0] || !took.known) return "";
-    int error = 0;
-    const std::string host = path_to_host(mdcr_file_name);
-    const FileFate fate = file_identity_fate(host, took, true, &error);
-    if (fate == FileFate::same) return "";
-    const std::string ways =
-        "Update MDCR tape in the tape deck window (Peripherals > Cassette tape deck(s)...) asks "
-        "for a name to save the tape under (choosing that file's own name replaces what it "
-        "holds); the port's UPDATEMDCR <file> saves it under another name.";
-    if (fate == FileFate::removed) return " Its file was removed since the tape was kept: " + ways;
-    return " Its file differs from what it was when the tape was kept (another program changed "
-           "it, or a copy was put in its place), and is not written over unasked: " + ways;
-}
-
-// ---- which kept copy of a tape came after the other -----------------------------------------
-// A tape is one medium by its kind and unit (the one MDCR deck, a papertape
-// unit), whatever file it came from. A tape a way out keeps came after every
-// copy this run had there before it: what the deck or unit took from a file
-// or saved to one, and each kept copy of it this run took back (changed,
-// dropped or replaced by another tape since). Each kept tape is noted so in
-// the note of what disks were made from (disk_lineage.h: a tape's copies
-// hash apart from any disk's), so that of two kept copies of a tape the next
-// start tries first the one that came after the other, whichever file was
-// written last: another build may keep again, after today's, a copy that
-// today's came after. Where the note knows neither as after the other (one
-// kept by another build), the one whose file was written last.
-namespace {
-struct TapeHistory {
-    std::vector<DiskHash> after; // the copies it came after
-    bool noted = true;           // each known to the note (or from a file)
-};
-TapeHistory tape_history[1 + PAPERTAPE_UNITS];
-
-TapeHistory& history_of(u8 kind, int unit) {
-    return tape_history[kind == KEPT_MDCR ? 0 : 1 + unit];
-}
-
-void tapes_forget() {
-    for (TapeHistory& h : tape_history)
-        h = TapeHistory{};
-}
-
-void came_after(u8 kind, int unit, const DiskCopy& copy) {
-    TapeHistory& h = history_of(kind, unit);
-    if (std::find(h.after.begin(), h.after.end(), copy.holds) == h.after.end())
-        h.after.push_back(copy.holds);
-    h.noted = h.noted && copy.noted;
-}
-
-// What the tape of `kind` (and `unit`) holds now: its blocks or frames.
-DiskHash tape_now(u8 kind, int unit) {
-    if (kind == KEPT_MDCR) return disk_hash(mdcr_image, mdcr_blocks * MDCR_BLOCK_SIZE);
-    return disk_hash(papertape_buffer[unit], papertape_length[unit]);
-}
-
-// The kept tape `r` as a copy the note knows (or not); holds 0 when the
-// record is not whole.
-DiskCopy tape_copy(const KeptRecord& r) {
-    std::vector<u8> image;
-    std::string file;
-    const bool whole = r.kind == KEPT_MDCR
-                           ? mdcr_kept_image(r.bytes.data(), r.bytes.size(), &file, &image)
-                           : papertape_kept_image(r.bytes.data(), r.bytes.size(), &image);
-    return whole ? disk_copy_noted(image.data(), image.size()) : DiskCopy{};
-}
-
-// Whether kept tape `a` is to be tried before `b`, another copy of that tape.
-bool tape_newer(const KeptRecord& a, const KeptRecord& b) {
-    const DiskCopy ca = tape_copy(a), cb = tape_copy(b);
-    if (ca.holds != 0 && cb.holds != 0) {
-        const CopyOrder order = disk_copies_order(ca, cb);
-        if (order == CopyOrder::first_newer) return true;
-        if (order == CopyOrder::second_newer) return false;
-    }
+// Whether kept tape `a` is to be tried before `b`, another copy of that
+// tape: the one that came after the other (kept_tapes.h), else the one whose
+// file was written last (kept by another build, which notes nothing).
+static bool tape_newer(const KeptRecord& a, const KeptRecord& b) {
+    const KeptTape kind = a.kind == KEPT_MDCR ? KeptTape::mdcr : KeptTape::papertape;
+    const CopyOrder order = kept_tape_order(kind, a.bytes, b.bytes);
+    if (order != CopyOrder::unknown) return order == CopyOrder::first_newer;
     return written_at(a.in) > written_at(b.in);
 }
-
-// The tapes this way out keeps, each with the copies it came after.
-void note_tapes(std::vector<DiskCopy>* copies) {
-    const auto add = [copies](u8 kind, int unit) {
-        const TapeHistory& h = history_of(kind, unit);
-        copies->push_back({tape_now(kind, unit), h.after, h.noted});
-    };
-    if (machine_traits().mdcr && !mdcr_kept_bytes().empty()) add(KEPT_MDCR, 0);
-    for (int u = 0; u < PAPERTAPE_UNITS; u++)
-        if (papertape_held_back(u)) add(KEPT_PAPERTAPE, u);
-}
-} // namespace
 
 // Whether the MDCR tape record `r` that did not come back met a newer copy
 // of itself: another tape record came back before it or waits before it
@@ -1291,7 +1204,8 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
             back = mdcr_kept_restore(r.bytes.data(), r.bytes.size(), &r.why);
         else
             back = papertape_kept_restore(r.unit, r.bytes.data(), r.bytes.size(), &r.why);
-        if (back && r.kind != KEPT_DISK) came_after(r.kind, r.unit, tape_copy(r));
+        if (back && r.kind != KEPT_DISK)
+            kept_tape_came_back(tape ? KeptTape::mdcr : KeptTape::papertape, r.unit, r.bytes);
         // A tape that met a newer copy of itself (came back before it)
         // does not wait to come in unasked.
         if (!back && tape && tape_meets_newer(r, waiting))
@@ -1312,7 +1226,7 @@ std::vector<std::string> media_take_up_kept(const std::string& host, bool at_sta
                            ")." + file_differs(r.unit));
         else
             said.push_back(tape ? "The MDCR tape the last quit kept is back on the deck (" +
-                                      path_to_host(mdcr_file_name) + ")." + tape_file_differs()
+                                      path_to_host(mdcr_file_name) + ")." + kept_tape_file_differs()
                                 : "The papertape the last quit kept is back in unit " +
                                       std::to_string(r.unit) + " (" +
                                       path_to_host(papertape_file_name[r.unit]) + ").");
@@ -1357,13 +1271,12 @@ MediaKeptWaitsSaid::~MediaKeptWaitsSaid() {
 }
 
 void media_kept_tape_settled(bool saved) {
-    if (mdcr_blocks) came_after(KEPT_MDCR, 0, {tape_now(KEPT_MDCR, 0), {}, true});
+    kept_tape_as_its_file(KeptTape::mdcr, 0);
     settled(KEPT_MDCR, 0, saved);
 }
 
 void media_kept_papertape_settled(int unit, bool saved) {
-    if (saved && unit >= 0 && unit < PAPERTAPE_UNITS)
-        came_after(KEPT_PAPERTAPE, unit, {tape_now(KEPT_PAPERTAPE, unit), {}, true});
+    if (saved) kept_tape_as_its_file(KeptTape::papertape, unit);
     settled(KEPT_PAPERTAPE, unit, saved);
 }
 

@@ -9,7 +9,9 @@
 // days an earlier build may run on the home: one that cannot read a file of
 // kept media holding a disk keeps its own newer tape aside from it, as
 // tests/data/kept_media shows it does; one that knows no kept disks starts
-// and quits, touching nothing or writing on the disk in drive 0. The
+// and quits, touching nothing or writing on the disk in drive 0; one from
+// before media were kept in Configs starts and quits, keeping again what the
+// file beside the autosave holds. The
 // earlier builds are stand-ins played by this build with the files they do
 // not know out of its sight: building the real earlier builds takes minutes
 // each, more than a test may take. Another program may change the file of
@@ -77,7 +79,7 @@ enum class Games { Writable, ReadOnly, Full };
 // the PHUNSY with a tape of its own (one that cannot read a file of kept
 // media holding a disk keeps it aside); or start and quit, as one that knows
 // no kept disks, touching nothing or writing on the disk of drive 0.
-enum class Earlier { None, TapeAside, StartsAndQuits, WritesOnTheDisk };
+enum class Earlier { None, TapeAside, StartsAndQuits, WritesOnTheDisk, KnowsOnlyTheFileBeside };
 // What becomes of the file of the disk of drive 0 before the next day, in
 // another program: nothing; another disk image copied over it; cut short;
 // a folder in its place.
@@ -152,6 +154,8 @@ std::ostream& operator<<(std::ostream& os, const Day& d) {
         os << "; then an earlier build starts and quits";
     if (d.earlier_build_after == Earlier::WritesOnTheDisk)
         os << "; then an earlier build writes on the disk of drive 0";
+    if (d.earlier_build_after == Earlier::KnowsOnlyTheFileBeside)
+        os << "; then an earlier build that keeps media only beside the autosave starts and quits";
     if (d.saves) os << "; " << d.saves << " saves of the disk of drive 0 first";
     if (d.note_unwritable) os << "; the note of what disks were made from a folder";
     if (d.outside_after == Outside::ReplacedByAnotherDisk)
@@ -209,7 +213,7 @@ rc::Gen<Day> day_gen(bool long_use = false) {
         rc::gen::set(&Day::earlier_build_after,
                      one_of<Earlier>({Earlier::None, Earlier::None, Earlier::None, Earlier::None,
                                       Earlier::TapeAside, Earlier::StartsAndQuits,
-                                      Earlier::WritesOnTheDisk})),
+                                      Earlier::WritesOnTheDisk, Earlier::KnowsOnlyTheFileBeside})),
         rc::gen::set(&Day::saves, one_of<int>(saves)),
         rc::gen::set(&Day::note_unwritable, one_of<bool>(note)),
         rc::gen::set(&Day::outside_after, one_of<Outside>(outside)),
@@ -300,7 +304,7 @@ class MediaWalk : public ChangedMediaTest {
     void write_on_tape();
     void write_on_twin_disk();
     bool listed(int m, int n);
-    void earlier_build_starts_and_quits(bool writes);
+    void earlier_build_starts_and_quits(bool writes, bool beside_only = false);
     std::string leave(const Day& d);
     void after_way_out(const Day& d, const std::string& said);
     void earlier_build_runs();
@@ -714,19 +718,31 @@ void MediaWalk::earlier_build_runs() {
 // this build's note of what its disks were made from) and quits, touching
 // nothing or writing on the disk in drive 0 of the machine it resumes: what
 // the autosave keeps then is that disk's newest change.
-void MediaWalk::earlier_build_starts_and_quits(bool writes) {
-    diary << "an earlier build starts" << (writes ? ", writes on the disk of drive 0" : "")
-          << " and quits\n";
+void MediaWalk::earlier_build_starts_and_quits(bool writes, bool beside_only) {
+    diary << "an earlier build" << (beside_only ? " that keeps media only beside the autosave" : "")
+          << " starts" << (writes ? ", writes on the disk of drive 0" : "") << " and quits\n";
     std::vector<fs::path> files, hidden;
+    std::vector<std::string> unknown = {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage",
+                                        "DiskLineage2"};
+    // One from before media were kept in Configs, or aside from a file
+    // beside the autosave it cannot read.
+    if (beside_only) unknown.insert(unknown.end(), {"AUTOSAVE.MEDIA-2"});
     for (const fs::path& folder : {games_dir(), home.path() / "Configs"})
-        for (const char* name :
-             {"AUTOSAVE.DISKS", "AUTOSAVE.DISKS-2", "DiskLineage", "DiskLineage2"}) {
+        for (const std::string& name : unknown) {
             files.push_back(folder / name);
             if (fs::exists(folder / name)) {
-                fs::rename(folder / name, folder / (std::string(name) + ".hidden"));
+                fs::rename(folder / name, folder / (name + ".hidden"));
                 hidden.push_back(folder / name);
             }
         }
+    if (beside_only) {
+        const fs::path apart = home.path() / "Configs" / "AUTOSAVE.MEDIA";
+        files.push_back(apart);
+        if (fs::exists(apart)) {
+            fs::rename(apart, apart.string() + ".hidden");
+            hidden.push_back(apart);
+        }
+    }
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (!start({"PORTNAME", "E2E"}) || !port_up()) fail("the earlier build did not start:\n" + log());
@@ -934,6 +950,8 @@ void MediaWalk::walk_days(const std::vector<Day>& days) {
         if (d.earlier_build_after == Earlier::TapeAside) earlier_build_runs();
         if (d.earlier_build_after == Earlier::StartsAndQuits) earlier_build_starts_and_quits(false);
         if (d.earlier_build_after == Earlier::WritesOnTheDisk) earlier_build_starts_and_quits(true);
+        if (d.earlier_build_after == Earlier::KnowsOnlyTheFileBeside)
+            earlier_build_starts_and_quits(false, true);
         if (d.outside_after != Outside::None) change_file_outside(d.outside_after);
         if (d.days_apart_after) days_kept_apart(d.days_apart_after, &day);
     }
