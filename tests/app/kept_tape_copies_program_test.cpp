@@ -58,6 +58,10 @@ TEST_P(KeptTapeCopies, TodaysTapeIsOnTheDeckAfterAnEarlierBuildStartsAndQuits) {
     changed_tape();
     quit(5);
     ASSERT_TRUE(fs::exists(beside)) << said;
+    // Its blocks as kept: the record runs to the end of the file.
+    const std::string kept = test_read_file(beside);
+    ASSERT_GE(kept.size(), 1024u);
+    const std::string yesterday = kept.substr(kept.size() - 1024);
     // Today: that tape dropped, a tape of 8 blocks in its file written on,
     // and a quit at a breakpoint.
     ASSERT_NO_FATAL_FAILURE(restart());
@@ -108,7 +112,7 @@ TEST_P(KeptTapeCopies, TodaysTapeIsOnTheDeckAfterAnEarlierBuildStartsAndQuits) {
     EXPECT_EQ(fs::file_size(look), 2048u) << "an older tape is on the deck";
     for (const fs::path& f : {games / "t-older.mdcr", home.path() / "Configs" / "t-older.mdcr"})
         if (fs::exists(f)) {
-            EXPECT_NE(fs::file_size(f), 2048u) << "today's tape was set aside as older: " << log();
+            EXPECT_EQ(test_read_file(f), yesterday) << "today's tape was set aside as older: " << log();
         }
     quit(0);
 }
