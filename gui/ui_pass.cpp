@@ -134,9 +134,17 @@ void gui_apply_changes() {
     // The windows first, so that what follows draws into the new ones.
     if ((c & UI_TOOL_WINDOWS) && main_window) gui_close_all_subwindows();
     if ((c & UI_SCALE) && main_window) gui_set_scale(static_cast<int>(display_scale));
-    if (c & UI_REOPEN_WINDOWS) gui_reopen_subwindows();
-    for (int w = 0; w < TOOL_WINDOWS; w++)
-        if (wanted & (1u << w)) gui_offer_tool_window(static_cast<ToolWindow>(w));
+    if (c & UI_REOPEN_WINDOWS || wanted) {
+        // Windows the program opens on its own (reopened after a switch or a
+        // load, offered with a medium put in): what one of them cannot show
+        // is said on the console and the status line, never in a requester,
+        // which would hold a script's next command, QUIT included, with
+        // nobody at the screen to close it.
+        const UiRunReports reported;
+        if (c & UI_REOPEN_WINDOWS) gui_reopen_subwindows();
+        for (int w = 0; w < TOOL_WINDOWS; w++)
+            if (wanted & (1u << w)) gui_offer_tool_window(static_cast<ToolWindow>(w));
+    }
     if (c & UI_DIP_GADGETS) gui_dips_refresh(1);
 
     if (c & UI_TITLE) gui_update_main_title();

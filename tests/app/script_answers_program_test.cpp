@@ -849,3 +849,24 @@ TEST_F(PortClients, AScriptTheProgramRunsIsOwedNothing) {
     EXPECT_EQ(send("QUIT", &said), 0) << said;
     EXPECT_EQ(wait_exit(), 0) << log();
 }
+
+// A window the program opens on its own after a script's command (the tape
+// deck, offered once an MDCR tape goes in) that cannot show one of its
+// pictures says so on the console and the status line, never in a requester
+// that would hold the script's next command, QUIT included, with nobody at
+// the screen to close it.
+TEST_F(ChangedMediaTest, AWindowOpenedOnItsOwnThatLacksAPictureHoldsNoScript) {
+    ASSERT_NO_FATAL_FAILURE(restart());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home.path() / "images", ec))
+        if (entry.path().filename().string().rfind("taperec", 0) == 0) fs::remove(entry.path());
+    test_write_file(home.path() / "t.mdcr", std::string(1024, '\1'));
+    fine("SETMACHINE PHUNSY");
+    fine("OPEN " + at("t.mdcr"));
+    ASSERT_TRUE(printed("Can't load taperec!")) << log();
+    std::string said;
+    EXPECT_EQ(send("GETMACHINE", &said), 0) << said;
+    EXPECT_EQ(said, "PHUNSY");
+    EXPECT_EQ(send("QUIT", &said), 0) << said;
+    EXPECT_EQ(wait_exit(), 0) << log();
+}
