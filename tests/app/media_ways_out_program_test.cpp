@@ -1077,9 +1077,10 @@ TEST_F(ChangedMediaTest, ADiskComesBackAsItsNewestCopyWhereverThatWasKept) {
 // program (while the drive's copy was as saved there, while it held a change
 // of its own, and during the run, then opened again), and the note of what
 // each copy was made from unwritable (every day, or one day only: a copy
-// kept then, changed and kept again the next day). The drive holds the newest copy, nothing
-// is set aside, and no copy is called older or another version that is not;
-// a note that cannot be written is named in the answer of the way out.
+// kept then, changed and kept again the next day). The drive holds the
+// newest copy, nothing is set aside, and no copy is called older or another
+// version that is not; a note that cannot be written is named in the answer
+// of the way out.
 struct KeptCopiesRow {
     const char* name;
     int saves;         // UPDATEDISK saves before the quit at a breakpoint
@@ -1143,7 +1144,7 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
     // The note as it was set aside while a folder stands in its place.
     const fs::path note_aside = note.string() + ".aside";
     if (row.note_blocked) {
-        fs::rename(note, note_aside);
+        if (fs::exists(note)) fs::rename(note, note_aside);
         fs::create_directories(note / "in the way");
     }
     for (int day = 0; day < row.days; day++) {
@@ -1158,7 +1159,7 @@ TEST_P(KeptCopiesTable, TheNextStartsDriveHoldsTheNewestCopyAndSaysOnlyWhatIsTru
             << said;
         if (blocked && row.note_blocked == 2) {
             fs::remove_all(note);
-            fs::rename(note_aside, note);
+            if (fs::exists(note_aside)) fs::rename(note_aside, note);
         }
     }
     if (row.saves) {
