@@ -332,7 +332,8 @@ TEST_F(NetplayPrograms, ASideHeldOnItsPausedPeerQuitsWithItsAutosave) {
         // Resumed: the state reads back whole, the edit in it.
         EXPECT_EQ(held.ask("GETMACHINE"), "ARCADIA");
         EXPECT_EQ(held.log().find("Corrupt"), std::string::npos) << held.log();
-        EXPECT_EQ(held.ask("DEBUGGER \"PEEK 18F0 18F0\"").rfind("$18F0: AB ", 0), 0u);
+        const std::string peeked = held.ask("DEBUGGER \"PEEK 18F0 18F0\"");
+        EXPECT_EQ(peeked.rfind("$18F0: AB ", 0), 0u) << peeked << held.log();
     }
 }
 
