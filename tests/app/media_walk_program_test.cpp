@@ -78,7 +78,8 @@ enum class Games { Writable, ReadOnly, Full };
 // What an earlier build does on the home before the next day: nothing; run
 // the PHUNSY with a tape of its own (one that cannot read a file of kept
 // media holding a disk keeps it aside); or start and quit, as one that knows
-// no kept disks, touching nothing or writing on the disk of drive 0.
+// no kept disks, touching nothing or writing on the disk of drive 0, or as
+// one from before media were kept in Configs.
 enum class Earlier { None, TapeAside, StartsAndQuits, WritesOnTheDisk, KnowsOnlyTheFileBeside };
 // What becomes of the file of the disk of drive 0 before the next day, in
 // another program: nothing; another disk image copied over it; cut short;
