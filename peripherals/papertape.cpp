@@ -277,6 +277,23 @@ std::vector<u8> papertape_kept_bytes(int u) {
     return out;
 }
 
+namespace {
+// A record papertape_kept_bytes wrote, read: its file, the tape's length and
+// position, and where its frames begin; false when it is not whole.
+struct KeptTapeRecord {
+    std::string name;
+    FileIdentity took;
+    u64 length = 0, position = 0;
+    std::size_t at = 0;
+};
+bool kept_record(const u8* data, std::size_t size, KeptTapeRecord* r) {
+    return kept_file_take(data, size, &r->at, PAPERTAPE_NAME_SIZE, &r->name, &r->took) &&
+           le_take(data, size, &r->at, 4, &r->length) &&
+           le_take(data, size, &r->at, 4, &r->position) && r->length <= PAPERTAPE_SIZE &&
+           r->position <= r->length && size - r->at == r->length;
+}
+} // namespace
+
 bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string* why) {
     if (!unit_ok(u) || u >= device_link.papertape_units) {
         *why = "this machine has no papertape unit " + std::to_string(u);
@@ -286,16 +303,14 @@ bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string
         *why = "papertape unit " + std::to_string(u) + " holds another tape";
         return false;
     }
-    std::size_t at = 0;
-    std::string name;
-    FileIdentity took;
-    u64 length = 0, position = 0;
-    if (!kept_file_take(data, size, &at, PAPERTAPE_NAME_SIZE, &name, &took) ||
-        !le_take(data, size, &at, 4, &length) || !le_take(data, size, &at, 4, &position) ||
-        length > PAPERTAPE_SIZE || position > length || size - at != length) {
+    KeptTapeRecord r;
+    if (!kept_record(data, size, &r)) {
         *why = "it is not whole";
         return false;
     }
+    const std::string& name = r.name;
+    const FileIdentity& took = r.took;
+    const u64 length = r.length, position = r.position, at = r.at;
     std::memcpy(papertape_buffer[u], data + at, length);
     std::snprintf(papertape_file_name[u], PAPERTAPE_NAME_SIZE, "%s", name.c_str());
     papertape_length[u] = static_cast<u32>(length);
@@ -314,15 +329,9 @@ bool papertape_kept_restore(int u, const u8* data, std::size_t size, std::string
 }
 
 bool papertape_kept_image(const u8* data, std::size_t size, std::vector<u8>* image) {
-    std::size_t at = 0;
-    std::string name;
-    FileIdentity took;
-    u64 length = 0, position = 0;
-    if (!kept_file_take(data, size, &at, PAPERTAPE_NAME_SIZE, &name, &took) ||
-        !le_take(data, size, &at, 4, &length) || !le_take(data, size, &at, 4, &position) ||
-        length > PAPERTAPE_SIZE || position > length || size - at != length)
-        return false;
-    image->assign(data + at, data + size);
+    KeptTapeRecord r;
+    if (!kept_record(data, size, &r)) return false;
+    image->assign(data + r.at, data + size);
     return true;
 }
 
